@@ -1,0 +1,26 @@
+#pragma once
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "app/scenario/ScenarioCommands.h"
+#include "platform/scene/Engine.h"
+
+namespace lapline::scenario {
+
+// Runs a scenario script against the game. Exit codes: 0 every expect held; 1 the first that
+// did not (its line number, the line and what was found are printed); 2 the script is malformed.
+class Runner {
+ public:
+  Runner(Engine& engine, std::ostream& out, std::ostream& err) : engine_(engine), out_(out), err_(err) {}
+  // Splits the text into lines of words; throws Malformed with the line number.
+  static std::vector<Line> parse(const std::string& text);
+  int run(const std::string& text);
+
+ private:
+  Engine& engine_;
+  std::ostream& out_;
+  std::ostream& err_;
+};
+
+}  // namespace lapline::scenario

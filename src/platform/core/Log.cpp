@@ -1,0 +1,74 @@
+#include "platform/core/Log.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace lapline {
+namespace {
+struct LogState {
+  std::vector<std::shared_ptr<LogSink>> sinks;
+  LogCapture capture;
+  uint64_t frame = 0;
+};
+LogState& state() {
+  static LogState s;
+  return s;
+}
+}  // namespace
+
+void LogCapture::add(const LogLine& line) {
+  lines_.push_back(line);
+  lines_.back().seq = next_++;
+  while (lines_.size() > capacity_) lines_.pop_front();
+}
+
+void LogCapture::clear() { lines_.clear(); }
+
+std::vector<const LogLine*> LogCapture::since(uint64_t from) const {
+  std::vector<const LogLine*> out;
+  for (const auto& l : lines_)
+    if (l.seq >= from) out.push_back(&l);
+  return out;
+}
+
+void Log::write(LogLevel level, std::string_view text) {
+  auto& s = state();
+  LogLine line{level, std::string(text), s.capture.nextSeq(), s.frame};
+  s.capture.add(line);
+  for (auto& sink : s.sinks) sink->write(line);
+}
+
+void Log::addSink(std::shared_ptr<LogSink> sink) { state().sinks.push_back(std::move(sink)); }
+
+void Log::removeSink(const std::shared_ptr<LogSink>& sink) {
+  auto& v = state().sinks;
+  v.erase(std::remove(v.begin(), v.end(), sink), v.end());
+}
+
+void Log::clearSinks() { state().sinks.clear(); }
+
+void Log::flushSinks() {
+  for (auto& sink : state().sinks) sink->flush();
+}
+
+LogCapture& Log::capture() { return state().capture; }
+
+void Log::setFrame(uint64_t frame) { state().frame = frame; }
+
+const char* Log::levelName(LogLevel level) {
+  switch (level) {
+    case LogLevel::Info: return "info";
+    case LogLevel::Warning: return "warning";
+    case LogLevel::Error: return "error";
+  }
+  return "?";
+}
+
+void StderrSink::write(const LogLine& line) {
+  if (!verbose_ && line.level == LogLevel::Info) return;
+  std::fprintf(stderr, "%s%s\n",
+               line.level == LogLevel::Error ? "error: " : line.level == LogLevel::Warning ? "warning: " : "",
+               line.text.c_str());
+}
+
+}  // namespace lapline

@@ -1,0 +1,77 @@
+#pragma once
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace lapline {
+
+enum class LogLevel { Info, Warning, Error };
+
+struct LogLine {
+  LogLevel level = LogLevel::Info;
+  std::string text;
+  uint64_t seq = 0;    // position in the whole run's log, from 0
+  uint64_t frame = 0;  // the frame it was written in
+};
+
+// A destination of log lines (terminal, file, in-game console). Sinks fold repeats if they
+// like; the capture never does.
+class LogSink {
+ public:
+  virtual ~LogSink() = default;
+  virtual void write(const LogLine& line) = 0;
+  virtual void flush() {}
+};
+
+// Every line, unfolded, for tests and scenarios. Keeps the newest `capacity` lines; sequence
+// numbers stay absolute so a mark survives old lines being dropped.
+class LogCapture {
+ public:
+  explicit LogCapture(size_t capacity = 1'000'000) : capacity_(capacity) {}
+  void add(const LogLine& line);
+  void clear();
+  uint64_t nextSeq() const { return next_; }
+  // Lines with seq >= from, oldest first.
+  std::vector<const LogLine*> since(uint64_t from) const;
+  const std::deque<LogLine>& lines() const { return lines_; }
+
+ private:
+  size_t capacity_;
+  std::deque<LogLine> lines_;
+  uint64_t next_ = 0;
+};
+
+// The game's log. Main thread only, like the rest of the game.
+class Log {
+ public:
+  static void info(std::string_view text) { write(LogLevel::Info, text); }
+  static void warning(std::string_view text) { write(LogLevel::Warning, text); }
+  static void error(std::string_view text) { write(LogLevel::Error, text); }
+  static void write(LogLevel level, std::string_view text);
+
+  static void addSink(std::shared_ptr<LogSink> sink);
+  static void removeSink(const std::shared_ptr<LogSink>& sink);
+  static void clearSinks();
+  static void flushSinks();
+  static LogCapture& capture();
+  // The frame number stamped on lines; the engine keeps it current.
+  static void setFrame(uint64_t frame);
+
+  static const char* levelName(LogLevel level);
+};
+
+// Writes warnings and errors (all lines when verbose) to stderr, unfolded. The default
+// terminal sink until a richer one is installed.
+class StderrSink : public LogSink {
+ public:
+  explicit StderrSink(bool verbose) : verbose_(verbose) {}
+  void write(const LogLine& line) override;
+
+ private:
+  bool verbose_;
+};
+
+}  // namespace lapline

@@ -1,0 +1,106 @@
+#include "platform/scene/FieldCodec.h"
+
+#include "platform/scene/Ref.h"
+#include "platform/scene/SceneObject.h"
+
+namespace lapline {
+
+std::string jsonTypeName(const Json& j) {
+  switch (j.type()) {
+    case Json::value_t::null: return "null";
+    case Json::value_t::boolean: return "a boolean";
+    case Json::value_t::number_integer:
+    case Json::value_t::number_unsigned: return "the whole number " + j.dump();
+    case Json::value_t::number_float: return "the number " + j.dump();
+    case Json::value_t::string: return "the string " + j.dump();
+    case Json::value_t::array: return "a list";
+    case Json::value_t::object: return "an object";
+    default: return "a value of another kind";
+  }
+}
+
+namespace {
+float number(const Json& j, const char* what) {
+  if (!j.is_number()) throw FieldError(std::string("expected ") + what + ", got " + jsonTypeName(j));
+  return j.get<float>();
+}
+}  // namespace
+
+void FieldCodec<Vector3>::read(Vector3& v, const Json& j, ReadContext&) {
+  if (!j.is_array() || j.size() != 3) throw FieldError("expected [x, y, z], got " + jsonTypeName(j));
+  v = {number(j[0], "a number"), number(j[1], "a number"), number(j[2], "a number")};
+}
+
+void FieldCodec<Quaternion>::read(Quaternion& v, const Json& j, ReadContext& ctx) {
+  Vector3 e;
+  try {
+    FieldCodec<Vector3>::read(e, j, ctx);
+  } catch (const FieldError&) {
+    throw FieldError("expected Euler angles [x, y, z] in degrees, got " + jsonTypeName(j));
+  }
+  v = Quaternion::euler(e);
+}
+
+Json FieldCodec<Quaternion>::write(const Quaternion& v) { return FieldCodec<Vector3>::write(v.eulerAngles()); }
+
+void FieldCodec<Color>::read(Color& v, const Json& j, ReadContext&) {
+  if (j.is_string()) {
+    std::string s = j.get<std::string>();
+    bool hex = (s.size() == 7 || s.size() == 9) && s[0] == '#' &&
+               s.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string::npos;
+    if (!hex) throw FieldError("expected a colour \"#RRGGBB\" or \"#RRGGBBAA\", got \"" + s + "\"");
+    auto ch = [&](size_t i) { return static_cast<float>(std::stoi(s.substr(i, 2), nullptr, 16)) / 255.0f; };
+    v = {ch(1), ch(3), ch(5), s.size() == 9 ? ch(7) : 1.0f};
+    return;
+  }
+  if (!j.is_array() || (j.size() != 3 && j.size() != 4))
+    throw FieldError("expected a colour [r, g, b, a], got " + jsonTypeName(j));
+  v = {number(j[0], "a number"), number(j[1], "a number"), number(j[2], "a number"),
+       j.size() == 4 ? number(j[3], "a number") : 1.0f};
+}
+
+void FieldCodec<LayerMask>::read(LayerMask& v, const Json& j, ReadContext&) {
+  if (j.is_number_integer()) { v.bits = static_cast<uint32_t>(j.get<int64_t>()); return; }
+  if (j.is_string()) {
+    std::string s = j.get<std::string>();
+    if (s == "Everything") { v.bits = 0xFFFFFFFFu; return; }
+    if (s == "Nothing") { v.bits = 0; return; }
+  }
+  if (!j.is_array()) throw FieldError("expected a layer mask (a number, a list of layer names, \"Everything\" or \"Nothing\"), got " + jsonTypeName(j));
+  uint32_t bits = 0;
+  for (auto& e : j) {
+    if (!e.is_string()) throw FieldError("expected a layer name, got " + jsonTypeName(e));
+    int l = LayerTable::nameToLayer(e.get<std::string>());
+    if (l < 0) throw FieldError("unknown layer '" + e.get<std::string>() + "'");
+    bits |= 1u << l;
+  }
+  v.bits = bits;
+}
+
+void FieldCodec<KeyCode>::read(KeyCode& v, const Json& j, ReadContext&) {
+  if (!j.is_string()) throw FieldError("expected a key name, got " + jsonTypeName(j));
+  auto k = keyCodeFromName(j.get<std::string>());
+  if (!k) throw FieldError("unknown key '" + j.get<std::string>() + "'");
+  v = *k;
+}
+
+void readRefPath(RefBase& r, const Json& j, ReadContext& ctx) {
+  if (j.is_null()) { r.clear(); return; }
+  if (!j.is_string()) throw FieldError("expected a path of names or null, got " + jsonTypeName(j));
+  std::string p = j.get<std::string>();
+  if (p.empty()) { r.clear(); return; }
+  r.setPath(p, p.front() == '/' ? nullptr : ctx.templateRoot, ctx.field);
+  if (ctx.refs) ctx.refs->emplace_back(&r, ctx.objectPath);
+}
+
+Json writeRef(const RefBase&, SceneObject* resolved) { return resolved ? Json(resolved->path()) : Json(); }
+
+void FieldCodec<TemplateRef>::read(TemplateRef& v, const Json& j, ReadContext& ctx) {
+  if (j.is_null()) { v.name.clear(); return; }
+  if (!j.is_string()) throw FieldError("expected a template name, got " + jsonTypeName(j));
+  std::string n = j.get<std::string>();
+  if (ctx.templateExists && !ctx.templateExists(n)) throw FieldError("unknown template '" + n + "'");
+  v.name = n;
+}
+
+}  // namespace lapline

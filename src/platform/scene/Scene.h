@@ -1,0 +1,88 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/scene/SceneObject.h"
+
+namespace lapline {
+
+struct TypeInfo;
+
+// One loaded scene: the root objects and the scene order of their components. A scene is
+// "live" once the engine has started it; before that (while it is being read) no callback runs.
+class Scene {
+ public:
+  Scene(std::string name, int buildIndex, std::string file);
+  ~Scene();
+  Scene(const Scene&) = delete;
+  Scene& operator=(const Scene&) = delete;
+
+  const std::string& name() const { return name_; }
+  int buildIndex() const { return buildIndex_; }
+  const std::string& file() const { return file_; }
+  bool live() const { return live_; }
+
+  // A new empty object, at the root or as the last child of `parent`.
+  SceneObject* createObject(std::string name, SceneObject* parent = nullptr);
+  // Takes a detached tree (from the reader or a template), puts it under `parent` (or at the
+  // root), and, in a live scene, runs onCreate / onEnable for what is active in it.
+  // `beforeCallbacks` runs once the tree is in the scene, before any callback (the reader's
+  // second pass resolves references there).
+  SceneObject* adopt(std::unique_ptr<SceneObject> tree, SceneObject* parent = nullptr,
+                     const std::function<void()>& beforeCallbacks = {});
+
+  const std::vector<std::unique_ptr<SceneObject>>& roots() const { return roots_; }
+  // By path of names ("/A/B", or "A/B" from the root); first match at each step.
+  SceneObject* find(std::string_view path) const;
+  // Every component in scene order: depth-first pre-order of objects, components in order.
+  const std::vector<Component*>& orderedComponents();
+  // Every object in scene order.
+  std::vector<SceneObject*> allObjects() const;
+
+  template <class T>
+  T* findFirst(bool activeOnly = true) {
+    for (Component* c : orderedComponents())
+      if (!c->destroyed() && (!activeOnly || c->gameObject().activeInHierarchy()))
+        if (auto* t = dynamic_cast<T*>(c)) return t;
+    return nullptr;
+  }
+  template <class T>
+  std::vector<T*> findAll(bool activeOnly = true) {
+    std::vector<T*> out;
+    for (Component* c : orderedComponents())
+      if (!c->destroyed() && (!activeOnly || c->gameObject().activeInHierarchy()))
+        if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+    return out;
+  }
+  // The n-th (from 0) component of exactly this registered type in scene order, active or not.
+  Component* findByType(const TypeInfo* type, size_t n = 0);
+
+  // Engine only.
+  void start();    // goes live: onCreate then onEnable for every active component, in scene order
+  void unload();   // onDisable, onDestroy, then frees everything
+  void collectGarbage();  // frees objects destroyed during the frame
+  void markOrderDirty() { orderDirty_ = true; }
+  void destroyObject(SceneObject* obj);
+
+ private:
+  friend class SceneObject;
+  friend class SceneReader;
+  friend class Component;
+  void activateComponent(Component& c);
+  void deactivateComponent(Component& c);
+  void detach(SceneObject* obj, std::unique_ptr<SceneObject>& out);
+
+  std::string name_;
+  int buildIndex_;
+  std::string file_;
+  bool live_ = false;
+  std::vector<std::unique_ptr<SceneObject>> roots_;
+  std::vector<std::unique_ptr<SceneObject>> graveyard_;
+  std::vector<Component*> order_;
+  bool orderDirty_ = true;
+};
+
+}  // namespace lapline

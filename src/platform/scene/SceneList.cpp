@@ -1,0 +1,54 @@
+#include "platform/scene/SceneList.h"
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "platform/core/LayerTable.h"
+
+namespace lapline {
+
+std::string SceneList::load(const std::string& path) {
+  std::ifstream in(path);
+  if (!in) return path + ": cannot open the scene list";
+  nlohmann::json j;
+  try {
+    j = nlohmann::json::parse(in);
+  } catch (const std::exception& e) {
+    return path + ": not valid JSON: " + e.what();
+  }
+  if (!j.is_object() || !j.contains("scenes") || !j["scenes"].is_array())
+    return path + ": expected {\"scenes\": [...]}";
+  for (auto& [k, v] : j.items())
+    if (k != "scenes" && k != "layers") return path + ": unknown key '" + k + "'";
+  std::filesystem::path dir = std::filesystem::path(path).parent_path();
+  std::vector<Entry> entries;
+  for (size_t i = 0; i < j["scenes"].size(); ++i) {
+    auto& e = j["scenes"][i];
+    if (!e.is_object() || !e.contains("name") || !e.contains("file") || !e["name"].is_string() || !e["file"].is_string())
+      return path + ": scene " + std::to_string(i) + ": expected {\"name\": ..., \"file\": ...}";
+    entries.push_back({e["name"].get<std::string>(), (dir / e["file"].get<std::string>()).string()});
+  }
+  if (j.contains("layers")) {
+    if (!j["layers"].is_object()) return path + ": \"layers\" maps names to numbers 0–31";
+    for (auto& [name, num] : j["layers"].items()) {
+      if (!num.is_number_integer() || num.get<int>() < 0 || num.get<int>() > 31)
+        return path + ": layer '" + name + "': expected a number 0–31";
+      LayerTable::setName(num.get<int>(), name);
+    }
+  }
+  entries_ = std::move(entries);
+  return {};
+}
+
+const SceneList::Entry* SceneList::byIndex(int index) const {
+  return index >= 0 && index < static_cast<int>(entries_.size()) ? &entries_[index] : nullptr;
+}
+
+int SceneList::indexOf(const std::string& name) const {
+  for (size_t i = 0; i < entries_.size(); ++i)
+    if (entries_[i].name == name) return static_cast<int>(i);
+  return -1;
+}
+
+}  // namespace lapline

@@ -1,0 +1,343 @@
+#include "platform/scene/SceneReader.h"
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "platform/core/LayerTable.h"
+#include "platform/core/Log.h"
+#include "platform/scene/TypeRegistry.h"
+
+namespace lapline {
+
+using Json = nlohmann::json;
+
+namespace {
+// Thrown inside the reader only; becomes the result's one-line error.
+struct ReadError {
+  std::string message;
+};
+
+bool safeTemplateName(const std::string& n) {
+  if (n.empty() || n.front() == '/' || n.find("..") != std::string::npos) return false;
+  for (char c : n)
+    if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '/' || c == '.' || c == ' ')) return false;
+  return true;
+}
+
+std::string describeJsonError(const std::exception& e) { return std::string("not valid JSON: ") + e.what(); }
+
+const std::set<std::string>& objectKeys() {
+  static const std::set<std::string> k = {"name", "tag", "layer", "active", "position", "rotation", "scale",
+                                          "components", "children", "template", "overrides"};
+  return k;
+}
+}  // namespace
+
+// One read of a file: where we are, for messages, and what was collected.
+struct SceneReader::Build {
+  SceneReader& reader;
+  std::string file;
+  RefList refs;
+  std::vector<std::string> templateStack;
+
+  [[noreturn]] void fail(const std::string& path, const std::string& what) const {
+    throw ReadError{file + ": " + (path.empty() ? std::string() : path + ": ") + what};
+  }
+
+  void readTransformAndFlags(SceneObject& o, const Json& j, const std::string& path) {
+    ReadContext ctx;
+    ctx.file = file;
+    ctx.objectPath = path;
+    auto vec = [&](const char* key) {
+      Vector3 v;
+      try {
+        FieldCodec<Vector3>::read(v, j[key], ctx);
+      } catch (const FieldError& e) {
+        fail(path, std::string("'") + key + "': " + e.what());
+      }
+      return v;
+    };
+    if (j.contains("name")) {
+      if (!j["name"].is_string() || j["name"].get<std::string>().empty()) fail(path, "'name' must be a non-empty string");
+      std::string n = j["name"].get<std::string>();
+      if (n.find('/') != std::string::npos) fail(path, "'name' may not contain '/'");
+      o.setName(n);
+    }
+    if (j.contains("tag")) {
+      if (!j["tag"].is_string()) fail(path, "'tag' must be a string");
+      o.setTag(j["tag"].get<std::string>());
+    }
+    if (j.contains("layer")) {
+      const Json& l = j["layer"];
+      if (l.is_number_integer() && l.get<int>() >= 0 && l.get<int>() < 32) o.setLayer(l.get<int>());
+      else if (l.is_string() && LayerTable::nameToLayer(l.get<std::string>()) >= 0) o.setLayer(LayerTable::nameToLayer(l.get<std::string>()));
+      else fail(path, "'layer': unknown layer " + l.dump());
+    }
+    if (j.contains("active")) {
+      if (!j["active"].is_boolean()) fail(path, "'active' must be true or false");
+      o.activeSelf_ = j["active"].get<bool>();
+    }
+    if (j.contains("position")) o.transform().setLocalPosition(vec("position"));
+    if (j.contains("rotation")) o.transform().setLocalEulerAngles(vec("rotation"));
+    if (j.contains("scale")) o.transform().setLocalScale(vec("scale"));
+  }
+
+  void readFields(Component& c, const Json& j, const std::string& path, SceneObject* templateRoot, bool skipTypeKeys) {
+    ReadContext ctx;
+    ctx.file = file;
+    ctx.objectPath = path;
+    ctx.templateRoot = templateRoot;
+    ctx.refs = &refs;
+    ctx.templateExists = [this](const std::string& n) { return reader.templateExists(n); };
+    for (auto& [key, value] : j.items()) {
+      if (skipTypeKeys && key == "type") continue;
+      ctx.field = key;
+      try {
+        TypeRegistry::writeField(c, key, value, ctx);
+      } catch (const FieldError& e) {
+        fail(path, std::string(c.typeName()) + "." + key + ": " + e.what());
+      }
+    }
+  }
+
+  void readComponents(SceneObject& o, const Json& list, const std::string& path, SceneObject* templateRoot) {
+    if (!list.is_array()) fail(path, "'components' must be a list");
+    for (auto& cj : list) {
+      if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string()) fail(path, "a component needs a \"type\"");
+      std::string type = cj["type"].get<std::string>();
+      const TypeInfo* info = TypeRegistry::get().findType(type);
+      if (!info || !info->create) fail(path, "unknown component type '" + type + "'");
+      std::unique_ptr<Component> c = info->create();
+      c->type_ = info;
+      Component* raw = o.attach(std::move(c));
+      readFields(*raw, cj, path, templateRoot, true);
+    }
+  }
+
+  // A plain object or a template instance, with everything below it.
+  std::unique_ptr<SceneObject> readObject(const Json& j, const std::string& parentPath, SceneObject* templateRoot) {
+    if (!j.is_object()) fail(parentPath, "expected an object, got " + jsonTypeName(j));
+    for (auto& [k, v] : j.items())
+      if (!objectKeys().count(k)) fail(parentPath + "/" + j.value("name", std::string("?")), "unknown key '" + k + "'");
+    if (j.contains("template")) return readInstance(j, parentPath);
+    if (j.contains("overrides")) fail(parentPath, "'overrides' belongs to a template instance");
+    if (!j.contains("name")) fail(parentPath, "an object needs a \"name\"");
+    auto o = std::make_unique<SceneObject>();
+    std::string path = parentPath + "/" + (j["name"].is_string() ? j["name"].get<std::string>() : std::string("?"));
+    readTransformAndFlags(*o, j, path);
+    if (j.contains("components")) readComponents(*o, j["components"], path, templateRoot);
+    if (j.contains("children")) readChildren(*o, j["children"], path, templateRoot);
+    return o;
+  }
+
+  void readChildren(SceneObject& o, const Json& list, const std::string& path, SceneObject* templateRoot) {
+    if (!list.is_array()) fail(path, "'children' must be a list");
+    for (auto& cj : list) {
+      auto child = readObject(cj, path, templateRoot);
+      child->parent_ = &o;
+      o.children_.push_back(std::move(child));
+    }
+  }
+
+  std::unique_ptr<SceneObject> readInstance(const Json& j, const std::string& parentPath) {
+    if (!j["template"].is_string()) fail(parentPath, "'template' must be a template name");
+    std::string name = j["template"].get<std::string>();
+    for (auto& t : templateStack)
+      if (t == name) fail(parentPath, "template instances form a cycle through '" + name + "'");
+    std::string err;
+    const Json* tj = reader.templateJson(name, err);
+    if (!tj) fail(parentPath, err);
+    templateStack.push_back(name);
+    std::string savedFile = file;
+    file = reader.templatePath(name);
+    std::unique_ptr<SceneObject> root;
+    {
+      // The template's own root: relative paths inside it resolve from here.
+      root = std::make_unique<SceneObject>();
+      const Json& rj = *tj;
+      if (!rj.is_object()) fail("", "a template file holds one object");
+      for (auto& [k, v] : rj.items())
+        if (!objectKeys().count(k)) fail("/" + rj.value("name", std::string("?")), "unknown key '" + k + "'");
+      if (rj.contains("template")) {
+        root = readInstance(rj, "");
+      } else {
+        if (!rj.contains("name")) fail("", "a template's object needs a \"name\"");
+        std::string rpath = "/" + rj["name"].get<std::string>();
+        readTransformAndFlags(*root, rj, rpath);
+        if (rj.contains("components")) readComponents(*root, rj["components"], rpath, root.get());
+        if (rj.contains("children")) readChildren(*root, rj["children"], rpath, root.get());
+      }
+    }
+    file = savedFile;
+    templateStack.pop_back();
+    // The instance's own keys override the template root's.
+    std::string path = parentPath + "/" + (j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>() : root->name());
+    readTransformAndFlags(*root, j, path);
+    if (j.contains("overrides")) applyOverrides(*root, j["overrides"], path);
+    if (j.contains("components")) readComponents(*root, j["components"], path, root.get());
+    if (j.contains("children")) readChildren(*root, j["children"], path, root.get());
+    return root;
+  }
+
+  // {"Child/Grandchild": {"active": false, "components": {"Type": {...}, "Type#2": {...}}}, "": {...}}
+  void applyOverrides(SceneObject& root, const Json& ov, const std::string& path) {
+    if (!ov.is_object()) fail(path, "'overrides' maps paths inside the instance to changes");
+    for (auto& [rel, change] : ov.items()) {
+      SceneObject* target = &root;
+      std::stringstream ss(rel);
+      std::string part;
+      while (target && std::getline(ss, part, '/'))
+        if (!part.empty()) target = target->findChild(part);
+      std::string tpath = rel.empty() ? path : path + "/" + rel;
+      if (!target) fail(path, "override names '" + rel + "', which the template does not have");
+      if (!change.is_object()) fail(tpath, "an override is an object of changes");
+      for (auto& [k, v] : change.items()) {
+        if (k == "components") {
+          if (!v.is_object()) fail(tpath, "overridden 'components' map type names to fields");
+          for (auto& [tname, fields] : v.items()) overrideComponent(*target, tname, fields, tpath, root);
+        } else if (k != "name" && k != "tag" && k != "layer" && k != "active" && k != "position" && k != "rotation" && k != "scale") {
+          fail(tpath, "an override cannot change '" + k + "'");
+        }
+      }
+      readTransformAndFlags(*target, change, tpath);
+    }
+  }
+
+  void overrideComponent(SceneObject& o, const std::string& tname, const Json& fields, const std::string& path, SceneObject& root) {
+    std::string type = tname;
+    size_t nth = 0;
+    if (auto hash = tname.find('#'); hash != std::string::npos) {
+      type = tname.substr(0, hash);
+      try {
+        nth = static_cast<size_t>(std::stoul(tname.substr(hash + 1))) - 1;
+      } catch (...) {
+        fail(path, "bad component index in '" + tname + "'");
+      }
+    }
+    const TypeInfo* info = TypeRegistry::get().findType(type);
+    if (!info) fail(path, "unknown component type '" + type + "'");
+    Component* c = nullptr;
+    for (auto& comp : o.components_)
+      if (comp->type() == info && nth-- == 0) { c = comp.get(); break; }
+    if (!c) fail(path, "the template has no " + tname + " here");
+    if (!fields.is_object()) fail(path, tname + ": expected an object of fields");
+    readFields(*c, fields, path, &root, false);
+  }
+};
+
+std::string SceneReader::templatePath(const std::string& name) const {
+  return (std::filesystem::path(assetsDir_) / "templates" / (name + ".template.json")).string();
+}
+
+bool SceneReader::templateExists(const std::string& name) {
+  if (templateCache_.count(name)) return true;
+  return safeTemplateName(name) && std::filesystem::is_regular_file(templatePath(name));
+}
+
+const Json* SceneReader::templateJson(const std::string& name, std::string& error) {
+  if (auto it = templateCache_.find(name); it != templateCache_.end()) return &it->second;
+  if (!safeTemplateName(name)) {
+    error = "bad template name '" + name + "'";
+    return nullptr;
+  }
+  std::string path = templatePath(name);
+  std::ifstream in(path);
+  if (!in) {
+    error = "unknown template '" + name + "' (no " + path + ")";
+    return nullptr;
+  }
+  try {
+    Json j = Json::parse(in);
+    return &(templateCache_[name] = std::move(j));
+  } catch (const std::exception& e) {
+    error = path + ": " + describeJsonError(e);
+    return nullptr;
+  }
+}
+
+SceneReader::SceneResult SceneReader::readScene(const std::string& file, std::string name, int buildIndex) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return {nullptr, file + ": cannot open the scene file"};
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return readSceneText(ss.str(), file, std::move(name), buildIndex);
+}
+
+SceneReader::SceneResult SceneReader::readSceneText(const std::string& text, const std::string& file, std::string name,
+                                                    int buildIndex) {
+  Json j;
+  try {
+    j = Json::parse(text);
+  } catch (const std::exception& e) {
+    return {nullptr, file + ": " + describeJsonError(e)};
+  }
+  Build b{*this, file, {}, {}};
+  auto scene = std::make_unique<Scene>(std::move(name), buildIndex, file);
+  try {
+    if (!j.is_object() || !j.contains("objects")) b.fail("", "expected {\"objects\": [...]}");
+    for (auto& [k, v] : j.items())
+      if (k != "objects" && k != "name") b.fail("", "unknown key '" + k + "'");
+    if (!j["objects"].is_array()) b.fail("", "'objects' must be a list");
+    for (auto& oj : j["objects"]) {
+      auto o = b.readObject(oj, "", nullptr);
+      o->setSceneRecursive(scene.get());
+      scene->roots_.push_back(std::move(o));
+    }
+  } catch (const ReadError& e) {
+    return {nullptr, e.message};
+  } catch (const std::exception& e) {
+    return {nullptr, file + ": " + e.what()};
+  }
+  scene->markOrderDirty();
+  resolve(*scene, b.refs, file);
+  return {std::move(scene), {}};
+}
+
+SceneReader::TreeResult SceneReader::buildTemplate(const std::string& name) {
+  Build b{*this, templatePath(name), {}, {}};
+  try {
+    auto root = b.readInstance(Json{{"template", name}}, "");
+    return {std::move(root), std::move(b.refs), {}};
+  } catch (const ReadError& e) {
+    return {nullptr, {}, e.message};
+  } catch (const std::exception& e) {
+    return {nullptr, {}, templatePath(name) + ": " + e.what()};
+  }
+}
+
+void SceneReader::resolve(Scene& scene, const RefList& refs, const std::string& file) {
+  for (auto& [ref, owner] : refs) {
+    if (ref->path().empty()) continue;
+    if (!ref->resolveObject(&scene)) {
+      Log::warning(file + ": " + owner + ": '" + ref->fieldName() + "' refers to '" + ref->path() +
+                   "', which resolves to nothing yet (tried again when read)");
+      continue;
+    }
+    // A repeated sibling name makes the path ambiguous: the first match is used.
+    if (ref->path().front() == '/') {
+      std::string_view p = ref->path();
+      p.remove_prefix(1);
+      const std::vector<std::unique_ptr<SceneObject>>* level = &scene.roots();
+      while (level && !p.empty()) {
+        size_t slash = p.find('/');
+        std::string_view part = p.substr(0, slash);
+        p = slash == std::string_view::npos ? std::string_view{} : p.substr(slash + 1);
+        int count = 0;
+        const SceneObject* first = nullptr;
+        for (auto& o : *level)
+          if (o->name() == part && !o->destroyed() && count++ == 0) first = o.get();
+        if (count > 1) {
+          Log::warning(file + ": " + owner + ": '" + ref->fieldName() + "' refers to '" + ref->path() +
+                       "', which is ambiguous: " + std::to_string(count) + " objects are named '" + std::string(part) +
+                       "'; the first is used");
+          break;
+        }
+        level = first ? &first->children_ : nullptr;
+      }
+    }
+  }
+}
+
+}  // namespace lapline

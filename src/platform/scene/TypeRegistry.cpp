@@ -1,0 +1,133 @@
+#include "platform/scene/TypeRegistry.h"
+
+#include <cmath>
+
+#include "platform/core/GameError.h"
+
+namespace lapline {
+
+const FieldInfo* TypeInfo::field(std::string_view n) const {
+  for (auto& f : fields)
+    if (f.name == n) return &f;
+  return nullptr;
+}
+
+const OperationInfo* TypeInfo::op(std::string_view n) const {
+  for (auto& o : ops)
+    if (o.name == n) return &o;
+  return nullptr;
+}
+
+TypeRegistry& TypeRegistry::get() {
+  static TypeRegistry r;
+  return r;
+}
+
+TypeInfo& TypeRegistry::addType(std::string name, std::type_index cpp) {
+  auto info = std::make_unique<TypeInfo>();
+  info->name = name;
+  info->cpp = cpp;
+  TypeInfo* raw = info.get();
+  types_[name] = std::move(info);
+  byCpp_[cpp] = raw;
+  return *raw;
+}
+
+void TypeRegistry::addValue(ValueInfo v) {
+  std::string n = v.name;
+  values_[n] = std::move(v);
+}
+
+const TypeInfo* TypeRegistry::findType(std::string_view name) const {
+  auto it = types_.find(name);
+  return it == types_.end() ? nullptr : it->second.get();
+}
+
+const TypeInfo* TypeRegistry::findType(const std::type_info& t) const {
+  auto it = byCpp_.find(std::type_index(t));
+  return it == byCpp_.end() ? nullptr : it->second;
+}
+
+const ValueInfo* TypeRegistry::findValue(std::string_view name) const {
+  auto it = values_.find(name);
+  return it == values_.end() ? nullptr : &it->second;
+}
+
+const char* argKindName(ArgKind kind) {
+  switch (kind) {
+    case ArgKind::None: return "no argument";
+    case ArgKind::Int: return "a whole number";
+    case ArgKind::Float: return "a number";
+    case ArgKind::Bool: return "true or false";
+    case ArgKind::String: return "a string";
+  }
+  return "?";
+}
+
+OpArg argFromJson(ArgKind kind, const Json& j) {
+  switch (kind) {
+    case ArgKind::None: return std::monostate{};
+    case ArgKind::Int:
+      if (j.is_number_integer()) return j.get<int>();
+      if (j.is_number_float() && std::floor(j.get<double>()) == j.get<double>()) return static_cast<int>(j.get<double>());
+      break;
+    case ArgKind::Float:
+      if (j.is_number()) return j.get<float>();
+      break;
+    case ArgKind::Bool:
+      if (j.is_boolean()) return j.get<bool>();
+      break;
+    case ArgKind::String:
+      if (j.is_string()) return j.get<std::string>();
+      if (j.is_number() || j.is_boolean()) return j.dump();
+      break;
+  }
+  throw FieldError(std::string("expected ") + argKindName(kind) + ", got " + jsonTypeName(j));
+}
+
+void TypeRegistry::invoke(Component& c, std::string_view op, const OpArg& arg) {
+  const TypeInfo* t = c.type();
+  const OperationInfo* o = t ? t->op(op) : nullptr;
+  if (!o) throw GameError("no operation '" + std::string(op) + "' on " + std::string(c.typeName()));
+  OpArg a = arg;
+  bool fits = (o->arg == ArgKind::None) || (o->arg == ArgKind::Int && std::holds_alternative<int>(a)) ||
+              (o->arg == ArgKind::Float && std::holds_alternative<float>(a)) ||
+              (o->arg == ArgKind::Bool && std::holds_alternative<bool>(a)) ||
+              (o->arg == ArgKind::String && std::holds_alternative<std::string>(a));
+  if (!fits && o->arg == ArgKind::Float && std::holds_alternative<int>(a)) { a = static_cast<float>(std::get<int>(a)); fits = true; }
+  if (!fits) throw GameError(std::string(c.typeName()) + "." + o->name + " takes " + argKindName(o->arg));
+  o->invoke(c, a);
+}
+
+Json TypeRegistry::readField(const Component& c, std::string_view field) {
+  if (field == "enabled") return c.enabled();
+  const TypeInfo* t = c.type();
+  const FieldInfo* f = t ? t->field(field) : nullptr;
+  if (!f) throw FieldError("no field '" + std::string(field) + "' on " + std::string(c.typeName()));
+  return f->write(c);
+}
+
+void TypeRegistry::writeField(Component& c, std::string_view field, const Json& value, ReadContext& ctx) {
+  if (field == "enabled") {
+    if (!value.is_boolean()) throw FieldError("expected true or false, got " + jsonTypeName(value));
+    c.setEnabled(value.get<bool>());
+    return;
+  }
+  const TypeInfo* t = c.type();
+  const FieldInfo* f = t ? t->field(field) : nullptr;
+  if (!f) throw FieldError("no field '" + std::string(field) + "' on " + std::string(c.typeName()));
+  f->read(c, value, ctx);
+}
+
+void TypeRegistry::snapshotValues() {
+  if (snapshotted_) return;
+  snapshotted_ = true;
+  for (auto& [n, v] : values_) v.snapshot();
+}
+
+void TypeRegistry::resetValues() {
+  snapshotValues();
+  for (auto& [n, v] : values_) v.reset();
+}
+
+}  // namespace lapline

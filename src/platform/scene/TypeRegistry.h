@@ -1,0 +1,221 @@
+#pragma once
+#include <functional>
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <variant>
+#include <vector>
+
+#include "platform/scene/Component.h"
+#include "platform/scene/FieldCodec.h"
+
+namespace lapline {
+
+// An operation's single argument, as a widget binding, a delayed call or a script passes it.
+enum class ArgKind { None, Int, Float, Bool, String };
+using OpArg = std::variant<std::monostate, int, float, bool, std::string>;
+
+// Converts a JSON value to the argument an operation takes; throws FieldError when it can't.
+OpArg argFromJson(ArgKind kind, const Json& j);
+const char* argKindName(ArgKind kind);
+
+struct FieldInfo {
+  std::string name;
+  std::function<void(Component&, const Json&, ReadContext&)> read;  // throws FieldError
+  std::function<Json(const Component&)> write;
+};
+
+struct OperationInfo {
+  std::string name;
+  ArgKind arg = ArgKind::None;
+  std::function<void(Component&, const OpArg&)> invoke;
+};
+
+// A process-wide value, registered as "Class.member".
+struct ValueInfo {
+  std::string name;
+  std::function<void(const Json&)> read;  // throws FieldError
+  std::function<Json()> write;
+  std::function<void()> snapshot;  // remembers the start value
+  std::function<void()> reset;     // back to the remembered start value
+};
+
+struct TypeInfo {
+  std::string name;
+  std::type_index cpp = typeid(void);
+  std::function<std::unique_ptr<Component>()> create;  // null for types a file cannot create
+  std::vector<FieldInfo> fields;
+  std::vector<OperationInfo> ops;
+
+  const FieldInfo* field(std::string_view n) const;
+  const OperationInfo* op(std::string_view n) const;
+};
+
+// Every type, field, operation and process-wide value the scene files, delayed calls, widget
+// bindings and scenarios can name. Filled by the registration blocks beside each class.
+class TypeRegistry {
+ public:
+  static TypeRegistry& get();
+
+  const TypeInfo* findType(std::string_view name) const;
+  const TypeInfo* findType(const std::type_info& t) const;
+  const ValueInfo* findValue(std::string_view name) const;
+  const std::map<std::string, std::unique_ptr<TypeInfo>, std::less<>>& types() const { return types_; }
+  const std::map<std::string, ValueInfo, std::less<>>& values() const { return values_; }
+
+  TypeInfo& addType(std::string name, std::type_index cpp);
+  void addValue(ValueInfo v);
+
+  // Runs an operation by name with its argument. Throws GameError when the operation is not
+  // registered or the argument does not fit; exceptions of the operation itself pass through.
+  static void invoke(Component& c, std::string_view op, const OpArg& arg = {});
+  // A field by name as JSON ("enabled" is a field of every component). Throws FieldError.
+  static Json readField(const Component& c, std::string_view field);
+  static void writeField(Component& c, std::string_view field, const Json& value, ReadContext& ctx);
+
+  // Process-wide values back to their start values (tests only). snapshotValues() records the
+  // start values; the engine calls it once, before any game code runs.
+  void snapshotValues();
+  void resetValues();
+
+ private:
+  std::map<std::string, std::unique_ptr<TypeInfo>, std::less<>> types_;
+  std::map<std::type_index, TypeInfo*> byCpp_;
+  std::map<std::string, ValueInfo, std::less<>> values_;
+  bool snapshotted_ = false;
+};
+
+namespace detail {
+template <class V>
+ValueInfo makeValue(std::string name, V* ptr) {
+  auto start = std::make_shared<V>();
+  return ValueInfo{
+      std::move(name),
+      [ptr](const Json& j) {
+        ReadContext ctx;
+        FieldCodec<V>::read(*ptr, j, ctx);
+      },
+      [ptr]() { return FieldCodec<V>::write(*ptr); },
+      [ptr, start]() { *start = *ptr; },
+      [ptr, start]() { *ptr = *start; }};
+}
+}  // namespace detail
+
+// Declares process-wide values of a plain class (one that is not a component).
+class ValueBuilder {
+ public:
+  explicit ValueBuilder(std::string className) : class_(std::move(className)) {}
+  template <class V>
+  ValueBuilder& value(const char* member, V* ptr) {
+    TypeRegistry::get().addValue(detail::makeValue(class_ + "." + member, ptr));
+    return *this;
+  }
+
+ private:
+  std::string class_;
+};
+
+// The registration block's helper: one line per field, operation and process-wide value.
+template <class T>
+class TypeBuilder {
+ public:
+  explicit TypeBuilder(TypeInfo& info) : info_(info) {}
+
+  template <class C, class V>
+  TypeBuilder& field(const char* name, V C::*member) {
+    static_assert(std::is_base_of_v<C, T>);
+    info_.fields.push_back(FieldInfo{
+        name,
+        [member](Component& c, const Json& j, ReadContext& ctx) { FieldCodec<V>::read(static_cast<T&>(c).*member, j, ctx); },
+        [member](const Component& c) { return FieldCodec<V>::write(static_cast<const T&>(c).*member); }});
+    return *this;
+  }
+  // A field backed by a getter and a setter (for platform components whose state lives in a backend).
+  template <class V>
+  TypeBuilder& property(const char* name, std::function<V(const T&)> get, std::function<void(T&, const V&)> set) {
+    info_.fields.push_back(FieldInfo{
+        name,
+        [get, set](Component& c, const Json& j, ReadContext& ctx) {
+          V v = get(static_cast<const T&>(c));
+          FieldCodec<V>::read(v, j, ctx);
+          set(static_cast<T&>(c), v);
+        },
+        [get](const Component& c) { return FieldCodec<V>::write(get(static_cast<const T&>(c))); }});
+    return *this;
+  }
+
+  template <class C>
+  TypeBuilder& op(const char* name, void (C::*f)()) {
+    return addOp(name, ArgKind::None, [f](Component& c, const OpArg&) { (static_cast<T&>(c).*f)(); });
+  }
+  template <class C>
+  TypeBuilder& op(const char* name, void (C::*f)(int)) {
+    return addOp(name, ArgKind::Int, [f](Component& c, const OpArg& a) { (static_cast<T&>(c).*f)(std::get<int>(a)); });
+  }
+  template <class C>
+  TypeBuilder& op(const char* name, void (C::*f)(float)) {
+    return addOp(name, ArgKind::Float, [f](Component& c, const OpArg& a) { (static_cast<T&>(c).*f)(std::get<float>(a)); });
+  }
+  template <class C>
+  TypeBuilder& op(const char* name, void (C::*f)(bool)) {
+    return addOp(name, ArgKind::Bool, [f](Component& c, const OpArg& a) { (static_cast<T&>(c).*f)(std::get<bool>(a)); });
+  }
+  template <class C>
+  TypeBuilder& op(const char* name, void (C::*f)(const std::string&)) {
+    return addOp(name, ArgKind::String,
+                 [f](Component& c, const OpArg& a) { (static_cast<T&>(c).*f)(std::get<std::string>(a)); });
+  }
+  template <class C>
+  TypeBuilder& op(const char* name, void (C::*f)(std::string)) {
+    return addOp(name, ArgKind::String,
+                 [f](Component& c, const OpArg& a) { (static_cast<T&>(c).*f)(std::get<std::string>(a)); });
+  }
+
+  // A process-wide value of this class, registered as "<TypeName>.<member>".
+  template <class V>
+  TypeBuilder& value(const char* member, V* ptr) {
+    TypeRegistry::get().addValue(detail::makeValue(info_.name + "." + member, ptr));
+    return *this;
+  }
+
+ private:
+  TypeBuilder& addOp(const char* name, ArgKind kind, std::function<void(Component&, const OpArg&)> f) {
+    info_.ops.push_back(OperationInfo{name, kind, std::move(f)});
+    return *this;
+  }
+  TypeInfo& info_;
+};
+
+template <class T>
+bool registerType(const char* name, void (*build)(TypeBuilder<T>&)) {
+  TypeInfo& info = TypeRegistry::get().addType(name, typeid(T));
+  if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>)
+    info.create = [] { return std::unique_ptr<Component>(new T()); };
+  TypeBuilder<T> b(info);
+  build(b);
+  return true;
+}
+
+}  // namespace lapline
+
+// The registration block beside a class, in its .cpp:
+//   LAPLINE_REGISTER_TYPE(Counter) { type.field("playerCar", &Counter::playerCar).op("StartThree", &Counter::StartThree); }
+#define LAPLINE_REGISTER_TYPE_NAMED(T, NAME, ID)                                                     \
+  static void laplineRegister_##ID(::lapline::TypeBuilder<T>& type);                               \
+  [[maybe_unused]] static const bool laplineRegistered_##ID = ::lapline::registerType<T>(NAME, &laplineRegister_##ID); \
+  static void laplineRegister_##ID([[maybe_unused]] ::lapline::TypeBuilder<T>& type)
+#define LAPLINE_REGISTER_TYPE(T) LAPLINE_REGISTER_TYPE_NAMED(T, #T, T)
+
+// Process-wide values of a plain class:  LAPLINE_REGISTER_VALUES(StaticVars) { values.value("polePos", &StaticVars::polePos); }
+#define LAPLINE_REGISTER_VALUES(T)                                                                   \
+  static void laplineRegisterValues_##T(::lapline::ValueBuilder& values);                          \
+  [[maybe_unused]] static const bool laplineRegisteredValues_##T = [] {                            \
+    ::lapline::ValueBuilder b(#T);                                                                 \
+    laplineRegisterValues_##T(b);                                                                  \
+    return true;                                                                                   \
+  }();                                                                                             \
+  static void laplineRegisterValues_##T([[maybe_unused]] ::lapline::ValueBuilder& values)

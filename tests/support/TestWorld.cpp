@@ -1,0 +1,79 @@
+#include "support/TestWorld.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/core/LayerTable.h"
+#include "platform/core/Time.h"
+#include "platform/scene/Gui.h"
+#include "platform/scene/TypeRegistry.h"
+
+namespace lapline::test {
+
+void resetProcessState() {
+  TypeRegistry::get().resetValues();
+  Time::reset();
+  LayerTable::reset();
+  Gui::clear();
+}
+
+TestWorld::TestWorld(const std::string& assetsDir, const std::string& sceneList) {
+  resetProcessState();
+  EngineConfig cfg;
+  cfg.assetsDir = assetsDir;
+  engine_ = std::make_unique<Engine>(cfg);
+  if (!sceneList.empty()) {
+    std::string err = engine_->sceneList().load(sceneList);
+    EXPECT_EQ(err, "");
+  }
+  logStart_ = Log::capture().nextSeq();
+}
+
+TestWorld::~TestWorld() {
+  engine_.reset();
+  resetProcessState();
+}
+
+Scene& TestWorld::loadText(const std::string& json, const std::string& name) {
+  // Through a file, so the load takes the same path as the game's. A file-path load has
+  // build index -1; tests that need an index use a scene list.
+  std::string tmp = testing::TempDir() + "/" + name + ".scene.json";
+  FILE* f = std::fopen(tmp.c_str(), "w");
+  std::fputs(json.c_str(), f);
+  std::fclose(f);
+  std::string err = engine_->loadSceneNow(tmp);
+  EXPECT_EQ(err, "");
+  if (!err.empty()) throw std::runtime_error(err);
+  return scene();
+}
+
+Scene& TestWorld::loadFixture(const std::string& file) {
+  std::string err = engine_->loadSceneNow(std::string(LAPLINE_FIXTURES) + "/" + file);
+  EXPECT_EQ(err, "");
+  if (!err.empty()) throw std::runtime_error(err);
+  return scene();
+}
+
+void TestWorld::frames(int n) {
+  for (int i = 0; i < n; ++i) engine_->runFrame();
+}
+
+bool TestWorld::logged(const std::string& text) const {
+  for (auto* l : Log::capture().since(logStart_))
+    if (l->text == text) return true;
+  return false;
+}
+
+bool TestWorld::loggedContaining(const std::string& text) const {
+  for (auto* l : Log::capture().since(logStart_))
+    if (l->text.find(text) != std::string::npos) return true;
+  return false;
+}
+
+int TestWorld::errorCount() const {
+  int n = 0;
+  for (auto* l : Log::capture().since(logStart_))
+    if (l->level == LogLevel::Error) ++n;
+  return n;
+}
+
+}  // namespace lapline::test
