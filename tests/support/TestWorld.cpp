@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "app/AppHooks.h"
 #include "platform/core/LayerTable.h"
 #include "platform/core/Time.h"
 #include "platform/scene/Gui.h"
@@ -20,7 +23,17 @@ TestWorld::TestWorld(const std::string& assetsDir, const std::string& sceneList)
   resetProcessState();
   EngineConfig cfg;
   cfg.assetsDir = assetsDir;
+  std::string tmpl = (std::filesystem::temp_directory_path() / "lapline-test-XXXXXX").string();
+  if (char* p = mkdtemp(tmpl.data())) dataDir_ = p;
+  cfg.dataDir = dataDir_;
   engine_ = std::make_unique<Engine>(cfg);
+  // The same platform modules as the game: store, physics, widgets, audio, ...
+  AppOptions o;
+  o.headless = true;
+  o.dataDir = dataDir_;
+  o.assetsDir = assetsDir;
+  std::string hookErr = AppHooks::runAll(*engine_, o);
+  EXPECT_EQ(hookErr, "");
   if (!sceneList.empty()) {
     std::string err = engine_->sceneList().load(sceneList);
     EXPECT_EQ(err, "");
@@ -30,6 +43,8 @@ TestWorld::TestWorld(const std::string& assetsDir, const std::string& sceneList)
 
 TestWorld::~TestWorld() {
   engine_.reset();
+  std::error_code ec;
+  if (!dataDir_.empty()) std::filesystem::remove_all(dataDir_, ec);
   resetProcessState();
 }
 

@@ -11,14 +11,17 @@ namespace lapline::test {
 // log capture and the immediate-mode GUI. The only place tests reset process-wide state.
 void resetProcessState();
 
-// A small headless world for one test: a fresh engine whose scene list comes from `sceneList`
-// (a path, or empty for none), with the fixtures folder as its assets unless told otherwise.
+// A small headless world for one test: a fresh engine with the game's platform modules (the
+// AppHooks), a fresh data folder, the fixtures folder as its assets unless told otherwise, and
+// a scene list from `sceneList` (a path, or empty for none).
 class TestWorld {
  public:
   explicit TestWorld(const std::string& assetsDir = LAPLINE_FIXTURES, const std::string& sceneList = "");
   ~TestWorld();
 
   Engine& engine() { return *engine_; }
+  // This world's own fresh data folder (the store lives here), removed with the world.
+  const std::string& dataDir() const { return dataDir_; }
   Scene& scene() { return *engine_->activeScene(); }
   // Loads a scene from JSON text now (fails the test on error).
   Scene& loadText(const std::string& json, const std::string& name = "Test");
@@ -31,6 +34,7 @@ class TestWorld {
   int errorCount() const;
 
  private:
+  std::string dataDir_;
   std::unique_ptr<Engine> engine_;
   uint64_t logStart_ = 0;
 };
