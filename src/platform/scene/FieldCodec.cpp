@@ -1,5 +1,6 @@
 #include "platform/scene/FieldCodec.h"
 
+#include "platform/scene/Engine.h"
 #include "platform/scene/Ref.h"
 #include "platform/scene/SceneObject.h"
 
@@ -94,6 +95,11 @@ void readRefPath(RefBase& r, const Json& j, ReadContext& ctx) {
 }
 
 Json writeRef(const RefBase&, SceneObject* resolved) { return resolved ? Json(resolved->path()) : Json(); }
+
+SceneObject* findInActiveScene(const std::string& path) {
+  Scene* s = Engine::activeSceneOrNull();
+  return s ? s->find(path) : nullptr;
+}
 
 void FieldCodec<TemplateRef>::read(TemplateRef& v, const Json& j, ReadContext& ctx) {
   if (j.is_null()) { v.name.clear(); return; }

@@ -172,6 +172,32 @@ struct FieldCodec<Ref<T>> {
   }
 };
 
+// A process-wide handle to a behaviour or object (`GameplayGUI.instance`): written as the
+// path of the object it points to, or null once that object is gone. Read from a path in the
+// active scene (scripts), or null to clear it.
+SceneObject* findInActiveScene(const std::string& path);
+template <class T>
+struct FieldCodec<Handle<T>> {
+  static void read(Handle<T>& v, const Json& j, ReadContext&) {
+    if (j.is_null()) { v.reset(); return; }
+    if (!j.is_string()) throw FieldError("expected a path of names or null, got " + jsonTypeName(j));
+    SceneObject* o = findInActiveScene(j.get<std::string>());
+    if (!o) throw FieldError("no object " + j.get<std::string>());
+    if constexpr (std::is_same_v<T, SceneObject>) v.set(o);
+    else {
+      T* c = o->getComponent<T>();
+      if (!c) throw FieldError("the object " + j.get<std::string>() + " has no such component");
+      v.set(c);
+    }
+  }
+  static Json write(const Handle<T>& v) {
+    T* t = v.get();
+    if (!t) return Json();
+    if constexpr (std::is_same_v<T, SceneObject>) return t->path();
+    else return t->gameObject().path();
+  }
+};
+
 // A template by name, e.g. "cars/SportsCar" for assets/templates/cars/SportsCar.template.json.
 struct TemplateRef {
   std::string name;
