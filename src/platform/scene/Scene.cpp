@@ -101,6 +101,9 @@ void Scene::deactivateComponent(Component& c) {
 
 void Scene::start() {
   if (live_) return;
+  // The reader set only the objects' own flags.
+  for (SceneObject* o : allObjects())
+    o->activeInHierarchy_ = o->activeSelf_ && !o->destroyed_ && (!o->parent_ || o->parent_->activeInHierarchy_);
   live_ = true;
   // Snapshot: onCreate may create objects, which get their callbacks inside that call.
   std::vector<Component*> snapshot = orderedComponents();

@@ -1,0 +1,72 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "app/scenario/ScenarioRunner.h"
+#include "support/Probe.h"
+#include "support/TestWorld.h"
+
+using namespace lapline;
+using lapline::test::TestWorld;
+
+namespace {
+
+struct ScriptRun {
+  int code;
+  std::string out, err;
+};
+
+ScriptRun runScript(TestWorld& w, std::string text) {
+  for (size_t at; (at = text.find("FIXTURES")) != std::string::npos;) text.replace(at, 8, LAPLINE_FIXTURES);
+  std::ostringstream out, err;
+  scenario::Runner r(w.engine(), out, err);
+  int code = r.run(text);
+  return {code, out.str(), err.str()};
+}
+
+TEST(ScenarioRunner, EngineCommandsOverAFixtureScene) {
+  TestWorld w;
+  std::ifstream in(std::string(LAPLINE_SOURCE_DIR) + "/tests/app/engine_script.txt");
+  std::stringstream ss;
+  ss << in.rdbuf();
+  ScriptRun r = runScript(w, ss.str());
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.out.find("/Rig active=true"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("Probe.staticCounter = 7"), std::string::npos) << r.out;
+}
+
+TEST(ScenarioRunner, ExitCodesAndMessages) {
+  struct Row {
+    const char* script;
+    int code;
+    const char* message;
+  };
+  const Row rows[] = {
+      {"scene FIXTURES/core/probes.scene.json\nexpect active /Rig\n", 0, ""},
+      {"scene FIXTURES/core/probes.scene.json\n\n# comment\nexpect active /Rig/Hidden\n", 1,
+       "line 4: expect active /Rig/Hidden\n  found: inactive"},
+      {"scene FIXTURES/core/probes.scene.json\nexpect active /Nope\n", 1, "no object /Nope"},
+      {"frames 1\nwiggle 3\n", 2, "line 2: unknown command 'wiggle'"},
+      {"frames\n", 2, "line 1: 'frames' takes 1 words"},
+      {"expect text \"unclosed\n", 2, "line 1: unclosed quote"},
+      {"scene FIXTURES/core/probes.scene.json\nframes x\n", 2, "line 2: 'x' is not a whole number"},
+      {"scene FIXTURES/core/probes.scene.json\nexpect value No.such 1\n", 2, "unknown process-wide value 'No.such'"},
+      {"scene FIXTURES/core/probes.scene.json\nuntil active /Rig/Hidden within 0.5\n", 1, "not within 0.5 s"},
+      {"scene FIXTURES/core/probes.scene.json\nexpect log \"say \\\"hi\\\"\"\n", 1, "line 2"},
+  };
+  for (const auto& row : rows) {
+    TestWorld w;
+    ScriptRun r = runScript(w, row.script);
+    EXPECT_EQ(r.code, row.code) << row.script << r.err;
+    EXPECT_NE(r.err.find(row.message), std::string::npos) << row.script << "got: " << r.err;
+  }
+}
+
+TEST(ScenarioRunner, QuotedWordsAndEscapes) {
+  auto lines = scenario::Runner::parse("expect log \"a \\\"b\\\" \\\\ c\"  # trailing\n");
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].words, (std::vector<std::string>{"expect", "log", "a \"b\" \\ c"}));
+}
+
+}  // namespace

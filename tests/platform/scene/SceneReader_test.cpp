@@ -1,0 +1,73 @@
+#include <gtest/gtest.h>
+
+#include "platform/scene/SceneReader.h"
+#include "support/Probe.h"
+#include "support/TestWorld.h"
+
+using namespace lapline;
+using lapline::test::TestWorld;
+
+namespace {
+
+struct BadFile {
+  const char* what;
+  const char* json;
+  const char* message;  // the error must contain this
+};
+
+TEST(SceneReader, MalformedFilesGiveOneClearError) {
+  TestWorld world;
+  const BadFile rows[] = {
+      {"bad JSON", R"({"objects": [)", "bad.scene.json: not valid JSON"},
+      {"no objects key", R"({"things": []})", "bad.scene.json: expected {\"objects\": [...]}"},
+      {"unknown component type", R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})",
+       "bad.scene.json: /A: unknown component type 'Nope'"},
+      {"unknown field", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "colour": 1}]}]})",
+       "bad.scene.json: /A: Probe.colour: no field 'colour' on Probe"},
+      {"wrongly typed value", R"({"objects": [{"name": "A", "children": [{"name": "B", "components": [{"type": "Probe", "spawnOnFrame": "x"}]}]}]})",
+       "bad.scene.json: /A/B: Probe.spawnOnFrame: expected a whole number, got the string \"x\""},
+      {"bad vector", R"({"objects": [{"name": "A", "position": [1, 2]}]})", "/A: 'position': expected [x, y, z]"},
+      {"unknown layer", R"({"objects": [{"name": "A", "layer": "Nowhere"}]})", "/A: 'layer': unknown layer"},
+      {"missing name", R"({"objects": [{"tag": "x"}]})", "an object needs a \"name\""},
+      {"template cycle", R"({"objects": [{"template": "core/CycleA"}]})", "template instances form a cycle through 'core/CycleA'"},
+      {"unknown template", R"({"objects": [{"template": "core/Nothing"}]})", "unknown template 'core/Nothing'"},
+      {"path outside templates", R"({"objects": [{"template": "../../etc/passwd"}]})", "bad template name"},
+      {"override of a missing child", R"({"objects": [{"template": "core/Spawned", "overrides": {"Nope": {"active": false}}}]})",
+       "override names 'Nope'"},
+      {"a good file reads", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "target": "/A"}]}]})", ""},
+  };
+  for (const auto& r : rows) {
+    auto res = world.engine().reader().readSceneText(r.json, "bad.scene.json", "Bad", -1);
+    if (std::string(r.message).empty()) {
+      EXPECT_TRUE(res.scene) << r.what << ": " << res.error;
+      continue;
+    }
+    EXPECT_FALSE(res.scene) << r.what;
+    EXPECT_NE(res.error.find(r.message), std::string::npos) << r.what << ": got \"" << res.error << "\"";
+    EXPECT_EQ(res.error.find('\n'), std::string::npos) << r.what;
+  }
+}
+
+TEST(SceneReader, RefusedRuntimeLoadKeepsTheCurrentScene) {
+  TestWorld world;
+  world.loadText(R"({"objects": [{"name": "Keep"}]})");
+  std::string bad = testing::TempDir() + "/broken.scene.json";
+  FILE* f = std::fopen(bad.c_str(), "w");
+  std::fputs("{\"objects\": [{\"name\": 3}]}", f);
+  std::fclose(f);
+  world.engine().loadScene(bad);
+  world.frames(1);
+  EXPECT_NE(world.scene().find("/Keep"), nullptr);
+  EXPECT_TRUE(world.loggedContaining("scene load refused"));
+}
+
+TEST(SceneReader, AmbiguousPathWarnsAndTakesTheFirst) {
+  TestWorld world;
+  world.loadText(R"({"objects": [
+    {"name": "Twin", "children": [{"name": "X"}]}, {"name": "Twin"},
+    {"name": "User", "components": [{"type": "Probe", "target": "/Twin/X"}]}]})");
+  EXPECT_TRUE(world.loggedContaining("is ambiguous: 2 objects are named 'Twin'"));
+  EXPECT_EQ(world.scene().find("/User")->getComponent<test::Probe>()->target.get(), world.scene().find("/Twin/X"));
+}
+
+}  // namespace
