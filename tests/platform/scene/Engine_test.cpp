@@ -116,7 +116,7 @@ TEST_F(EngineTest, PhysicsStepsFollowScaleCapAndStop) {
   EXPECT_EQ(steps(), 1);
 }
 
-TEST_F(EngineTest, LoadRequestTakesEffectAtFrameEnd) {
+TEST(EngineLoads, LoadRequestTakesEffectAtFrameEnd) {
   TestWorld w(LAPLINE_FIXTURES, std::string(LAPLINE_FIXTURES) + "/core_scenes.json");
   ASSERT_EQ(w.engine().loadSceneNow(0), "");
   w.frames(1);
@@ -135,7 +135,7 @@ TEST_F(EngineTest, LoadRequestTakesEffectAtFrameEnd) {
   EXPECT_TRUE(w.loggedContaining("no scene has build index 9"));
 }
 
-TEST_F(EngineTest, AsyncLoadRunsOverFrames) {
+TEST(EngineLoads, AsyncLoadRunsOverFrames) {
   TestWorld w(LAPLINE_FIXTURES, std::string(LAPLINE_FIXTURES) + "/core_scenes.json");
   ASSERT_EQ(w.engine().loadSceneNow(0), "");
   auto load = w.engine().loadSceneAsync(1);
