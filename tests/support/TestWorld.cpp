@@ -50,8 +50,11 @@ TestWorld::~TestWorld() {
 
 Scene& TestWorld::loadText(const std::string& json, const std::string& name) {
   // Through a file, so the load takes the same path as the game's. A file-path load has
-  // build index -1; tests that need an index use a scene list.
-  std::string tmp = testing::TempDir() + "/" + name + ".scene.json";
+  // build index -1; tests that need an index use a scene list. The file goes in this world's
+  // own folder: test processes run in parallel and must not share a path.
+  std::string dir = dataDir_ + "/scenes";
+  std::filesystem::create_directories(dir);
+  std::string tmp = dir + "/" + name + ".scene.json";
   FILE* f = std::fopen(tmp.c_str(), "w");
   std::fputs(json.c_str(), f);
   std::fclose(f);
