@@ -1,0 +1,38 @@
+#include "platform/render/RenderModule.h"
+
+#include "app/AppHooks.h"
+#include "platform/render/EditorDraw.h"
+#include "platform/render/EditorOverlay.h"
+#include "platform/render/RenderSettings.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/SceneObject.h"
+
+namespace lapline {
+
+RenderModule::RenderModule(Engine& engine) : engine_(engine) { EditorDraw::clear(); }
+
+void RenderModule::onSceneStarting(Scene&) {
+  RenderSettings::resetToDefaults();
+  EditorDraw::clear();
+}
+
+void RenderModule::onInput(Scene&) { EditorDraw::prune(); }
+
+void RenderModule::onDraw(Scene&) {
+  if (!EditorOverlay::enabled) return;
+  EditorDraw::setColor(Color::white());
+  engine_.drawEditor(EditorOverlay::selected.get());
+}
+
+namespace {
+const bool installed = [] {
+  AppHooks::onStart([](Engine& e, const AppOptions& o) {
+    if (o.editorOverlay) EditorOverlay::enabled = true;
+    e.addModule(std::make_shared<RenderModule>(e));
+    return std::string();
+  });
+  return true;
+}();
+}  // namespace
+
+}  // namespace lapline
