@@ -105,8 +105,6 @@ int runApp(int argc, char** argv) {
     return 1;
   }
 
-  auto stderrSink = std::make_shared<StderrSink>(o.verbose);
-  Log::addSink(stderrSink);
   Random::seed(o.headless ? 12345 : static_cast<uint64_t>(std::random_device{}()));
 
   std::string cfgFile = o.configFile.empty() ? o.assetsDir + "/config/game.json" : o.configFile;
@@ -174,7 +172,6 @@ int runApp(int argc, char** argv) {
     }
     engine.shutdown();
   }
-  Log::removeSink(stderrSink);
   return code;
 }
 

@@ -64,11 +64,4 @@ const char* Log::levelName(LogLevel level) {
   return "?";
 }
 
-void StderrSink::write(const LogLine& line) {
-  if (!verbose_ && line.level == LogLevel::Info) return;
-  std::fprintf(stderr, "%s%s\n",
-               line.level == LogLevel::Error ? "error: " : line.level == LogLevel::Warning ? "warning: " : "",
-               line.text.c_str());
-}
-
 }  // namespace lapline

@@ -63,15 +63,4 @@ class Log {
   static const char* levelName(LogLevel level);
 };
 
-// Writes warnings and errors (all lines when verbose) to stderr, unfolded. The default
-// terminal sink until a richer one is installed.
-class StderrSink : public LogSink {
- public:
-  explicit StderrSink(bool verbose) : verbose_(verbose) {}
-  void write(const LogLine& line) override;
-
- private:
-  bool verbose_;
-};
-
 }  // namespace lapline
