@@ -1,0 +1,69 @@
+#pragma once
+#include <string>
+
+#include "platform/core/KeyCode.h"
+#include "platform/core/Vector3.h"
+
+namespace lapline {
+
+// Keys, pointer, accelerometer and typed text as the game reads them. Devices (the window's
+// SDL events, the scenario runner's `key` and `tilt`) queue events; the queue is applied once
+// per frame at the start of the input phase, so "this frame" is the same for every reader.
+//
+// Text focus: while a text field has focus (set by the widgets), printable keys, Backspace and
+// Delete are the field's: getKey/getKeyDown/getKeyUp report them as not pressed, so they never
+// reach the game's key checks. Return and Escape still do.
+class Input {
+ public:
+  // --- reading (the game) ---
+  // The key went down / up in this frame.
+  static bool getKeyDown(KeyCode key);
+  static bool getKeyUp(KeyCode key);
+  // The key is held.
+  static bool getKey(KeyCode key);
+
+  // The pointer (mouse or first finger), screen pixels from the top-left.
+  static Vector3 pointerPosition();
+  static bool pointerHeld();
+  static bool pointerWentDown();  // in this frame
+  static bool pointerWentUp();
+
+  // The accelerometer, in g (device lying flat, screen up: (0, 0, -1)). On the desktop, when
+  // no reading was given, tilt is emulated: Left/Right (or A/D) held and the gamepad's left
+  // stick tip x to ±kEmulatedTilt.
+  static Vector3 acceleration();
+  static constexpr float kEmulatedTilt = 0.5f;
+
+  // Text typed in this frame (UTF-8), printable characters only.
+  static const std::string& inputString();
+
+  // Whether a text field has focus (key checks above then skip the field's keys).
+  static bool textFocus();
+
+  // --- feeding (devices, scenario runner, widgets) ---
+  // A key event, applied at the next input phase. A key-down of a printable key also types
+  // its character unless the device sends text separately (typesText = false; SDL does).
+  static void queueKey(KeyCode key, bool down, bool typesText = true);
+  static void queueText(const std::string& utf8);
+  static void queuePointer(float x, float y, bool down);
+  static void queuePointerMove(float x, float y);
+  // A fixed accelerometer reading in g, or clearAcceleration() for the desktop emulation.
+  static void setAcceleration(const Vector3& g);
+  static void clearAcceleration();
+  // The gamepad's left stick x, −1 … 1 (the window feeds it).
+  static void setGamepadStickX(float x);
+  static void setTextFocus(bool on);
+
+  // Printable keys: letters, digits, Space. Backspace and Delete are editing keys.
+  static bool isTextKey(KeyCode key);
+  // Keys that went down this frame whatever the focus (the focused field reads them).
+  static bool rawKeyDown(KeyCode key);
+
+  // Applies the queued events; runs once per frame (a second call in the same frame does
+  // nothing), from the input phase of whichever platform module comes first.
+  static void beginFrame();
+  // Back to nothing held and nothing queued (a fresh engine).
+  static void reset();
+};
+
+}  // namespace lapline

@@ -1,0 +1,17 @@
+#include "platform/ui/Image.h"
+
+#include <algorithm>
+
+namespace lapline {
+
+void Image::setFillAmount(float f) { fillAmount_ = std::clamp(f, 0.0f, 1.0f); }
+
+LAPLINE_REGISTER_TYPE(Image) {
+  registerWidgetFields(type);
+  type.field("color", &Image::color)
+      .field("sprite", &Image::sprite)
+      .property<float>("fillAmount", [](const Image& i) { return i.fillAmount(); },
+                       [](Image& i, const float& f) { i.setFillAmount(f); });
+}
+
+}  // namespace lapline

@@ -1,0 +1,133 @@
+#include "platform/ui/InputField.h"
+
+#include "platform/input/Input.h"
+#include "platform/scene/CallbackGuard.h"
+
+LAPLINE_ENUM_NAMES(lapline::ContentType, {"Standard", lapline::ContentType::Standard}, {"Digits", lapline::ContentType::Digits},
+                   {"IntegerNumber", lapline::ContentType::IntegerNumber},
+                   {"DecimalNumber", lapline::ContentType::DecimalNumber},
+                   {"Alphanumeric", lapline::ContentType::Alphanumeric});
+
+namespace lapline {
+namespace {
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool isContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+// Characters, not bytes: UTF-8 continuation bytes do not count.
+size_t characters(const std::string& s) {
+  size_t n = 0;
+  for (char c : s) n += isContinuation(c) ? 0 : 1;
+  return n;
+}
+
+void runHandlers(InputField& f, const std::vector<Binding>& list, const char* what) {
+  std::vector<Binding> handlers = list;
+  for (const Binding& b : handlers)
+    guardedCall(f, std::string(what) + " " + b.type + "." + b.op, [&] { b.invoke(OpArg(f.text)); });
+}
+
+}  // namespace
+
+InputField* InputField::focused() { return focused_.get(); }
+
+bool InputField::focus() {
+  if (!interactable || !isActiveAndEnabled()) return false;
+  if (isFocused()) return true;
+  if (InputField* other = focused()) other->endEdit(true);
+  focused_.set(this);
+  textAtFocus_ = text;
+  Input::setTextFocus(true);
+  return true;
+}
+
+void InputField::endEdit(bool commit) {
+  if (!isFocused()) return;
+  focused_.reset();
+  Input::setTextFocus(false);
+  if (commit) {
+    runHandlers(*this, onEndEdit, "onEndEdit");
+  } else if (text != textAtFocus_) {
+    text = textAtFocus_;
+    changed();
+  }
+}
+
+void InputField::clearFocus() {
+  focused_.reset();
+  Input::setTextFocus(false);
+}
+
+bool InputField::accepts(const std::string& current, char c) const {
+  if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) return false;
+  switch (contentType) {
+    case ContentType::Standard: return true;
+    case ContentType::Digits: return isDigit(c);
+    case ContentType::IntegerNumber: return isDigit(c) || (c == '-' && current.empty());
+    case ContentType::DecimalNumber:
+      return isDigit(c) || (c == '-' && current.empty()) || (c == '.' && current.find('.') == std::string::npos);
+    case ContentType::Alphanumeric: return isDigit(c) || isLetter(c);
+  }
+  return false;
+}
+
+void InputField::typeText(const std::string& utf8) {
+  bool any = false;
+  for (size_t i = 0; i < utf8.size();) {
+    // One character: a lead byte and its continuation bytes, taken or refused together.
+    size_t len = 1;
+    while (i + len < utf8.size() && isContinuation(utf8[i + len])) ++len;
+    bool fits = characterLimit <= 0 || static_cast<int>(characters(text)) < characterLimit;
+    if (fits && accepts(text, utf8[i])) {
+      text.append(utf8, i, len);
+      any = true;
+    }
+    i += len;
+  }
+  if (any) changed();
+}
+
+void InputField::backspace() {
+  if (text.empty()) return;
+  size_t end = text.size() - 1;
+  while (end > 0 && isContinuation(text[end])) --end;
+  text.erase(end);
+  changed();
+}
+
+bool InputField::playerType(const std::string& utf8) {
+  if (!focus()) return false;
+  if (!text.empty()) {
+    text.clear();
+    changed();
+  }
+  typeText(utf8);
+  endEdit(true);
+  return true;
+}
+
+void InputField::changed() { runHandlers(*this, onValueChanged, "onValueChanged"); }
+
+void InputField::onLateFrame() {
+  if (Text* t = textComponent.tryGet()) t->text = text;
+  if (SceneObject* p = placeholder.tryGet(); p && p->activeSelf() != text.empty()) p->setActive(text.empty());
+}
+
+void InputField::onDisable() {
+  if (isFocused()) clearFocus();
+}
+
+LAPLINE_REGISTER_TYPE(InputField) {
+  registerWidgetFields(type);
+  type.field("text", &InputField::text)
+      .field("contentType", &InputField::contentType)
+      .field("characterLimit", &InputField::characterLimit)
+      .field("interactable", &InputField::interactable)
+      .field("onValueChanged", &InputField::onValueChanged)
+      .field("onEndEdit", &InputField::onEndEdit)
+      .field("textComponent", &InputField::textComponent)
+      .field("placeholder", &InputField::placeholder);
+}
+
+}  // namespace lapline

@@ -1,0 +1,64 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "platform/scene/Binding.h"
+#include "platform/scene/Object.h"
+#include "platform/scene/Ref.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/Widget.h"
+
+namespace lapline {
+
+// What an input field accepts as it is typed.
+enum class ContentType {
+  Standard,       // any printable character
+  Digits,         // 0-9 only
+  IntegerNumber,  // 0-9, and '-' as the first character
+  DecimalNumber,  // as IntegerNumber, plus one '.'
+  Alphanumeric,   // letters and digits
+};
+
+// A one-line text field. A press focuses it; while focused it takes the printable keys,
+// Backspace and Delete (the caret stays at the end, so Delete removes nothing), which then do
+// not reach the game's key checks. Return ends the edit and runs `onEndEdit` with the text;
+// Escape ends it and restores the text it had when focused. `textComponent`, when set, shows
+// the text; `placeholder` shows while the text is empty.
+class InputField : public Widget {
+ public:
+  std::string text;
+  ContentType contentType = ContentType::Standard;
+  int characterLimit = 0;  // characters; 0 means no limit
+  bool interactable = true;
+  std::vector<Binding> onValueChanged;  // useValue: the text
+  std::vector<Binding> onEndEdit;       // useValue: the text
+  Ref<Text> textComponent;
+  Ref<SceneObject> placeholder;
+
+  // The field that has focus now, or null.
+  static InputField* focused();
+  bool isFocused() const { return focused() == this; }
+  // Focus this field (while interactable and active); any other field loses focus first.
+  bool focus();
+  // Leave focus: commit runs onEndEdit, else the text goes back to what it was at focus.
+  void endEdit(bool commit);
+  static void clearFocus();
+
+  // Typing while focused: each character is checked against the content type and the limit.
+  void typeText(const std::string& utf8);
+  void backspace();
+  // As the scenario's `type`: focus, replace the text as typed, leave focus (committing).
+  bool playerType(const std::string& utf8);
+
+  // Whether `c` may be appended to `current` under this field's content type.
+  bool accepts(const std::string& current, char c) const;
+  void onLateFrame() override;  // mirrors the text into textComponent and placeholder
+  void onDisable() override;    // a hidden field loses focus
+
+ private:
+  void changed();
+  std::string textAtFocus_;
+  static inline Handle<InputField> focused_;
+};
+
+}  // namespace lapline

@@ -1,0 +1,16 @@
+#include "platform/ui/Text.h"
+
+LAPLINE_ENUM_NAMES(lapline::GuiStyle::Align, {"UpperLeft", lapline::GuiStyle::Align::UpperLeft},
+                   {"UpperCenter", lapline::GuiStyle::Align::UpperCenter}, {"UpperRight", lapline::GuiStyle::Align::UpperRight},
+                   {"MiddleLeft", lapline::GuiStyle::Align::MiddleLeft}, {"MiddleCenter", lapline::GuiStyle::Align::MiddleCenter},
+                   {"MiddleRight", lapline::GuiStyle::Align::MiddleRight}, {"LowerLeft", lapline::GuiStyle::Align::LowerLeft},
+                   {"LowerCenter", lapline::GuiStyle::Align::LowerCenter}, {"LowerRight", lapline::GuiStyle::Align::LowerRight});
+
+namespace lapline {
+
+LAPLINE_REGISTER_TYPE(Text) {
+  registerWidgetFields(type);
+  type.field("text", &Text::text).field("fontSize", &Text::fontSize).field("color", &Text::color).field("alignment", &Text::alignment);
+}
+
+}  // namespace lapline

@@ -1,0 +1,77 @@
+#include "platform/ui/WidgetEvents.h"
+
+#include "platform/scene/CallbackGuard.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/InputField.h"
+#include "platform/ui/Toggle.h"
+
+namespace lapline {
+namespace {
+
+Handle<SceneObject>& pressed() {
+  static Handle<SceneObject> h;
+  return h;
+}
+
+template <class F>
+void deliver(SceneObject& obj, const char* what, F&& f) {
+  if (!obj.activeInHierarchy()) return;
+  // A handler may add or remove components; walk a snapshot of handles.
+  std::vector<Handle<Component>> list;
+  for (auto& c : obj.components()) list.emplace_back(c.get());
+  for (auto& h : list)
+    if (Component* c = h.get(); c && !c->destroyed() && c->isActiveAndEnabled()) guardedCall(*c, what, [&] { f(*c); });
+}
+
+// What a tap on the object does for the first widget of each kind on it.
+void tap(SceneObject& obj) {
+  if (auto* b = obj.getComponent<Button>()) b->click();
+  if (auto* t = obj.getComponent<Toggle>()) t->click();
+  if (auto* f = obj.getComponent<InputField>()) f->focus();
+}
+
+}  // namespace
+
+void WidgetEvents::press(SceneObject& obj) {
+  if (InputField* f = InputField::focused(); f && &f->gameObject() != &obj) f->endEdit(true);
+  pressed().set(&obj);
+  deliver(obj, "onPointerDown", [](Component& c) { c.onPointerDown(); });
+}
+
+void WidgetEvents::release(SceneObject& obj) {
+  bool wasPressed = pressed().get() == &obj;
+  pressed().reset();
+  deliver(obj, "onPointerUp", [](Component& c) { c.onPointerUp(); });
+  if (wasPressed && obj.activeInHierarchy()) tap(obj);
+}
+
+void WidgetEvents::click(SceneObject& obj) {
+  press(obj);
+  release(obj);
+}
+
+void WidgetEvents::pointerUp(SceneObject* under) {
+  SceneObject* down = pressed().get();
+  if (down && down != under) {
+    // The finger slid off: the pressed widget hears the release, and nothing is clicked.
+    pressed().reset();
+    deliver(*down, "onPointerUp", [](Component& c) { c.onPointerUp(); });
+    return;
+  }
+  if (under) release(*under);
+}
+
+Widget* WidgetEvents::widgetAt(Scene& scene, float x, float y, int screenWidth, int screenHeight) {
+  Widget* top = nullptr;
+  for (Component* c : scene.orderedComponents()) {
+    auto* w = dynamic_cast<Widget*>(c);
+    if (!w || w->destroyed() || !w->raycastTarget || !w->isActiveAndEnabled()) continue;
+    if (w->gameObject().getComponent<Widget>() != w) continue;
+    if (w->screenRect(screenWidth, screenHeight).contains(x, y)) top = w;
+  }
+  return top;
+}
+
+void WidgetEvents::reset() { pressed().reset(); }
+
+}  // namespace lapline

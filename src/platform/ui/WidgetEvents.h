@@ -1,0 +1,27 @@
+#pragma once
+#include "platform/scene/Scene.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/ui/Widget.h"
+
+namespace lapline {
+
+// Pointer events on widgets, the same for a finger in the window and for the scenario runner.
+// press/release deliver onPointerDown / onPointerUp to every enabled behaviour on the object
+// (under the failure rule); a release on the object that was pressed is a click: a button runs
+// its handlers, a toggle flips, an input field takes focus. A press elsewhere than the focused
+// input field ends its edit (committing).
+class WidgetEvents {
+ public:
+  static void press(SceneObject& obj);
+  static void release(SceneObject& obj);
+  // Press and release, as a tap.
+  static void click(SceneObject& obj);
+  // A pointer went up over `under` (null: over no widget), as the window reports it.
+  static void pointerUp(SceneObject* under);
+  // The topmost widget under a screen point, or null.
+  static Widget* widgetAt(Scene& scene, float x, float y, int screenWidth, int screenHeight);
+  // Forget the pressed object (a new scene).
+  static void reset();
+};
+
+}  // namespace lapline

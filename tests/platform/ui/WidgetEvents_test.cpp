@@ -1,0 +1,110 @@
+#include "platform/ui/WidgetEvents.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/input/Input.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/InputField.h"
+#include "platform/ui/Toggle.h"
+#include "support/Probe.h"
+#include "support/TestWorld.h"
+
+namespace lapline {
+namespace {
+
+// Two overlapping buttons and a field; Top comes later in scene order, so it is on top.
+const char* kScene = R"({"objects": [
+  {"name": "Canvas", "components": [{"type": "Image", "rect": [0, 0, 1280, 720], "raycastTarget": false}], "children": [
+    {"name": "Under", "components": [{"type": "Image", "rect": [100, 100, 200, 100]}, {"type": "Button"}]},
+    {"name": "Top", "components": [{"type": "Image", "rect": [150, 100, 200, 100]}, {"type": "Probe", "id": "top"},
+      {"type": "Button", "onClick": [{"target": "/Canvas/Top", "type": "Probe", "op": "Ping"}]}]},
+    {"name": "Switch", "components": [{"type": "Image", "rect": [0, 300, 50, 50]}, {"type": "Toggle", "isOn": false}]},
+    {"name": "Field", "components": [{"type": "Image", "rect": [0, 400, 300, 40]},
+      {"type": "InputField", "contentType": "Digits", "characterLimit": 3}]}
+  ]}
+]})";
+
+TEST(WidgetEventsTest, TopmostWidgetTakesThePointer) {
+  test::TestWorld w;
+  Scene& s = w.loadText(kScene);
+  // Reference 1280x720 on a 1280x720 screen: no scaling.
+  EXPECT_EQ(&WidgetEvents::widgetAt(s, 160, 150, 1280, 720)->gameObject(), s.find("/Canvas/Top"));
+  EXPECT_EQ(&WidgetEvents::widgetAt(s, 120, 150, 1280, 720)->gameObject(), s.find("/Canvas/Under"));
+  // The canvas backdrop takes no pointer.
+  EXPECT_EQ(WidgetEvents::widgetAt(s, 1000, 600, 1280, 720), nullptr);
+  // A 2560x1440 screen doubles every rect.
+  EXPECT_EQ(&WidgetEvents::widgetAt(s, 320, 300, 2560, 1440)->gameObject(), s.find("/Canvas/Top"));
+}
+
+TEST(WidgetEventsTest, PointerTapClicksOnlyAnInteractableButtonItWasPressedOn) {
+  test::TestWorld w;
+  Scene& s = w.loadText(kScene);
+  auto* probe = s.find("/Canvas/Top")->getComponent<test::Probe>();
+  auto* button = s.find("/Canvas/Top")->getComponent<Button>();
+  Input::queuePointer(160, 150, true);
+  Input::queuePointer(160, 150, false);
+  w.frames(2);
+  EXPECT_EQ(probe->pings, 1);
+  // Pressed on Top, released over Under: no click anywhere.
+  Input::queuePointer(160, 150, true);
+  Input::queuePointer(120, 150, false);
+  w.frames(2);
+  EXPECT_EQ(probe->pings, 1);
+  button->interactable = false;
+  WidgetEvents::click(*s.find("/Canvas/Top"));
+  EXPECT_EQ(probe->pings, 1);
+}
+
+TEST(WidgetEventsTest, FocusedFieldKeepsItsKeysFromTheGame) {
+  test::TestWorld w;
+  Scene& s = w.loadText(kScene);
+  auto* field = s.find("/Canvas/Field")->getComponent<InputField>();
+  WidgetEvents::click(*s.find("/Canvas/Field"));
+  ASSERT_TRUE(field->isFocused());
+  for (KeyCode k : {KeyCode::Alpha1, KeyCode::A, KeyCode::Alpha2, KeyCode::Alpha3, KeyCode::Alpha4, KeyCode::Delete}) {
+    Input::queueKey(k, true);
+    w.frames(1);
+    EXPECT_FALSE(Input::getKeyDown(k)) << keyCodeName(k);
+    Input::queueKey(k, false);
+    w.frames(1);
+    EXPECT_FALSE(Input::getKeyUp(k)) << keyCodeName(k);
+  }
+  // Digits only, three at most; Delete at the caret (the end) removes nothing.
+  EXPECT_EQ(field->text, "123");
+  Input::queueKey(KeyCode::Backspace, true);
+  w.frames(1);
+  EXPECT_EQ(field->text, "12");
+  Input::queueKey(KeyCode::Return, true);
+  w.frames(1);
+  EXPECT_TRUE(Input::getKeyDown(KeyCode::Return));
+  EXPECT_FALSE(field->isFocused());
+  // Without focus the game hears Delete again.
+  Input::queueKey(KeyCode::Delete, true);
+  w.frames(1);
+  EXPECT_TRUE(Input::getKeyDown(KeyCode::Delete));
+}
+
+TEST(WidgetEventsTest, EscapeRestoresTheTextAndClicksNeedAnInteractableButton) {
+  test::TestWorld w;
+  Scene& s = w.loadText(kScene);
+  auto* field = s.find("/Canvas/Field")->getComponent<InputField>();
+  field->text = "7";
+  field->focus();
+  Input::queueText("89");
+  w.frames(1);
+  EXPECT_EQ(field->text, "789");
+  Input::queueKey(KeyCode::Escape, true);
+  w.frames(1);
+  EXPECT_EQ(field->text, "7");
+  EXPECT_FALSE(field->isFocused());
+
+  auto* toggle = s.find("/Canvas/Switch")->getComponent<Toggle>();
+  WidgetEvents::click(*s.find("/Canvas/Switch"));
+  EXPECT_TRUE(toggle->isOn);
+  toggle->interactable = false;
+  WidgetEvents::click(*s.find("/Canvas/Switch"));
+  EXPECT_TRUE(toggle->isOn);
+}
+
+}  // namespace
+}  // namespace lapline
