@@ -1,0 +1,109 @@
+#pragma once
+// The world's private records; included only by the physics folder's .cpp files.
+#include <map>
+#include <memory>
+#include <set>
+#include <vector>
+
+#include "platform/physics/BulletConvert.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/RigidbodyConstraints.h"
+
+namespace lapline {
+
+class Collider;
+class RigidBody;
+class Wheel;
+class Scene;
+
+// btCollisionObject::getUserIndex() tells what its user pointer is.
+enum ObjectKind { kBodyObject = 1, kColliderObject = 2 };
+
+struct BodyState;
+
+// A collider as the world holds it: either one child of its body's compound shape, or an
+// object of its own (static colliders, triggers, meshes).
+struct ColliderEntry {
+  Collider* collider = nullptr;
+  BodyState* body = nullptr;  // the registered body it belongs to, if any
+  bool inCompound = false;
+  int layer = 0;
+  std::unique_ptr<btCollisionShape> shape;
+  std::unique_ptr<btCollisionObject> object;
+  std::unique_ptr<btTriangleIndexVertexArray> meshArrays;
+  std::vector<btScalar> meshVertices;
+  std::vector<int> meshIndices;
+  Vector3 lastPosition;
+  Quaternion lastRotation;
+  std::vector<Collider*> inside;  // triggers: colliders overlapping after the latest step
+};
+
+struct BodyState {
+  RigidBody* rb = nullptr;
+  std::unique_ptr<btCompoundShape> compound;
+  std::vector<std::unique_ptr<btCollisionShape>> childShapes;
+  std::vector<Collider*> children;  // compound child index -> collider
+  std::unique_ptr<btRigidBody> body;
+  std::vector<Wheel*> wheels;
+  std::vector<btVector3> wheelMounts;  // wheel mounts in the body's centre-of-mass frame
+  Vector3 com;                         // centre of mass used by the current shape (object frame)
+  Vector3 lastPosition;                // object pose as the world last wrote or saw it
+  Quaternion lastRotation;
+  float builtMass = -1;
+  bool builtKinematic = false;
+  RigidbodyConstraints builtConstraints = RigidbodyConstraints::None;
+  bool dirty = true;
+};
+
+class WheelSolver;
+
+struct PhysicsWorld::Impl {
+  explicit Impl(Scene& s);
+  ~Impl();
+
+  Scene& scene;
+  std::unique_ptr<btDefaultCollisionConfiguration> config;
+  std::unique_ptr<btCollisionDispatcher> dispatcher;
+  std::unique_ptr<btDbvtBroadphase> broadphase;
+  std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
+  std::unique_ptr<btDiscreteDynamicsWorld> world;
+  std::unique_ptr<WheelSolver> wheelSolver;
+
+  std::map<RigidBody*, std::unique_ptr<BodyState>> bodies;
+  std::map<Collider*, std::unique_ptr<ColliderEntry>> colliders;
+  std::set<Wheel*> wheels;
+  std::set<Collider*> shapeDirty;
+  bool dirty = false;
+
+  void flush();
+  void syncCollider(Collider& c);
+  void dropColliderObject(ColliderEntry& e);
+  void buildStandalone(ColliderEntry& e);
+  void rebuildBody(BodyState& b);
+  void assignWheels();
+  void applyBodySettings(BodyState& b);
+  void preStep();
+  void postStep();
+  void updateTriggers();
+  void deliverTriggerEvents();
+  void forget(Collider& c);
+
+  struct RayResult {
+    btScalar fraction = 1;
+    btVector3 normal{0, 1, 0};
+    Collider* collider = nullptr;
+  };
+  // Nearest non-trigger hit on any layer, leaving out the shapes of `ignore`.
+  bool castRay(const btVector3& from, const btVector3& to, const BodyState* ignore, RayResult& out) const;
+
+  // The collider behind a ray or contact result (a compound's child by index).
+  Collider* colliderOf(const btCollisionObject* o, int childIndex) const;
+};
+
+// Builds the Bullet shape of a collider with its object's scale baked in; null (and an error
+// in the log) for a shape that cannot be built (an empty or malformed mesh).
+std::unique_ptr<btCollisionShape> buildShape(Collider& c, ColliderEntry* meshOwner);
+// World pose of a collider's shape centre.
+void colliderPose(const Collider& c, Vector3& position, Quaternion& rotation);
+
+}  // namespace lapline

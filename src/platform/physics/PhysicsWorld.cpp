@@ -1,0 +1,525 @@
+#include "platform/physics/PhysicsWorld.h"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+
+#include "platform/core/Log.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/MeshCollider.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/PhysicsInternal.h"
+#include "platform/physics/PhysicsModule.h"
+#include "platform/physics/RigidBody.h"
+#include "platform/physics/Wheel.h"
+#include "platform/physics/WheelSolver.h"
+#include "platform/scene/CallbackGuard.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/Scene.h"
+
+namespace lapline {
+
+namespace {
+
+// Sub-steps of one 0.02 s step: the suspension springs and tyre forces need 100 Hz.
+constexpr int kSubSteps = 2;
+// Triggers take part in no collision of the simulation; they are queried after the step.
+constexpr int kTriggerGroup = 1 << 6;
+
+btTransform poseOf(const Vector3& p, const Quaternion& q) { return btTransform(toBt(q), toBt(p)); }
+
+btVector3 axisFactors(RigidbodyConstraints c, RigidbodyConstraints x, RigidbodyConstraints y, RigidbodyConstraints z) {
+  return {hasAny(c, x) ? 0.0f : 1.0f, hasAny(c, y) ? 0.0f : 1.0f, hasAny(c, z) ? 0.0f : 1.0f};
+}
+
+}  // namespace
+
+// --- PhysicsWorld -------------------------------------------------------------------------
+
+PhysicsWorld::PhysicsWorld(Scene& scene) : impl_(std::make_unique<Impl>(scene)) {}
+PhysicsWorld::~PhysicsWorld() = default;
+
+PhysicsWorld* PhysicsWorld::of(Scene& scene) {
+  Engine* e = Engine::instance();
+  PhysicsModule* m = e ? e->module<PhysicsModule>() : nullptr;
+  return m ? &m->world(scene) : nullptr;
+}
+
+void PhysicsWorld::add(RigidBody& b) {
+  auto& st = impl_->bodies[&b];
+  if (!st) st = std::make_unique<BodyState>();
+  st->rb = &b;
+  b.state_ = st.get();
+  impl_->dirty = true;
+}
+
+void PhysicsWorld::remove(RigidBody& b) {
+  auto it = impl_->bodies.find(&b);
+  if (it == impl_->bodies.end()) return;
+  if (it->second->body) impl_->world->removeRigidBody(it->second->body.get());
+  for (auto& [c, e] : impl_->colliders)
+    if (e->body == it->second.get()) e->body = nullptr, e->inCompound = false, impl_->shapeDirty.insert(c);
+  b.state_ = nullptr;
+  impl_->bodies.erase(it);
+  impl_->dirty = true;
+}
+
+void PhysicsWorld::add(Collider& c) {
+  impl_->colliders[&c];
+  impl_->shapeDirty.insert(&c);
+  impl_->dirty = true;
+}
+
+void PhysicsWorld::remove(Collider& c) { impl_->forget(c); }
+
+void PhysicsWorld::add(Wheel& w) {
+  impl_->wheels.insert(&w);
+  impl_->dirty = true;
+}
+
+void PhysicsWorld::remove(Wheel& w) {
+  impl_->wheels.erase(&w);
+  impl_->dirty = true;
+}
+
+void PhysicsWorld::shapeChanged(Collider& c) {
+  if (!impl_->colliders.count(&c)) return;
+  impl_->shapeDirty.insert(&c);
+  impl_->dirty = true;
+}
+
+void PhysicsWorld::flush() { impl_->flush(); }
+
+void PhysicsWorld::step(float seconds) {
+  Impl& w = *impl_;
+  w.flush();
+  w.preStep();
+  const float h = seconds / kSubSteps;
+  for (int i = 0; i < kSubSteps; ++i) w.world->stepSimulation(h, 0, h);
+  w.postStep();
+  w.updateTriggers();
+}
+
+// --- Impl: set-up ------------------------------------------------------------------------------
+
+PhysicsWorld::Impl::Impl(Scene& s) : scene(s) {
+  config = std::make_unique<btDefaultCollisionConfiguration>();
+  dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
+  broadphase = std::make_unique<btDbvtBroadphase>();
+  solver = std::make_unique<btSequentialImpulseConstraintSolver>();
+  world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(), config.get());
+  world->setGravity(btVector3(0, -Physics::kGravity, 0));
+  wheelSolver = std::make_unique<WheelSolver>(*this);
+  world->addAction(wheelSolver.get());
+}
+
+PhysicsWorld::Impl::~Impl() {
+  world->removeAction(wheelSolver.get());
+  for (auto& [c, e] : colliders) {
+    if (e->object) world->removeCollisionObject(e->object.get());
+    c->world_ = nullptr;
+  }
+  for (auto& [rb, b] : bodies) {
+    if (b->body) world->removeRigidBody(b->body.get());
+    rb->state_ = nullptr;
+    rb->world_ = nullptr;
+  }
+  for (Wheel* wh : wheels) wh->world_ = nullptr;
+}
+
+void PhysicsWorld::Impl::forget(Collider& c) {
+  auto it = colliders.find(&c);
+  if (it == colliders.end()) return;
+  dropColliderObject(*it->second);
+  if (it->second->inCompound && it->second->body) it->second->body->dirty = true;
+  colliders.erase(it);
+  shapeDirty.erase(&c);
+  // Leaving silently: a collider that goes away sends no exit event.
+  for (auto& [t, e] : colliders) std::erase(e->inside, &c);
+  dirty = true;
+}
+
+void PhysicsWorld::Impl::dropColliderObject(ColliderEntry& e) {
+  if (e.object) world->removeCollisionObject(e.object.get());
+  e.object.reset();
+  e.shape.reset();
+  e.meshArrays.reset();
+}
+
+// Applies registrations, moves between bodies and shape changes; cheap when nothing changed.
+void PhysicsWorld::Impl::flush() {
+  if (!dirty) return;
+  dirty = false;
+  for (auto& [c, e] : colliders) {
+    if (!e) e = std::make_unique<ColliderEntry>();
+    e->collider = c;
+    syncCollider(*c);
+  }
+  shapeDirty.clear();
+  for (auto& [rb, b] : bodies)
+    if (b->dirty) rebuildBody(*b);
+  assignWheels();
+}
+
+void PhysicsWorld::Impl::syncCollider(Collider& c) {
+  ColliderEntry& e = *colliders[&c];
+  RigidBody* rb = c.attachedRigidbody();
+  BodyState* body = rb && rb->state_ && bodies.count(rb) ? rb->state_ : nullptr;
+  bool compound = body && !c.isTrigger && !dynamic_cast<MeshCollider*>(&c);
+  bool changed = shapeDirty.count(&c) || e.body != body || e.inCompound != compound || e.layer != c.gameObject().layer();
+  if (!changed) return;
+  if (e.inCompound && e.body) e.body->dirty = true;
+  dropColliderObject(e);
+  e.body = body;
+  e.inCompound = compound;
+  e.layer = c.gameObject().layer();
+  if (compound) body->dirty = true;
+  else buildStandalone(e);
+}
+
+void PhysicsWorld::Impl::buildStandalone(ColliderEntry& e) {
+  Collider& c = *e.collider;
+  e.shape = buildShape(c, &e);
+  if (!e.shape) return;
+  e.object = std::make_unique<btCollisionObject>();
+  e.object->setCollisionShape(e.shape.get());
+  e.object->setUserPointer(&e);
+  e.object->setUserIndex(kColliderObject);
+  e.object->setFriction(c.friction);
+  colliderPose(c, e.lastPosition, e.lastRotation);
+  e.object->setWorldTransform(poseOf(e.lastPosition, e.lastRotation));
+  if (c.isTrigger) {
+    e.object->setCollisionFlags(e.object->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+    world->addCollisionObject(e.object.get(), kTriggerGroup, 0);
+  } else {
+    e.object->setCollisionFlags(e.object->getCollisionFlags() | btCollisionObject::CF_STATIC_OBJECT);
+    world->addCollisionObject(e.object.get(), btBroadphaseProxy::StaticFilter,
+                              btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
+  }
+}
+
+void PhysicsWorld::Impl::rebuildBody(BodyState& b) {
+  RigidBody& rb = *b.rb;
+  btVector3 lin(0, 0, 0), ang(0, 0, 0);
+  bool wasAsleep = false;
+  if (b.body) {
+    lin = b.body->getLinearVelocity();
+    ang = b.body->getAngularVelocity();
+    wasAsleep = b.body->getActivationState() == ISLAND_SLEEPING;
+    world->removeRigidBody(b.body.get());
+  }
+  const Transform& t = rb.gameObject().transform();
+  const Vector3 pos = t.position();
+  const Quaternion rot = t.rotation();
+  const Quaternion inv = rot.inverse();
+  b.com = rb.centerOfMass;
+  b.compound = std::make_unique<btCompoundShape>();
+  b.childShapes.clear();
+  b.children.clear();
+  for (auto& [c, e] : colliders) {
+    if (e->body != &b || !e->inCompound) continue;
+    auto shape = buildShape(*c, nullptr);
+    if (!shape) continue;
+    Vector3 cp;
+    Quaternion cr;
+    colliderPose(*c, cp, cr);
+    Vector3 local = inv * (cp - pos) - b.com;
+    b.compound->addChildShape(poseOf(local, inv * cr), shape.get());
+    b.childShapes.push_back(std::move(shape));
+    b.children.push_back(c);
+  }
+  float mass = rb.isKinematic ? 0.0f : std::max(rb.mass, 1e-4f);
+  btVector3 inertia(0, 0, 0);
+  if (!rb.isKinematic) {
+    if (b.children.empty()) inertia = btVector3(mass * 0.1f, mass * 0.1f, mass * 0.1f);
+    else b.compound->calculateLocalInertia(mass, inertia);
+  }
+  btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, b.compound.get(), inertia);
+  info.m_friction = b.children.empty() ? 0.8f : b.children.front()->friction;
+  b.body = std::make_unique<btRigidBody>(info);
+  b.body->setUserPointer(&b);
+  b.body->setUserIndex(kBodyObject);
+  b.body->setWorldTransform(poseOf(pos + rot * b.com, rot));
+  b.body->setInterpolationWorldTransform(b.body->getWorldTransform());
+  b.body->setFlags(b.body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+  if (rb.isKinematic) {
+    b.body->setCollisionFlags(b.body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+    b.body->setActivationState(DISABLE_DEACTIVATION);
+  }
+  if (b.children.empty())
+    b.body->setCollisionFlags(b.body->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+  world->addRigidBody(b.body.get());
+  b.body->setLinearVelocity(lin);
+  b.body->setAngularVelocity(ang);
+  b.builtMass = rb.mass;
+  b.builtKinematic = rb.isKinematic;
+  b.builtConstraints = RigidbodyConstraints::None;
+  applyBodySettings(b);
+  b.builtConstraints = rb.constraints;
+  if (wasAsleep) b.body->setActivationState(ISLAND_SLEEPING);
+  b.lastPosition = pos;
+  b.lastRotation = rot;
+  b.dirty = false;
+}
+
+void PhysicsWorld::Impl::applyBodySettings(BodyState& b) {
+  RigidBody& rb = *b.rb;
+  btRigidBody& body = *b.body;
+  using RC = RigidbodyConstraints;
+  btVector3 lf = axisFactors(rb.constraints, RC::FreezePositionX, RC::FreezePositionY, RC::FreezePositionZ);
+  btVector3 af = axisFactors(rb.constraints, RC::FreezeRotationX, RC::FreezeRotationY, RC::FreezeRotationZ);
+  body.setLinearFactor(lf);
+  body.setAngularFactor(af);
+  body.setLinearVelocity(body.getLinearVelocity() * lf);
+  body.setAngularVelocity(body.getAngularVelocity() * af);
+  body.setGravity(rb.useGravity && !rb.isKinematic ? btVector3(0, -Physics::kGravity, 0) : btVector3(0, 0, 0));
+  // Bullet's damping d keeps (1 - d)^t of the velocity after t seconds; drag is a rate per second.
+  body.setDamping(1.0f - std::exp(-std::max(rb.drag, 0.0f)), 1.0f - std::exp(-std::max(rb.angularDrag, 0.0f)));
+  if (rb.constraints != b.builtConstraints && !rb.isKinematic) body.activate(true);
+}
+
+void PhysicsWorld::Impl::assignWheels() {
+  for (auto& [rb, b] : bodies) b->wheels.clear();
+  for (Wheel* w : wheels) {
+    RigidBody* rb = w->attachedRigidbody();
+    auto it = rb ? bodies.find(rb) : bodies.end();
+    if (it != bodies.end()) it->second->wheels.push_back(w);
+  }
+  for (auto& [rb, b] : bodies) {
+    std::sort(b->wheels.begin(), b->wheels.end(), [](Wheel* x, Wheel* y) { return x < y; });
+    b->wheelMounts.assign(b->wheels.size(), btVector3(0, 0, 0));
+  }
+}
+
+Collider* PhysicsWorld::Impl::colliderOf(const btCollisionObject* o, int childIndex) const {
+  if (!o) return nullptr;
+  if (o->getUserIndex() == kColliderObject) return static_cast<ColliderEntry*>(o->getUserPointer())->collider;
+  if (o->getUserIndex() == kBodyObject) {
+    auto* b = static_cast<BodyState*>(o->getUserPointer());
+    if (childIndex >= 0 && static_cast<size_t>(childIndex) < b->children.size()) return b->children[childIndex];
+    return b->children.empty() ? nullptr : b->children.front();
+  }
+  return nullptr;
+}
+
+// --- Impl: the step ----------------------------------------------------------------------------
+
+// Fields and transforms in: settings that changed, bodies moved by code, moved static shapes.
+void PhysicsWorld::Impl::preStep() {
+  for (auto& [rbp, bp] : bodies) {
+    BodyState& b = *bp;
+    RigidBody& rb = *b.rb;
+    if (!b.body) continue;
+    if (rb.mass != b.builtMass || rb.isKinematic != b.builtKinematic || !(rb.centerOfMass == b.com)) {
+      rebuildBody(b);
+      continue;
+    }
+    applyBodySettings(b);
+    b.builtConstraints = rb.constraints;
+    const Transform& t = rb.gameObject().transform();
+    Vector3 pos = t.position();
+    Quaternion rot = t.rotation();
+    if (!(pos == b.lastPosition) || !(rot == b.lastRotation)) {
+      btTransform tr = poseOf(pos + rot * b.com, rot);
+      b.body->setWorldTransform(tr);
+      b.body->setInterpolationWorldTransform(tr);
+      if (!rb.isKinematic) b.body->activate(true);
+      b.lastPosition = pos;
+      b.lastRotation = rot;
+    }
+    const Quaternion inv = rot.inverse();
+    const Vector3 comWorld = pos + rot * b.com;
+    for (size_t i = 0; i < b.wheels.size(); ++i)
+      b.wheelMounts[i] = toBt(inv * (b.wheels[i]->gameObject().transform().position() - comWorld));
+  }
+  for (auto& [c, e] : colliders) {
+    if (!e->object || e->body) continue;
+    Vector3 p;
+    Quaternion q;
+    colliderPose(*c, p, q);
+    if (p == e->lastPosition && q == e->lastRotation) continue;
+    e->object->setWorldTransform(poseOf(p, q));
+    world->updateSingleAabb(e->object.get());
+    e->lastPosition = p;
+    e->lastRotation = q;
+  }
+}
+
+// Transforms out: each moving body's object takes the body's pose.
+void PhysicsWorld::Impl::postStep() {
+  for (auto& [rbp, bp] : bodies) {
+    BodyState& b = *bp;
+    if (!b.body || b.rb->isKinematic) continue;
+    const btTransform& tr = b.body->getWorldTransform();
+    Quaternion rot = fromBt(tr.getRotation());
+    Vector3 pos = fromBt(tr.getOrigin()) - rot * b.com;
+    Transform& t = b.rb->gameObject().transform();
+    t.setPosition(pos);
+    t.setRotation(rot);
+    b.lastPosition = t.position();
+    b.lastRotation = t.rotation();
+  }
+}
+
+namespace {
+
+// Collects the colliders overlapping one trigger.
+struct OverlapCallback : btCollisionWorld::ContactResultCallback {
+  const PhysicsWorld::Impl& w;
+  const btCollisionObject* self;
+  const ColliderEntry& trigger;
+  std::vector<Collider*> found;
+  OverlapCallback(const PhysicsWorld::Impl& world, const ColliderEntry& t)
+      : w(world), self(t.object.get()), trigger(t) {}
+
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    if (o == self) return false;
+    if (o->getUserIndex() == kBodyObject) return static_cast<const BodyState*>(o->getUserPointer()) != trigger.body;
+    if (o->getUserIndex() != kColliderObject) return false;
+    auto* e = static_cast<const ColliderEntry*>(o->getUserPointer());
+    // Two shapes that belong to no body never meet, as two static shapes do not.
+    if (!trigger.body && !e->body) return false;
+    return e->body != trigger.body || !trigger.body;
+  }
+  btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* a, int, int indexA,
+                           const btCollisionObjectWrapper* b, int, int indexB) override {
+    if (cp.getDistance() > 0) return 0;
+    bool aIsSelf = a->getCollisionObject() == self;
+    const btCollisionObject* other = aIsSelf ? b->getCollisionObject() : a->getCollisionObject();
+    int index = aIsSelf ? indexB : indexA;
+    if (Collider* c = w.colliderOf(other, index))
+      if (std::find(found.begin(), found.end(), c) == found.end()) found.push_back(c);
+    return 0;
+  }
+};
+
+struct TriggerEvent {
+  ColliderEntry* trigger;
+  Collider* other;
+  bool enter;
+};
+
+}  // namespace
+
+void PhysicsWorld::Impl::updateTriggers() {
+  std::vector<TriggerEvent> events;
+  for (auto& [c, e] : colliders) {
+    if (!e->object || !c->isTrigger) continue;
+    if (e->body) {
+      Vector3 p;
+      Quaternion q;
+      colliderPose(*c, p, q);
+      e->object->setWorldTransform(poseOf(p, q));
+      world->updateSingleAabb(e->object.get());
+    }
+    OverlapCallback cb(*this, *e);
+    world->contactTest(e->object.get(), cb);
+    for (Collider* was : e->inside)
+      if (std::find(cb.found.begin(), cb.found.end(), was) == cb.found.end()) events.push_back({e.get(), was, false});
+    for (Collider* now : cb.found)
+      if (std::find(e->inside.begin(), e->inside.end(), now) == e->inside.end()) events.push_back({e.get(), now, true});
+    e->inside = std::move(cb.found);
+  }
+  if (events.empty()) return;
+  // Scene order of the triggers; for one trigger exits first, then enters, each in scene order of
+  // the other collider.
+  std::unordered_map<const Component*, size_t> order;
+  const auto& ordered = scene.orderedComponents();
+  for (size_t i = 0; i < ordered.size(); ++i) order[ordered[i]] = i;
+  auto rank = [&](const Component* c) { auto it = order.find(c); return it == order.end() ? SIZE_MAX : it->second; };
+  std::stable_sort(events.begin(), events.end(), [&](const TriggerEvent& x, const TriggerEvent& y) {
+    if (x.trigger != y.trigger) return rank(x.trigger->collider) < rank(y.trigger->collider);
+    if (x.enter != y.enter) return !x.enter;
+    return rank(x.other) < rank(y.other);
+  });
+  for (const TriggerEvent& ev : events) {
+    Collider* trig = ev.trigger->collider;
+    // A callback may have switched either side off: its later events are dropped.
+    if (!trig->world_ || !ev.other->world_) continue;
+    std::vector<SceneObject*> targets{&trig->gameObject()};
+    if (RigidBody* rb = trig->attachedRigidbody(); rb && &rb->gameObject() != targets[0]) targets.push_back(&rb->gameObject());
+    for (SceneObject* o : targets) {
+      std::vector<Component*> comps;
+      for (auto& comp : o->components()) comps.push_back(comp.get());
+      for (Component* comp : comps) {
+        if (comp->destroyed() || !comp->isActiveAndEnabled()) continue;
+        Collider& other = *ev.other;
+        if (ev.enter) guardedCall(*comp, "onTriggerEnter", [&] { comp->onTriggerEnter(other); });
+        else guardedCall(*comp, "onTriggerExit", [&] { comp->onTriggerExit(other); });
+      }
+    }
+  }
+}
+
+// --- queries -----------------------------------------------------------------------------------
+
+namespace {
+
+struct NearestRay : btCollisionWorld::RayResultCallback {
+  const PhysicsWorld::Impl& w;
+  LayerMask mask;
+  bool hitTriggers;
+  const BodyState* ignore = nullptr;
+  btVector3 normal;
+  Collider* collider = nullptr;
+  NearestRay(const PhysicsWorld::Impl& world, LayerMask m, bool triggers) : w(world), mask(m), hitTriggers(triggers) {}
+
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    if (o->getUserIndex() == kBodyObject) return static_cast<const BodyState*>(o->getUserPointer()) != ignore;
+    if (o->getUserIndex() != kColliderObject) return false;
+    auto* e = static_cast<const ColliderEntry*>(o->getUserPointer());
+    if (e->collider->isTrigger && !hitTriggers) return false;
+    if (ignore && e->body == ignore) return false;
+    return mask.contains(e->layer);
+  }
+  btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+    // A ray that starts inside a shape does not hit it.
+    if (r.m_hitFraction <= 1e-6f) return m_closestHitFraction;
+    int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+    Collider* c = w.colliderOf(r.m_collisionObject, child);
+    if (!c) return m_closestHitFraction;
+    if (r.m_collisionObject->getUserIndex() == kBodyObject && !mask.contains(c->gameObject().layer()))
+      return m_closestHitFraction;
+    if (r.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
+    m_closestHitFraction = r.m_hitFraction;
+    m_collisionObject = r.m_collisionObject;
+    normal = normalInWorldSpace ? r.m_hitNormalLocal : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    collider = c;
+    return r.m_hitFraction;
+  }
+};
+
+}  // namespace
+
+bool PhysicsWorld::Impl::castRay(const btVector3& from, const btVector3& to, const BodyState* ignore, RayResult& out) const {
+  NearestRay cb(*this, LayerMask{}, false);
+  cb.ignore = ignore;
+  world->rayTest(from, to, cb);
+  if (!cb.collider) return false;
+  out.fraction = cb.m_closestHitFraction;
+  out.normal = cb.normal.safeNormalize();
+  out.collider = cb.collider;
+  return true;
+}
+
+bool PhysicsWorld::raycast(const Vector3& origin, const Vector3& direction, float maxDistance, LayerMask mask,
+                           RaycastHit& hit, bool hitTriggers) {
+  impl_->flush();
+  float len = direction.magnitude();
+  if (len <= 0 || !(maxDistance > 0) || !std::isfinite(len)) return false;
+  if (!std::isfinite(maxDistance) || maxDistance > 1e6f) maxDistance = 1e6f;
+  Vector3 dir = direction / len;
+  btVector3 from = toBt(origin), to = toBt(origin + dir * maxDistance);
+  NearestRay cb(*impl_, mask, hitTriggers);
+  impl_->world->rayTest(from, to, cb);
+  if (!cb.collider) return false;
+  hit.distance = cb.m_closestHitFraction * maxDistance;
+  hit.point = origin + dir * hit.distance;
+  hit.normal = fromBt(cb.normal.safeNormalize());
+  hit.collider = cb.collider;
+  return true;
+}
+
+}  // namespace lapline

@@ -1,0 +1,46 @@
+#pragma once
+#include <vector>
+
+#include "platform/scene/Component.h"
+#include "platform/scene/Object.h"
+#include "platform/scene/SceneObject.h"
+
+namespace lapline {
+
+class CarController;
+class WaypointSource;
+
+// The vehicle package's computer driver: on creation it takes the first active waypoint
+// source of the scene (the game's AIWaypointsContainer) and drives the car controller on its
+// object through the waypoints in list order, from the last back to the first, slowing for
+// the corners ahead. It only sets the controller's inputs; the controller being off (before the
+// start) leaves the car standing.
+class AICarController : public Component {
+ public:
+  float nextWaypointDistance = 12.0f;  // m: a waypoint this close counts as reached
+  float maxSpeed = 160.0f;             // km/h on a straight
+  float cornerSpeed = 55.0f;           // km/h for a right-angle corner
+  float lookAhead = 45.0f;             // m ahead in which corners slow the car
+  float steerGain = 1.6f;              // steer per radian of heading error
+
+  // Outputs.
+  int currentWaypoint = 0;  // index of the waypoint being driven to
+  int lap = 0;              // completed passes of the whole list
+  float targetSpeed = 0;    // km/h wanted now
+
+  void onCreate() override;
+  void onPhysicsStep() override;
+
+  // The waypoints taken on creation, in order (vanished ones are skipped when driving).
+  const std::vector<Handle<SceneObject>>& waypoints() const { return waypoints_; }
+  // Takes the waypoints of `source` now (tests, cars placed after the container changes).
+  void useWaypoints(const WaypointSource& source);
+
+ private:
+  SceneObject* waypoint(int i) const;
+  void advance(const Vector3& position);
+  float cornerLimit(const Vector3& position, const Vector3& forward) const;
+  std::vector<Handle<SceneObject>> waypoints_;
+};
+
+}  // namespace lapline

@@ -1,0 +1,84 @@
+#pragma once
+#include <optional>
+
+#include "platform/physics/Wheel.h"
+#include "platform/scene/FieldCodec.h"
+#include "platform/scene/Ref.h"
+#include "platform/vehicle/VehicleInput.h"
+
+namespace lapline {
+
+class RigidBody;
+
+// Which wheels the engine drives.
+enum class DriveType { FrontWheels, RearWheels, AllWheels };
+}  // namespace lapline
+LAPLINE_ENUM_NAMES(lapline::DriveType, {"FrontWheels", lapline::DriveType::FrontWheels},
+                   {"RearWheels", lapline::DriveType::RearWheels}, {"AllWheels", lapline::DriveType::AllWheels});
+namespace lapline {
+
+// The vehicle package's car: turns gas, brake, steer and handbrake inputs into motor torque,
+// brake torque and front steering on its four wheels, through an automatic gearbox. It alone
+// sets the wheels' torques and steer angles. Disabled, it leaves the wheels unpowered and
+// unbraked. Each physics step it takes its input, in this order of precedence, from a script
+// (scenario `drive`), from the player's controls when `usePlayerInput`, or from whatever the
+// last setInput() gave (the AI, the game package's car).
+class CarController : public Component {
+ public:
+  // Wheels; unset ones are found among the wheels below the car in the order FL, FR, RL, RR.
+  Ref<Wheel> wheelFL, wheelFR, wheelRL, wheelRR;
+
+  bool engineRunning = true;
+  bool usePlayerInput = false;
+  DriveType driveType = DriveType::RearWheels;
+  float maxMotorTorque = 900.0f;     // N·m at each driven wheel in first gear, full gas
+  float maxBrakeTorque = 2500.0f;    // N·m at each wheel, full brake
+  float handbrakeTorque = 5000.0f;   // N·m at each rear wheel
+  float reverseTorque = 500.0f;      // N·m at each driven wheel when reversing
+  float maxSteerAngle = 35.0f;       // degrees at a stand-still
+  float highSpeedSteerAngle = 10.0f; // degrees at top speed
+  float steerSpeed = 4.0f;           // how fast the wheels follow the steer input, full turns per second
+  float topSpeed = 220.0f;           // km/h
+  float maxReverseSpeed = 30.0f;     // km/h
+  int gears = 5;
+  float shiftTime = 0.25f;           // s without drive while a gear change is under way
+  float boostTorque = 1.5f;          // torque factor at full boost
+
+  // Outputs.
+  float speed = 0;         // km/h, ≥ 0
+  int currentGear = 1;     // 1..gears, -1 reversing, 0 neutral
+  bool changingGear = false;
+  VehicleInput input;      // the inputs of the latest step
+
+  // Sets the inputs that drive the car from the next step (AI, game package).
+  void setInput(const VehicleInput& in) { external_ = in; }
+  // A script's inputs, ahead of every other source until cleared.
+  void setScriptedInput(const VehicleInput& in) { scripted_ = in; }
+  void clearScriptedInput() { scripted_.reset(); }
+  bool hasScriptedInput() const { return scripted_.has_value(); }
+
+  // Speed along the car's forward axis, km/h, negative backwards.
+  float forwardSpeed() const;
+  RigidBody* body() const;
+  // The four wheels in the order FL, FR, RL, RR (null where missing).
+  Wheel* wheel(int i) const;
+
+  void onCreate() override;
+  void onDisable() override;
+  void onPhysicsStep() override;
+
+ private:
+  void takeInput();
+  void updateGearbox(float dt);
+  void applySteer(float dt);
+  void applyDrive();
+  float gearTorqueFactor() const;
+
+  std::optional<VehicleInput> scripted_;
+  VehicleInput external_;
+  Wheel* found_[4] = {};
+  float shiftTimer_ = 0;
+  float steer_ = 0;
+};
+
+}  // namespace lapline

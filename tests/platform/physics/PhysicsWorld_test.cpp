@@ -1,0 +1,210 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/core/Time.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/RigidBody.h"
+#include "platform/scene/TypeRegistry.h"
+#include "support/TestWorld.h"
+
+using namespace lapline;
+
+namespace {
+
+// Records the trigger events its object receives, as "enter:Name" / "exit:Name".
+class TriggerLog : public Behaviour {
+ public:
+  static inline std::vector<std::string> events;
+  void onTriggerEnter(Collider& other) override { events.push_back(gameObject().name() + " enter:" + other.gameObject().name()); }
+  void onTriggerExit(Collider& other) override { events.push_back(gameObject().name() + " exit:" + other.gameObject().name()); }
+};
+LAPLINE_REGISTER_TYPE(TriggerLog) {}
+
+// A ground slab, a trigger gate at z = 10 and a box body that slides through it along +z.
+const char* kGate = R"({"objects": [
+  {"name": "Ground", "position": [0, -0.5, 0], "components": [{"type": "BoxCollider", "size": [100, 1, 100]}]},
+  {"name": "Gate", "position": [0, 1, 10], "components": [
+    {"type": "BoxCollider", "isTrigger": true, "size": [10, 2, 1]}, {"type": "TriggerLog"}]},
+  {"name": "Mover", "position": [0, 0.5, 0], "components": [
+    {"type": "RigidBody", "mass": 10, "useGravity": false},
+    {"type": "TriggerLog"}],
+   "children": [{"name": "Hull", "components": [{"type": "BoxCollider", "size": [1, 0.9, 1]}]}]}
+]})";
+
+class PhysicsWorldTest : public ::testing::Test {
+ protected:
+  void SetUp() override { TriggerLog::events.clear(); }
+  test::TestWorld w;
+};
+
+}  // namespace
+
+TEST_F(PhysicsWorldTest, BodyFallsAndRestsOnStaticGround) {
+  w.loadText(R"({"objects": [
+    {"name": "Ground", "position": [0, -0.5, 0], "components": [{"type": "BoxCollider", "size": [20, 1, 20]}]},
+    {"name": "Crate", "position": [0, 3, 0], "components": [{"type": "RigidBody", "mass": 5}, {"type": "BoxCollider"}]}
+  ]})");
+  SceneObject* crate = w.scene().find("/Crate");
+  w.frames(10);
+  EXPECT_LT(crate->transform().position().y, 3.0f);
+  EXPECT_LT(crate->getComponent<RigidBody>()->velocity().y, 0.0f);
+  w.frames(180);
+  EXPECT_NEAR(crate->transform().position().y, 0.5f, 0.05f);
+}
+
+TEST_F(PhysicsWorldTest, TriggerReportsEnterAndExitToTriggerAndBody) {
+  w.loadText(kGate);
+  auto* rb = w.scene().find("/Mover")->getComponent<RigidBody>();
+  w.frames(1);
+  rb->setVelocity({0, 0, 10});
+  w.frames(120);  // 2 s at 10 m/s: through the gate and out
+  std::vector<std::string> want = {"Gate enter:Hull", "Gate exit:Hull"};
+  EXPECT_EQ(TriggerLog::events, want);
+}
+
+TEST_F(PhysicsWorldTest, TriggerOnCompoundBodyAlsoReportsToBodyObject) {
+  w.loadText(R"({"objects": [
+    {"name": "Post", "position": [0, 0, 5], "components": [{"type": "BoxCollider", "size": [1, 1, 1]}, {"type": "RigidBody", "isKinematic": true}]},
+    {"name": "Car", "components": [{"type": "RigidBody", "useGravity": false}, {"type": "TriggerLog"}],
+     "children": [{"name": "Sensor", "components": [{"type": "BoxCollider", "isTrigger": true}, {"type": "TriggerLog"}]}]}
+  ]})");
+  w.frames(1);
+  w.scene().find("/Car")->getComponent<RigidBody>()->setVelocity({0, 0, 10});
+  w.frames(40);
+  std::vector<std::string> want = {"Sensor enter:Post", "Car enter:Post"};
+  ASSERT_GE(TriggerLog::events.size(), 2u);
+  EXPECT_EQ(std::vector<std::string>(TriggerLog::events.begin(), TriggerLog::events.begin() + 2), want);
+}
+
+TEST_F(PhysicsWorldTest, NoTriggerEventsWhileTimeStandsStill) {
+  w.loadText(kGate);
+  SceneObject* mover = w.scene().find("/Mover");
+  w.frames(1);
+  Time::setTimeScale(0);
+  mover->transform().setPosition({0, 0.5f, 10});  // teleported into the gate while paused
+  w.frames(30);
+  EXPECT_TRUE(TriggerLog::events.empty());
+  Time::setTimeScale(1);
+  w.frames(2);
+  EXPECT_EQ(TriggerLog::events, std::vector<std::string>{"Gate enter:Hull"});
+}
+
+TEST_F(PhysicsWorldTest, DeactivatingInsideSendsNoExitAndReactivatingEntersAgain) {
+  w.loadText(kGate);
+  SceneObject* mover = w.scene().find("/Mover");
+  mover->transform().setPosition({0, 0.5f, 10});
+  w.frames(2);
+  ASSERT_EQ(TriggerLog::events, std::vector<std::string>{"Gate enter:Hull"});
+  mover->setActive(false);
+  w.frames(3);
+  EXPECT_EQ(TriggerLog::events.size(), 1u);
+  mover->setActive(true);
+  w.frames(2);
+  EXPECT_EQ(TriggerLog::events, (std::vector<std::string>{"Gate enter:Hull", "Gate enter:Hull"}));
+}
+
+TEST_F(PhysicsWorldTest, FrozenBodyStaysUntilConstraintsAreCleared) {
+  w.loadText(R"({"objects": [
+    {"name": "Crate", "position": [0, 3, 0], "components": [
+      {"type": "RigidBody", "constraints": "FreezeAll"}, {"type": "BoxCollider"}]}]})");
+  SceneObject* crate = w.scene().find("/Crate");
+  auto* rb = crate->getComponent<RigidBody>();
+  w.frames(60);
+  EXPECT_FLOAT_EQ(crate->transform().position().y, 3.0f);
+  ReadContext ctx;
+  TypeRegistry::writeField(*rb, "constraints", "None", ctx);
+  EXPECT_EQ(TypeRegistry::readField(*rb, "constraints"), "None");
+  w.frames(30);
+  EXPECT_LT(crate->transform().position().y, 2.0f);
+}
+
+TEST_F(PhysicsWorldTest, ConstraintsReadAndWriteByName) {
+  struct Case { Json in; Json out; };
+  const Case cases[] = {
+      {"FreezeAll", "FreezeAll"},
+      {Json::array({"FreezePositionX", "FreezeRotationY"}), Json::array({"FreezePositionX", "FreezeRotationY"})},
+      {Json::array({"FreezePositionX", "FreezePositionY", "FreezePositionZ"}), "FreezePosition"},
+      {126, "FreezeAll"},
+      {0, "None"},
+  };
+  for (const Case& c : cases) {
+    RigidbodyConstraints v{};
+    ReadContext ctx;
+    FieldCodec<RigidbodyConstraints>::read(v, c.in, ctx);
+    EXPECT_EQ(FieldCodec<RigidbodyConstraints>::write(v), c.out) << c.in;
+  }
+  for (Json bad : {Json("Frozen"), Json(1), Json(true)}) {
+    RigidbodyConstraints v{};
+    ReadContext ctx;
+    EXPECT_THROW(FieldCodec<RigidbodyConstraints>::read(v, bad, ctx), FieldError) << bad;
+  }
+}
+
+TEST_F(PhysicsWorldTest, RaycastFindsNearestHitInMask) {
+  w.loadText(R"({"objects": [
+    {"name": "Near", "layer": 8, "position": [0, 0, 5], "components": [{"type": "BoxCollider"}]},
+    {"name": "Far", "position": [0, 0, 10], "components": [{"type": "BoxCollider"}]},
+    {"name": "Ghost", "position": [0, 0, 2], "components": [{"type": "BoxCollider", "isTrigger": true}]},
+    {"name": "Hidden", "layer": 2, "position": [0, 0, 3], "components": [{"type": "BoxCollider"}]}
+  ]})");
+  struct Case { LayerMask mask; float length; const char* hit; float distance; };
+  const Case cases[] = {
+      {Physics::kDefaultRaycastLayers, 100, "Near", 4.5f},  // triggers and "Ignore Raycast" are passed over
+      {LayerMask{1u << 0}, 100, "Far", 9.5f},               // layer 8 left out of the mask
+      {LayerMask{1u << 0}, 9.0f, nullptr, 0},               // too short for the far box
+      {LayerMask{0}, 100, nullptr, 0},                      // empty mask hits nothing
+      {LayerMask{1u << 2}, 100, "Hidden", 2.5f},            // asked for explicitly
+  };
+  for (const Case& c : cases) {
+    RaycastHit hit;
+    bool got = Physics::raycast({0, 0, 0}, {0, 0, 2}, c.length, c.mask, hit);
+    ASSERT_EQ(got, c.hit != nullptr) << c.mask.bits;
+    if (!got) continue;
+    EXPECT_EQ(hit.object()->name(), c.hit);
+    EXPECT_NEAR(hit.distance, c.distance, 1e-3f);
+    EXPECT_NEAR(hit.point.z, c.distance, 1e-3f);
+    EXPECT_NEAR(hit.normal.z, -1.0f, 1e-3f);
+  }
+  RaycastHit hit;
+  EXPECT_TRUE(Physics::raycast({0, 0, 0}, {0, 0, 1}, 100, LayerMask{}, hit, true));
+  EXPECT_EQ(hit.object()->name(), "Ghost");
+  EXPECT_FALSE(Physics::raycast({0, 0, 5}, {0, 0, 1}, 0.3f, LayerMask{}, hit)) << "starts inside Near";
+}
+
+TEST_F(PhysicsWorldTest, RaycastHitsChildColliderOfCompoundBody) {
+  w.loadText(R"({"objects": [
+    {"name": "Car", "position": [0, 0, 5], "components": [{"type": "RigidBody", "useGravity": false}],
+     "children": [{"name": "Front", "position": [0, 0, -1], "components": [{"type": "BoxCollider"}]},
+                  {"name": "Roof", "position": [0, 2, 0], "components": [{"type": "BoxCollider"}]}]}
+  ]})");
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::raycast({0, 2, 0}, {0, 0, 1}, 20, hit));
+  EXPECT_EQ(hit.object()->name(), "Roof");
+  ASSERT_TRUE(Physics::raycast({0, 0, 0}, {0, 0, 1}, 20, hit));
+  EXPECT_EQ(hit.object()->name(), "Front");
+  EXPECT_NEAR(hit.distance, 3.5f, 1e-3f);
+}
+
+TEST_F(PhysicsWorldTest, BadMeshIsAnErrorNotACrash) {
+  w.loadText(R"({"objects": [
+    {"name": "Road", "components": [{"type": "MeshCollider", "vertices": [[0,0,0],[1,0,0],[0,0,1]], "triangles": [0, 1, 7]}]},
+    {"name": "Terrain", "components": [{"type": "MeshCollider", "meshFile": "physics/missing.mesh.json"}]}
+  ]})");
+  w.frames(2);
+  EXPECT_TRUE(w.loggedContaining("triangle index 7 is outside the 3 vertices"));
+  EXPECT_TRUE(w.loggedContaining("MeshCollider on /Terrain: cannot open"));
+}
+
+TEST_F(PhysicsWorldTest, MeshColliderFromFileIsHit) {
+  w.loadText(R"({"objects": [
+    {"name": "ROAD", "position": [0, 1, 0], "components": [{"type": "MeshCollider", "meshFile": "physics/quad.mesh.json"}]}]})");
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::raycast({2, 5, 2}, {0, -1, 0}, 10, hit));
+  EXPECT_EQ(hit.object()->name(), "ROAD");
+  EXPECT_NEAR(hit.distance, 4.0f, 1e-3f);
+  EXPECT_NEAR(hit.normal.y, 1.0f, 1e-3f);
+}
