@@ -1,0 +1,12 @@
+#pragma once
+#include "platform/scene/Component.h"
+
+namespace lapline {
+
+// Sets the master volume from a slider (bound to its change of value).
+class ListenerVolume : public Behaviour {
+ public:
+  void ChangeVolume(float newVolume);
+};
+
+}  // namespace lapline
