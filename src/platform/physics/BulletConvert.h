@@ -1,6 +1,7 @@
 #pragma once
 // Included only by the physics folder's .cpp files.
 #include <btBulletDynamicsCommon.h>
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
 #include "platform/core/Quaternion.h"
 #include "platform/core/Vector3.h"

@@ -463,7 +463,10 @@ struct NearestRay : btCollisionWorld::RayResultCallback {
   const BodyState* ignore = nullptr;
   btVector3 normal;
   Collider* collider = nullptr;
-  NearestRay(const PhysicsWorld::Impl& world, LayerMask m, bool triggers) : w(world), mask(m), hitTriggers(triggers) {}
+  NearestRay(const PhysicsWorld::Impl& world, LayerMask m, bool triggers) : w(world), mask(m), hitTriggers(triggers) {
+    // The default sub-simplex cast is off by centimetres on large boxes (a ground slab).
+    m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+  }
 
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);

@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/core/Vector3.h"
 #include "platform/scene/Ref.h"
+#include "platform/ui/Widget.h"
 #include "platform/vehicle/VehicleInput.h"
 
 namespace lapline {
@@ -23,15 +24,13 @@ class OnScreenControls : public Component {
   // The inputs of the latest frame.
   VehicleInput current;
 
-  void onEnable() override;
   void onDisable() override;
   void onFrame() override;
 
  private:
   void layout();
   float pedal(const Ref<SceneObject>& slot) const;
-  Vector3 brakeHome_;
-  bool brakeHomeKnown_ = false;
+  UiRect brakeHome_;  // the brake pedal's own place while it stands in for the left button
   bool brakeMoved_ = false;
 };
 

@@ -1,0 +1,101 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "platform/physics/RigidBody.h"
+#include "platform/physics/Wheel.h"
+#include "platform/vehicle/CarController.h"
+#include "support/TestWorld.h"
+
+using namespace lapline;
+
+namespace {
+
+// A car template on a large flat slab, in the game's own assets (the shipped car models).
+class CarTest : public ::testing::TestWithParam<std::string> {
+ protected:
+  test::TestWorld w{LAPLINE_DEFAULT_ASSETS};
+  SceneObject* car = nullptr;
+  CarController* cc = nullptr;
+
+  void SetUp() override {
+    w.loadText(R"({"objects": [
+      {"name": "Ground", "position": [0, -0.5, 0], "components": [{"type": "BoxCollider", "size": [2000, 1, 2000]}]},
+      {"template": "cars/)" + GetParam() + R"(", "name": "Car"}]})");
+    car = w.scene().find("/Car");
+    cc = car->getComponent<CarController>();
+    w.frames(60);  // settle on the springs
+  }
+  void drive(float gas, float brake, float steer, float seconds) {
+    cc->setScriptedInput({gas, brake, steer});
+    w.frames(static_cast<int>(seconds * 60));
+  }
+};
+
+}  // namespace
+
+TEST_P(CarTest, RestsOnItsWheels) {
+  EXPECT_NEAR(car->transform().position().y, 0.0f, 0.15f);
+  for (int i = 0; i < 4; ++i) EXPECT_TRUE(cc->wheel(i)->isGrounded()) << i;
+  EXPECT_LT(cc->speed, 0.5f);
+}
+
+TEST_P(CarTest, AcceleratesSteersRightAndBrakesToAStop) {
+  drive(1, 0, 0, 4);
+  EXPECT_GT(cc->speed, 50.0f);
+  EXPECT_GT(car->transform().position().z, 20.0f);
+  EXPECT_NEAR(car->transform().position().x, 0.0f, 1.0f);
+  EXPECT_GT(cc->currentGear, 1);
+
+  float yaw0 = car->transform().eulerAngles().y;
+  drive(0.5f, 0, 1, 1);
+  float turned = std::remainder(car->transform().eulerAngles().y - yaw0, 360.0f);
+  EXPECT_GT(turned, 10.0f) << "a positive steer turns right (heading toward +x)";
+  EXPECT_GT(cc->wheel(0)->steerAngle, 0.0f);
+
+  cc->setScriptedInput({0, 1, 0});
+  int frames = 0;
+  while (cc->forwardSpeed() > 1.0f && frames < 600) w.frames(1), ++frames;
+  EXPECT_LT(frames, 300) << "stops within 5 s";
+  drive(0, 0, 0, 2);
+  EXPECT_LT(cc->speed, 1.0f);
+  EXPECT_LT(std::fabs(std::remainder(car->transform().eulerAngles().z, 360.0f)), 5.0f) << "still upright";
+}
+
+TEST_P(CarTest, BrakeAtAStandstillReverses) {
+  drive(0, 1, 0, 2);
+  EXPECT_EQ(cc->currentGear, -1);
+  EXPECT_LT(cc->forwardSpeed(), -3.0f);
+}
+
+TEST_P(CarTest, WheelRpmAndRadiusGiveTheSpeed) {
+  drive(1, 0, 0, 3);
+  Wheel* fl = cc->wheel(0);
+  float wheelKmh = 2 * 3.14159265f * fl->radius * fl->rpm() * 60 / 1000;
+  EXPECT_NEAR(wheelKmh, cc->forwardSpeed(), 0.05f * cc->speed);
+}
+
+TEST_P(CarTest, FrozenCarDoesNotMoveUntilReleased) {
+  auto* rb = car->getComponent<RigidBody>();
+  rb->constraints = RigidbodyConstraints::FreezeAll;
+  Vector3 at = car->transform().position();
+  drive(1, 0, 0.5f, 2);
+  EXPECT_LT(Vector3::distance(car->transform().position(), at), 1e-3f);
+  rb->constraints = RigidbodyConstraints::None;
+  w.frames(60);
+  EXPECT_GT(Vector3::distance(car->transform().position(), at), 2.0f);
+}
+
+TEST_P(CarTest, DisabledOrEngineOffGivesNoDrive) {
+  cc->engineRunning = false;
+  drive(1, 0, 0, 1);
+  EXPECT_LT(cc->speed, 0.5f);
+  cc->engineRunning = true;
+  cc->setEnabled(false);
+  drive(1, 0, 0, 1);
+  EXPECT_LT(cc->speed, 0.5f);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(cc->wheel(i)->motorTorque, 0.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, CarTest, ::testing::Values("Hatchback", "Sports", "Rally"));
