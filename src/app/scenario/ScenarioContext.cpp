@@ -40,17 +40,17 @@ std::pair<std::string, size_t> typeAndIndex(const std::string& s) {
 }
 }  // namespace
 
-SceneObject* Context::object(const std::string& spec) {
-  if (spec.empty()) throw Malformed("an object is needed");
-  if (spec.front() == '/') {
-    SceneObject* o = scene().find(spec);
-    if (!o) throw CheckError("no object " + spec);
+SceneObject* Context::object(const std::string& name) {
+  if (name.empty()) throw Malformed("an object is needed");
+  if (name.front() == '/') {
+    SceneObject* o = scene().find(name);
+    if (!o) throw CheckError("no object " + name);
     return o;
   }
-  std::string typePart = spec, fieldPart;
-  if (auto dot = spec.find('.'); dot != std::string::npos) {
-    typePart = spec.substr(0, dot);
-    fieldPart = spec.substr(dot + 1);
+  std::string typePart = name, fieldPart;
+  if (auto dot = name.find('.'); dot != std::string::npos) {
+    typePart = name.substr(0, dot);
+    fieldPart = name.substr(dot + 1);
   }
   auto [typeName, nth] = typeAndIndex(typePart);
   const TypeInfo* t = TypeRegistry::get().findType(typeName);
@@ -60,7 +60,7 @@ SceneObject* Context::object(const std::string& spec) {
   if (fieldPart.empty()) return &c->gameObject();
   int index = -1;
   if (auto br = fieldPart.find('['); br != std::string::npos) {
-    if (fieldPart.back() != ']') throw Malformed("bad list index in '" + spec + "'");
+    if (fieldPart.back() != ']') throw Malformed("bad list index in '" + name + "'");
     index = wholeNumber(fieldPart.substr(br + 1, fieldPart.size() - br - 2));
     fieldPart = fieldPart.substr(0, br);
   }
@@ -71,12 +71,12 @@ SceneObject* Context::object(const std::string& spec) {
     throw Malformed(e.what());
   }
   if (index >= 0) {
-    if (!v.is_array() || index >= static_cast<int>(v.size())) throw CheckError(spec + " has no entry " + std::to_string(index));
+    if (!v.is_array() || index >= static_cast<int>(v.size())) throw CheckError(name + " has no entry " + std::to_string(index));
     v = v[index];
   }
-  if (!v.is_string()) throw CheckError(spec + " refers to nothing");
+  if (!v.is_string()) throw CheckError(name + " refers to nothing");
   SceneObject* o = scene().find(v.get<std::string>());
-  if (!o) throw CheckError(spec + " refers to " + v.get<std::string>() + ", which does not exist");
+  if (!o) throw CheckError(name + " refers to " + v.get<std::string>() + ", which does not exist");
   return o;
 }
 

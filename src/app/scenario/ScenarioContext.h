@@ -32,7 +32,7 @@ class Context {
 
   // OBJ as scripts write it: "/A/B", "Type", "Type#N", "Type.field", "Type.field[i]", "Type#N.field[i]".
   // Throws CheckError (a failed check / action, exit 1) when nothing matches.
-  SceneObject* object(const std::string& spec);
+  SceneObject* object(const std::string& name);
   // The first behaviour of exactly `type` on `obj`, enabled or not. Throws CheckError.
   Component* component(SceneObject& obj, const std::string& type);
 
