@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "platform/core/Mathf.h"
-#include "platform/input/Input.h"
+#include "platform/vehicle/DesktopDriving.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/TypeRegistry.h"
@@ -13,18 +13,6 @@
 
 namespace lapline {
 namespace {
-
-float held(KeyCode a, KeyCode b) { return Input::getKey(a) || Input::getKey(b) ? 1.0f : 0.0f; }
-
-// The Simple scheme: arrow keys or WASD, Space for the handbrake.
-VehicleInput keyboardAxes() {
-  VehicleInput in;
-  in.gas = held(KeyCode::Up, KeyCode::W);
-  in.brake = held(KeyCode::Down, KeyCode::S);
-  in.steer = held(KeyCode::Right, KeyCode::D) - held(KeyCode::Left, KeyCode::A);
-  in.handbrake = Input::getKey(KeyCode::Space) ? 1.0f : 0.0f;
-  return in;
-}
 
 // The countdown holds the car by freezing its body and releases it at "go".
 bool released(const CarController& car) {
@@ -78,7 +66,7 @@ void DrivableCar::feedController(CarController& car, const RaceHudState* hud) {
     car.usePlayerInput = true;
   } else {
     car.usePlayerInput = false;
-    car.setInput(keyboardAxes());
+    car.setInput(DesktopDriving::read());
   }
 }
 
