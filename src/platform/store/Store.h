@@ -1,0 +1,30 @@
+#pragma once
+#include <string>
+
+namespace lapline {
+
+// The game's persistent key-value store: integers and strings by key, in <dataDir>/store.sqlite.
+//
+// Keys are case-sensitive. A write is visible to every later read at once; only flush() makes
+// it durable (one transaction for everything pending). flush() with nothing pending is a cheap
+// no-op, so it may run every frame. Pending writes are also flushed when the app quits and on
+// SIGINT / SIGTERM. An absent key reads 0 or the empty string; reading a key as the other type
+// reads the absent value and logs a warning. A write that the disk refuses is logged, kept in
+// memory and retried at the next flush.
+//
+// Opened by the store's start-up hook for each engine (every test world and every run gets its
+// own data folder). Before that, or after the engine is gone, the calls work on a store held in
+// memory only.
+class Store {
+ public:
+  static int getInt(const std::string& key);
+  static void setInt(const std::string& key, int value);
+  static std::string getString(const std::string& key);
+  static void setString(const std::string& key, const std::string& value);
+  static bool hasKey(const std::string& key);
+  static void deleteKey(const std::string& key);
+  static void deleteAll();
+  static void flush();
+};
+
+}  // namespace lapline
