@@ -1,0 +1,44 @@
+// The scenario command that drives the player's car.
+#include "app/scenario/ScenarioContext.h"
+#include "platform/scene/Scene.h"
+#include "platform/scene/TypeRegistry.h"
+#include "platform/vehicle/CarController.h"
+
+namespace lapline::scenario {
+namespace {
+
+using Args = std::vector<std::string>;
+
+// The car of AIControl.CurrentVehicle when there is one (its value is the car object's path),
+// else the first car controller on an object tagged "Player".
+CarController* playerCar(Context& ctx) {
+  Scene* scene = ctx.engine().activeScene();
+  if (!scene) return nullptr;
+  if (const ValueInfo* v = TypeRegistry::get().findValue("AIControl.CurrentVehicle")) {
+    Json path = v->write();
+    if (path.is_string())
+      if (SceneObject* o = scene->find(path.get<std::string>()))
+        if (auto* c = o->getComponentInChildren<CarController>(true)) return c;
+  }
+  for (CarController* c : scene->findAll<CarController>(false))
+    if (c->gameObject().compareTag("Player")) return c;
+  return nullptr;
+}
+
+[[maybe_unused]] const bool registered = [] {
+  Commands::action("drive", 3, 3, [](Context& ctx, const Args& a) {
+    VehicleInput in;
+    in.gas = static_cast<float>(number(a[0]));
+    in.brake = static_cast<float>(number(a[1]));
+    in.steer = static_cast<float>(number(a[2]));
+    if (in.gas < 0 || in.gas > 1 || in.brake < 0 || in.brake > 1 || in.steer < -1 || in.steer > 1)
+      throw Malformed("drive takes GAS 0..1, BRAKE 0..1 and STEER -1..1");
+    CarController* car = playerCar(ctx);
+    if (!car) throw CheckError("drive: no player's car (no AIControl.CurrentVehicle, no car controller tagged Player)");
+    car->setScriptedInput(in);
+  });
+  return true;
+}();
+
+}  // namespace
+}  // namespace lapline::scenario
