@@ -9,26 +9,10 @@
 #include "platform/scene/Engine.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/TypeRegistry.h"
+#include "platform/store/Store.h"
 #include "platform/vehiclegame/DrivableCar.h"
 
-#if __has_include("platform/store/Store.h")
-#include "platform/store/Store.h"
-#define LAPLINE_HAVE_STORE 1
-#endif
-
 namespace lapline {
-namespace {
-
-// The car number that the vehicle game package's menu stored; 0 when none was stored.
-int storedCarNumber() {
-#ifdef LAPLINE_HAVE_STORE
-  return Store::getInt("CurrentVehicle");
-#else
-  return 0;
-#endif
-}
-
-}  // namespace
 
 void AIControl::onCreate() {
   manage.set(this);
@@ -56,7 +40,7 @@ void AIControl::onFirstFrame() {
 
 // The car template keeps its body frozen; the race's countdown releases it.
 SceneObject* AIControl::spawnPlayerCar() {
-  const int i = templateIndexFor(storedCarNumber());
+  const int i = templateIndexFor(Store::getInt("CurrentVehicle"));
   if (i < 0) {
     Log::error("AIControl: CarsTemplates is empty; no player's car is created");
     return nullptr;

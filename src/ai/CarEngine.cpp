@@ -1,5 +1,6 @@
 #include "ai/CarEngine.h"
 
+#include "ai/WaypointCollection.h"
 #include "platform/core/Log.h"
 #include "platform/core/Mathf.h"
 #include "platform/core/Time.h"
@@ -11,22 +12,11 @@
 #include "platform/scene/TypeRegistry.h"
 
 namespace lapline {
-namespace {
-
-// Active descendants of the path object at any depth, depth-first pre-order.
-std::vector<SceneObject*> collectWaypoints(const SceneObject& path) {
-  std::vector<SceneObject*> out;
-  for (SceneObject* o : path.descendants())
-    if (o->activeInHierarchy()) out.push_back(o);
-  return out;
-}
-
-}  // namespace
 
 void CarEngine::onFirstFrame() {
   nodes.clear();
   if (SceneObject* p = path.tryGet())
-    for (SceneObject* w : collectWaypoints(*p)) nodes.emplace_back(w);
+    for (SceneObject* w : WaypointCollection::collect(*p)) nodes.emplace_back(w);
   if (nodes.empty())
     Log::error("CarEngine on " + gameObject().path() + ": the path " + (path.isSet() ? path.path() : "(unset)") +
                " has no waypoints; the car idles");
