@@ -48,7 +48,9 @@ void ads_code::onDestroy() { removeHandlers(); }
 void ads_code::initAdmob() {
   ad = &AdMobClient::instance();
   addHandlers();
-  ad->initAdmob(unitId("ads.bannerUnitId"), unitId("ads.interstitialUnitId"));
+  std::string bannerId = unitId("ads.bannerUnitId");
+  std::string interstitialId = unitId("ads.interstitialUnitId");
+  ad->initAdmob(bannerId, interstitialId);
   ad->setTesting(false);
   ad->setGender(AdMobClient::kGenderMale);
   ad->setKeywords({"game", "crash", "male game"});
