@@ -14,6 +14,7 @@ namespace lapline {
 namespace {
 constexpr float kPi = 3.14159265f;
 constexpr float kBrakingDecel = 6.0f;  // m/s² the driver plans to brake with before a corner
+constexpr float kG = 9.81f;
 
 Vector3 flat(const Vector3& v) { return {v.x, 0, v.z}; }
 }  // namespace
@@ -50,29 +51,30 @@ void AICarController::advance(const Vector3& position) {
 }
 
 // The fastest speed (km/h) from which the car can still slow down for every corner within
-// `lookAhead` of the path ahead.
+// `lookAhead` of the path ahead. Each waypoint's turn is read as an arc of the path polygon:
+// radius ≈ the shorter neighbouring segment over the turn angle.
 float AICarController::cornerLimit(const Vector3& position, const Vector3& forward) const {
   float limit = maxSpeed;
-  Vector3 from = position, heading = flat(forward).normalized();
-  float travelled = 0;
   const int n = static_cast<int>(waypoints_.size());
+  if (n < 3) return limit;
+  float travelled = 0;
+  Vector3 from = position;
   for (int k = 0; k < n && travelled < lookAhead; ++k) {
+    SceneObject* prev = waypoint(currentWaypoint + k - 1);
     SceneObject* a = waypoint(currentWaypoint + k);
     SceneObject* b = waypoint(currentWaypoint + k + 1);
-    if (!a || !b) break;
-    Vector3 pa = a->transform().position(), pb = b->transform().position();
-    Vector3 in = flat(pa - from), out = flat(pb - pa);
-    travelled += in.magnitude();
-    if (k == 0 && in.sqrMagnitude() > 1e-4f) heading = in.normalized();
-    if (out.sqrMagnitude() < 1e-4f) continue;
-    float turn = Vector3::angle(in.sqrMagnitude() > 1e-4f ? in : heading, out);
-    float corner = maxSpeed + (cornerSpeed - maxSpeed) * std::clamp(turn / 90.0f, 0.0f, 1.5f);
-    corner = std::max(corner, 20.0f);
-    float v = corner / 3.6f;
-    float reachable = std::sqrt(v * v + 2 * kBrakingDecel * travelled) * 3.6f;
-    limit = std::min(limit, reachable);
+    if (!prev || !a || !b) break;
+    Vector3 pa = a->transform().position();
+    travelled += flat(pa - from).magnitude();
     from = pa;
+    Vector3 in = flat(pa - prev->transform().position()), out = flat(b->transform().position() - pa);
+    if (in.sqrMagnitude() < 1e-4f || out.sqrMagnitude() < 1e-4f) continue;
+    float turn = Vector3::angle(in, out) * kPi / 180.0f;
+    float radius = std::min(in.magnitude(), out.magnitude()) / std::max(turn, 1e-3f);
+    float v = std::max(std::sqrt(cornerGrip * kG * radius), minCornerSpeed / 3.6f);
+    limit = std::min(limit, std::sqrt(v * v + 2 * kBrakingDecel * travelled) * 3.6f);
   }
+  (void)forward;
   return limit;
 }
 
@@ -103,7 +105,8 @@ void AICarController::onPhysicsStep() {
 LAPLINE_REGISTER_TYPE(AICarController) {
   type.field("nextWaypointDistance", &AICarController::nextWaypointDistance)
       .field("maxSpeed", &AICarController::maxSpeed)
-      .field("cornerSpeed", &AICarController::cornerSpeed)
+      .field("cornerGrip", &AICarController::cornerGrip)
+      .field("minCornerSpeed", &AICarController::minCornerSpeed)
       .field("lookAhead", &AICarController::lookAhead)
       .field("steerGain", &AICarController::steerGain)
       .field("currentWaypoint", &AICarController::currentWaypoint)

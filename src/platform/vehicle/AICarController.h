@@ -19,8 +19,9 @@ class AICarController : public Component {
  public:
   float nextWaypointDistance = 12.0f;  // m: a waypoint this close counts as reached
   float maxSpeed = 160.0f;             // km/h on a straight
-  float cornerSpeed = 55.0f;           // km/h for a right-angle corner
-  float lookAhead = 45.0f;             // m ahead in which corners slow the car
+  float cornerGrip = 0.55f;            // sideways acceleration the driver dares in a corner, in g
+  float minCornerSpeed = 25.0f;        // km/h: never plans slower than this
+  float lookAhead = 150.0f;            // m ahead in which corners slow the car
   float steerGain = 1.6f;              // steer per radian of heading error
 
   // Outputs.

@@ -1,0 +1,73 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "platform/core/Time.h"
+#include "platform/physics/Physics.h"
+#include "platform/vehicle/AICarController.h"
+#include "platform/vehicle/CarController.h"
+#include "support/TestWorld.h"
+
+using namespace lapline;
+
+namespace {
+
+std::string fixtureText(const std::string& file) {
+  std::ifstream in(std::string(LAPLINE_FIXTURES) + "/" + file);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// The oval fixture (two 150 m straights, two 40 m half circles, 36 waypoints) with one of the
+// shipped car models under the AI.
+class AICarTest : public ::testing::TestWithParam<std::string> {
+ protected:
+  test::TestWorld w{LAPLINE_DEFAULT_ASSETS};
+  void SetUp() override {
+    std::string text = fixtureText("physics/oval.scene.json");
+    text.replace(text.find("cars/Sports"), 11, "cars/" + GetParam());
+    w.loadText(text);
+  }
+};
+
+}  // namespace
+
+TEST_P(AICarTest, TakesTheContainerAndCompletesLapsOnTheRoad) {
+  auto* ai = w.scene().find("/EnemyCar")->getComponent<AICarController>();
+  auto* car = w.scene().find("/EnemyCar")->getComponent<CarController>();
+  ASSERT_EQ(ai->waypoints().size(), 36u);
+  int samples = 0, onRoad = 0;
+  double lapStart = 0, lastLap = 0;
+  while (ai->lap < 3 && Time::time() < 150) {
+    int before = ai->lap;
+    w.frames(6);
+    if (ai->lap != before) lastLap = Time::time() - lapStart, lapStart = Time::time();
+    RaycastHit hit;
+    ++samples;
+    if (Physics::raycast(car->transform().position() + Vector3{0, 0.3f, 0}, Vector3::down(), 3, hit) &&
+        hit.object()->name() == "ROAD")
+      ++onRoad;
+  }
+  EXPECT_EQ(ai->lap, 3);
+  EXPECT_GT(onRoad, samples * 97 / 100) << "stays on the 14 m road";
+  EXPECT_LT(lastLap, 45.0) << "a flying lap of the 550 m oval";
+  RecordProperty("flying_lap_seconds", std::to_string(lastLap));
+  std::printf("[ lap      ] %s flying lap %.2f s\n", GetParam().c_str(), lastLap);
+}
+
+TEST(AICarController, WithoutAContainerItLeavesTheCarAlone) {
+  test::TestWorld w{LAPLINE_DEFAULT_ASSETS};
+  w.loadText(R"({"objects": [
+    {"name": "Ground", "position": [0, -0.5, 0], "components": [{"type": "BoxCollider", "size": [200, 1, 200]}]},
+    {"name": "Off", "active": false, "components": [{"type": "AIWaypointsContainer", "waypoints": ["/Ground"]}]},
+    {"template": "cars/Hatchback", "name": "Car", "components": [{"type": "AICarController"}]}]})");
+  auto* ai = w.scene().find("/Car")->getComponent<AICarController>();
+  EXPECT_TRUE(ai->waypoints().empty()) << "an inactive container is not taken";
+  w.frames(120);
+  EXPECT_LT(w.scene().find("/Car")->getComponent<CarController>()->speed, 0.5f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, AICarTest, ::testing::Values("Hatchback", "Sports", "Rally"));
