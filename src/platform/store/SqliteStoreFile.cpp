@@ -1,0 +1,278 @@
+#include "platform/store/SqliteStoreFile.h"
+
+#include <sqlite3.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+
+#include "platform/core/Log.h"
+
+namespace lapline {
+namespace {
+
+constexpr int kApplicationId = 0x4C41504C;  // "LAPL"
+constexpr int kLayoutVersion = 1;
+constexpr const char* kCreate =
+    "CREATE TABLE lapline_keys(key TEXT PRIMARY KEY NOT NULL, value NOT NULL) WITHOUT ROWID";
+
+// Why a file cannot be used as it is: damaged or foreign (move it aside) or unreachable (keep it).
+struct OpenFailure {
+  bool foreign = false;
+  std::string text;
+};
+
+std::string sqliteError(sqlite3* db, int rc) {
+  std::string s = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+  return s + " (code " + std::to_string(rc) + ")";
+}
+
+bool isDamage(int rc) {
+  int primary = rc & 0xff;
+  return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
+// One statement with no rows of interest; returns the result code.
+int exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
+
+// The single integer a pragma or query returns, or nullopt with `rc` set.
+std::optional<long long> queryInt(sqlite3* db, const char* sql, int& rc) {
+  sqlite3_stmt* st = nullptr;
+  rc = sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
+  if (rc != SQLITE_OK) return std::nullopt;
+  rc = sqlite3_step(st);
+  std::optional<long long> out;
+  if (rc == SQLITE_ROW) {
+    out = sqlite3_column_int64(st, 0);
+    rc = SQLITE_OK;
+  }
+  sqlite3_finalize(st);
+  return out;
+}
+
+// Checks the layout of an opened database, creating it when the file is new. Loads the values.
+std::optional<OpenFailure> checkAndLoad(sqlite3* db, std::map<std::string, StoredValue>& values) {
+  int rc = SQLITE_OK;
+  // The first read of the schema is where a file that is not a database shows itself.
+  auto tables = queryInt(db, "SELECT count(*) FROM sqlite_master", rc);
+  if (!tables) return OpenFailure{isDamage(rc), sqliteError(db, rc)};
+  auto ours = queryInt(db, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'lapline_keys'", rc);
+  if (!ours) return OpenFailure{isDamage(rc), sqliteError(db, rc)};
+  auto appId = queryInt(db, "PRAGMA application_id", rc);
+  if (!appId) return OpenFailure{isDamage(rc), sqliteError(db, rc)};
+
+  if (*tables == 0 && *appId == 0) {
+    std::string sql = std::string("BEGIN IMMEDIATE; ") + kCreate + "; PRAGMA application_id = " +
+                      std::to_string(kApplicationId) + "; PRAGMA user_version = " + std::to_string(kLayoutVersion) +
+                      "; COMMIT;";
+    rc = exec(db, sql.c_str());
+    if (rc != SQLITE_OK) {
+      std::string err = sqliteError(db, rc);
+      exec(db, "ROLLBACK");
+      return OpenFailure{isDamage(rc), "cannot create the store's table: " + err};
+    }
+    return std::nullopt;
+  }
+  if (*appId != kApplicationId || *ours == 0) return OpenFailure{true, "the database is not a Lapline store"};
+  auto version = queryInt(db, "PRAGMA user_version", rc);
+  if (!version) return OpenFailure{isDamage(rc), sqliteError(db, rc)};
+  if (*version != kLayoutVersion)
+    return OpenFailure{true, "the store's layout version is " + std::to_string(*version) + ", this game reads " +
+                                 std::to_string(kLayoutVersion)};
+
+  auto check = [&]() -> std::optional<OpenFailure> {
+    sqlite3_stmt* st = nullptr;
+    rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &st, nullptr);
+    if (rc != SQLITE_OK) return OpenFailure{isDamage(rc), sqliteError(db, rc)};
+    rc = sqlite3_step(st);
+    std::string result = rc == SQLITE_ROW ? reinterpret_cast<const char*>(sqlite3_column_text(st, 0)) : "";
+    sqlite3_finalize(st);
+    if (rc != SQLITE_ROW) return OpenFailure{isDamage(rc), sqliteError(db, rc)};
+    if (result != "ok") return OpenFailure{true, "the database is damaged: " + result};
+    return std::nullopt;
+  }();
+  if (check) return check;
+
+  sqlite3_stmt* st = nullptr;
+  rc = sqlite3_prepare_v2(db, "SELECT key, value FROM lapline_keys", -1, &st, nullptr);
+  if (rc != SQLITE_OK) return OpenFailure{true, "the store's table is not ours: " + sqliteError(db, rc)};
+  while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+    std::string key(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), sqlite3_column_bytes(st, 0));
+    int type = sqlite3_column_type(st, 1);
+    if (type == SQLITE_INTEGER) {
+      long long v = sqlite3_column_int64(st, 1);
+      if (v < INT_MIN || v > INT_MAX) {
+        Log::warning("Store: key \"" + key + "\" holds an integer out of range; it reads as absent");
+        continue;
+      }
+      values[key] = static_cast<int>(v);
+    } else if (type == SQLITE_TEXT) {
+      values[key] = std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)), sqlite3_column_bytes(st, 1));
+    } else {
+      // Left in the file untouched; the game never writes such a value.
+      Log::warning("Store: key \"" + key + "\" holds neither an integer nor a string; it reads as absent");
+    }
+  }
+  sqlite3_finalize(st);
+  if (rc != SQLITE_DONE) {
+    values.clear();
+    return OpenFailure{isDamage(rc), sqliteError(db, rc)};
+  }
+  return std::nullopt;
+}
+
+std::string utcStamp() {
+  std::time_t t = std::time(nullptr);
+  std::tm tm{};
+  gmtime_r(&t, &tm);
+  char buf[32];
+  std::strftime(buf, sizeof buf, "%Y%m%dT%H%M%SZ", &tm);
+  return buf;
+}
+
+// Renames the database and its journal files to a free "<path>.corrupt-<time>[-n]" name.
+std::string moveAside(const std::string& path, std::string& error) {
+  namespace fs = std::filesystem;
+  std::string base = path + ".corrupt-" + utcStamp();
+  std::string target = base;
+  for (int n = 2; fs::exists(target) && n < 1000; ++n) target = base + "-" + std::to_string(n);
+  std::error_code ec;
+  fs::rename(path, target, ec);
+  if (ec) {
+    error = "cannot move " + path + " aside: " + ec.message();
+    return {};
+  }
+  // A journal left beside the old file would be replayed into the new one.
+  for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+    if (!fs::exists(path + suffix)) continue;
+    fs::rename(path + suffix, target + suffix, ec);
+    if (ec) {
+      fs::remove(path + suffix, ec);  // only a journal of the file already kept aside
+    }
+  }
+  return target;
+}
+
+struct Connection {
+  sqlite3* db = nullptr;
+  ~Connection() {
+    if (db) sqlite3_close_v2(db);
+  }
+  sqlite3* release() {
+    sqlite3* d = db;
+    db = nullptr;
+    return d;
+  }
+};
+
+// Opens the file and sets the connection up; a failure that leaves no connection is not damage.
+std::optional<OpenFailure> connect(const std::string& path, Connection& c) {
+  int rc = sqlite3_open_v2(path.c_str(), &c.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                           nullptr);
+  if (rc != SQLITE_OK) return OpenFailure{false, "cannot open " + path + ": " + sqliteError(c.db, rc)};
+  sqlite3_extended_result_codes(c.db, 1);
+  // Another connection holds the lock only if someone bypassed the data folder's lock.
+  sqlite3_busy_timeout(c.db, 2000);
+  return std::nullopt;
+}
+
+// Once the file is known to be ours (a foreign file is left exactly as it was).
+std::optional<OpenFailure> setJournal(sqlite3* db) {
+  int rc = exec(db, "PRAGMA journal_mode = WAL");
+  if (rc == SQLITE_OK) rc = exec(db, "PRAGMA synchronous = FULL");
+  if (rc != SQLITE_OK) return OpenFailure{isDamage(rc), sqliteError(db, rc)};
+  return std::nullopt;
+}
+
+}  // namespace
+
+SqliteStoreFile::Opened SqliteStoreFile::open(const std::string& path) {
+  Opened out;
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    Connection c;
+    std::optional<OpenFailure> f = connect(path, c);
+    if (!f) f = checkAndLoad(c.db, out.values);
+    if (!f) f = setJournal(c.db);
+    if (!f) {
+      auto file = std::unique_ptr<SqliteStoreFile>(new SqliteStoreFile(c.release(), path));
+      if (std::string err = file->prepare(); !err.empty()) {
+        out.values.clear();
+        out.error = err;
+        return out;
+      }
+      out.file = std::move(file);
+      return out;
+    }
+    out.values.clear();
+    if (!f->foreign || attempt > 0) {
+      out.error = f->text;
+      return out;
+    }
+    sqlite3_close_v2(c.release());
+    std::string moveErr;
+    std::string target = moveAside(path, moveErr);
+    if (target.empty()) {
+      out.error = f->text + "; " + moveErr;
+      return out;
+    }
+    out.movedAside = target;
+    out.movedReason = f->text;
+  }
+  return out;
+}
+
+SqliteStoreFile::SqliteStoreFile(sqlite3* db, std::string path) : db_(db), path_(std::move(path)) {}
+
+SqliteStoreFile::~SqliteStoreFile() {
+  sqlite3_finalize(put_);
+  sqlite3_finalize(del_);
+  sqlite3_close_v2(db_);
+}
+
+std::string SqliteStoreFile::prepare() {
+  int rc = sqlite3_prepare_v3(db_, "INSERT OR REPLACE INTO lapline_keys(key, value) VALUES (?1, ?2)", -1,
+                              SQLITE_PREPARE_PERSISTENT, &put_, nullptr);
+  if (rc == SQLITE_OK)
+    rc = sqlite3_prepare_v3(db_, "DELETE FROM lapline_keys WHERE key = ?1", -1, SQLITE_PREPARE_PERSISTENT, &del_,
+                            nullptr);
+  return rc == SQLITE_OK ? std::string() : sqliteError(db_, rc);
+}
+
+std::string SqliteStoreFile::commit(bool clearAll, const std::map<std::string, std::optional<StoredValue>>& changes) {
+  auto fail = [&](int rc) {
+    std::string err = sqliteError(db_, rc);
+    if (!sqlite3_get_autocommit(db_)) exec(db_, "ROLLBACK");
+    return err;
+  };
+  int rc = exec(db_, "BEGIN IMMEDIATE");
+  if (rc != SQLITE_OK) return fail(rc);
+  if (clearAll && (rc = exec(db_, "DELETE FROM lapline_keys")) != SQLITE_OK) return fail(rc);
+  for (const auto& [key, value] : changes) {
+    sqlite3_stmt* st = value ? put_ : del_;
+    sqlite3_reset(st);
+    sqlite3_bind_text(st, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+    if (value) {
+      if (const int* i = std::get_if<int>(&*value))
+        sqlite3_bind_int(st, 2, *i);
+      else {
+        const std::string& s = std::get<std::string>(*value);
+        sqlite3_bind_text(st, 2, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+      }
+    }
+    rc = sqlite3_step(st);
+    sqlite3_reset(st);
+    if (rc != SQLITE_DONE) return fail(rc);
+  }
+  rc = exec(db_, "COMMIT");
+  if (rc != SQLITE_OK) return fail(rc);
+  return {};
+}
+
+void SqliteStoreFile::limitPages(int pages) {
+  std::string sql = "PRAGMA max_page_count = " + std::to_string(pages);
+  exec(db_, sql.c_str());
+}
+
+}  // namespace lapline
