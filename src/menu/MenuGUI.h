@@ -1,12 +1,75 @@
 #pragma once
+#include <string>
+#include <vector>
+
+#include "platform/audio/AudioSource.h"
 #include "platform/scene/Component.h"
+#include "platform/scene/Ref.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/InputField.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Toggle.h"
 
 namespace lapline {
 
+// The main menu: which of its panels are on, the race mode, laps, sound, music, master volume,
+// control scheme and the player's name. Loads no scene itself (the watch-ad panel does).
 class MenuGUI : public Behaviour {
  public:
-  // The track chosen in the menu's track panel (a build index); process-wide.
+  static inline Handle<MenuGUI> instance;  // this menu, set on creation; nothing reads it
+  // The track number last picked in the track selection.
   static inline int selectedLevel = 0;
+
+  Ref<SceneObject> initialPanel, mainMenuPanel, garagePanel, lapSelectPanel, watchAdPanel, selectTrackPanel;
+  Ref<SceneObject> StartScene, settingPanel, exitPanel;
+  // Objects of the first-race menu, switched off at every start once the first race is won.
+  std::vector<Ref<SceneObject>> Level1Objects;
+  Ref<InputField> driverName;
+  Ref<InputField> lapsField;  // decimal digits
+  std::string name;           // the name as last saved
+  SpriteRef defaultSteering, defaultTilt, defaultButtons;
+  SpriteRef pressedSteering, pressedTilt, pressedButtons;
+  Ref<Button> steeringButton, tiltButton, btnButton;
+  Ref<Toggle> soundToggler, musicToggler;
+  Ref<AudioSource> buttonClickSound;  // governed by "Sound"
+  Ref<AudioSource> musicSource;       // governed by "Music"; plays at 0.15
+  Ref<Slider> volumeSlider;           // the master volume, 0 … 1
+
+  void onCreate() override;
+  void onFirstFrame() override;
+  void onFrame() override;
+
+  void TogglePanel();
+  void StartingPanel();
+  void Season();
+  void OneVSOne();
+  void KnockOutGame();
+  void SelectLevel(int Level);
+  void LapSelection();
+  void Garage();
+  void Setting();
+  void GoBack();
+  void Save();
+  void ToggleSound();
+  void ToggleMusic();
+  void Steering();
+  void Buttons();
+  void Tilt();
+  void SetControl();
+  void Rate();
+  void More();
+  void Yes();
+  void ShowText();
+
+  void T_SetSound();
+  void T_SetControls();
+  void T_UnlockLevels();
+
+  static constexpr float kMusicVolume = 0.15f;
+
+ private:
+  void showScheme(int control);
 };
 
 }  // namespace lapline

@@ -1,0 +1,9 @@
+#pragma once
+#include "platform/scene/Component.h"
+
+namespace lapline {
+
+// A marker on the menu's showcase cars; nothing looks for it.
+class MenuDummyCar : public Behaviour {};
+
+}  // namespace lapline

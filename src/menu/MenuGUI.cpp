@@ -1,0 +1,281 @@
+#include "menu/MenuGUI.h"
+
+#include "platform/audio/AudioListener.h"
+#include "platform/core/GameError.h"
+#include "platform/core/Log.h"
+#include "platform/core/Time.h"
+#include "platform/input/Input.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/GameConfig.h"
+#include "platform/store/Store.h"
+#include "platform/system/UrlOpener.h"
+#include "race/CheckpointsLaps.h"
+#include "state/StaticVars.h"
+
+namespace lapline {
+namespace {
+void on(const Ref<SceneObject>& r) { r->setActive(true); }
+void off(const Ref<SceneObject>& r) { r->setActive(false); }
+}  // namespace
+
+void MenuGUI::onCreate() {
+  instance.set(this);
+  Store::setInt("AddsRemoved", 0);
+}
+
+// The menu start-up. A race left while paused or finished arrives with time scale 0.
+void MenuGUI::onFirstFrame() {
+  Time::setTimeScale(1);
+  T_SetSound();
+  T_SetControls();
+  T_UnlockLevels();
+  // First-launch defaults; T_SetSound has already run, so they apply from the next frame on.
+  if (!Store::hasKey("Sound")) {
+    Store::setInt("Music", 1);
+    Store::setInt("Sound", 1);
+  }
+  if (Store::hasKey("FirstRace")) {
+    on(mainMenuPanel);
+    off(initialPanel);
+  } else {
+    Log::info("No");
+    on(initialPanel);
+  }
+  off(garagePanel);
+}
+
+void MenuGUI::onFrame() {
+  T_SetSound();
+  // Not stored: each menu visit starts at the slider's scene value.
+  AudioListener::setVolume(volumeSlider->value());
+  if (Input::getKeyUp(KeyCode::Return)) Save();
+  if (Input::getKeyUp(KeyCode::Delete)) {
+    Store::deleteAll();
+    Log::info("Removed");
+  }
+  if (Input::getKeyUp(KeyCode::Escape) && StartScene->activeSelf()) {
+    off(StartScene);
+    on(exitPanel);
+  }
+}
+
+void MenuGUI::T_SetSound() {
+  if (Store::hasKey("Music")) {
+    int music = Store::getInt("Music");
+    if (music == 0) {
+      musicSource->setVolume(0);
+      musicToggler->isOn = false;
+    } else if (music == 1) {
+      musicToggler->isOn = true;
+      musicSource->setVolume(kMusicVolume);
+    }
+  }
+  if (Store::hasKey("Sound")) {
+    int sound = Store::getInt("Sound");
+    if (sound == 0) {
+      buttonClickSound->setVolume(0);
+      soundToggler->isOn = false;
+    } else if (sound == 1) {
+      buttonClickSound->setVolume(1);
+      soundToggler->isOn = true;
+    }
+  }
+}
+
+void MenuGUI::T_SetControls() {
+  if (Store::hasKey("Control")) SetControl();
+  else Store::setInt("Control", 3);
+}
+
+void MenuGUI::T_UnlockLevels() {
+  if (Store::getInt("HasWonLevelZero") < 1) return;
+  off(initialPanel);
+  on(StartScene);
+  for (auto& o : Level1Objects) off(o);
+}
+
+void MenuGUI::TogglePanel() {
+  off(mainMenuPanel);
+  on(initialPanel);
+}
+
+void MenuGUI::StartingPanel() {
+  off(StartScene);
+  on(mainMenuPanel);
+}
+
+void MenuGUI::Season() {
+  StaticVars::seasonGame = true;
+  StaticVars::pvpGame = false;
+  StaticVars::knockOut = false;
+  on(selectTrackPanel);
+  off(mainMenuPanel);
+}
+
+void MenuGUI::OneVSOne() {
+  StaticVars::pvpGame = true;
+  StaticVars::seasonGame = false;
+  StaticVars::knockOut = false;
+  off(mainMenuPanel);
+  on(selectTrackPanel);
+}
+
+// The knockout mode skips the track selection.
+void MenuGUI::KnockOutGame() {
+  StaticVars::knockOut = true;
+  StaticVars::pvpGame = false;
+  StaticVars::seasonGame = false;
+  off(mainMenuPanel);
+  on(lapSelectPanel);
+}
+
+void MenuGUI::SelectLevel(int Level) {
+  selectedLevel = Level;
+  off(selectTrackPanel);
+  on(lapSelectPanel);
+}
+
+// The first race always runs 3 laps; later races take the field's whole number, and bad text
+// stops here (BadNumber) with the laps and panels unchanged.
+void MenuGUI::LapSelection() {
+  int laps = 3;
+  if (Store::getInt("FirstRace") != 0) laps = parseInt(lapsField->text);
+  CheckpointsLaps::totalLaps = laps;
+  off(lapSelectPanel);
+  off(selectTrackPanel);
+  on(watchAdPanel);
+}
+
+void MenuGUI::Garage() {
+  on(garagePanel);
+  off(mainMenuPanel);
+}
+
+void MenuGUI::Setting() {
+  on(settingPanel);
+  off(StartScene);
+}
+
+// The first line whose panel is on decides. No line closes the watch-ad panel.
+void MenuGUI::GoBack() {
+  if (selectTrackPanel->activeSelf()) {
+    off(selectTrackPanel);
+    on(mainMenuPanel);
+  } else if (settingPanel->activeSelf()) {
+    off(settingPanel);
+    on(Store::getInt("FirstRace") > 0 ? mainMenuPanel : initialPanel);
+  } else if (garagePanel->activeSelf()) {
+    off(garagePanel);
+    on(mainMenuPanel);
+  } else if (lapSelectPanel->activeSelf()) {
+    off(lapSelectPanel);
+    on(mainMenuPanel);
+  } else if (StartScene->activeSelf()) {
+    off(StartScene);
+    on(exitPanel);
+  } else if (mainMenuPanel->activeSelf()) {
+    off(mainMenuPanel);
+    on(exitPanel);
+  } else if (exitPanel->activeSelf()) {
+    off(exitPanel);
+    on(mainMenuPanel);
+  }
+}
+
+void MenuGUI::Save() {
+  name = driverName->text;
+  Store::setString("Name", name);
+}
+
+void MenuGUI::ToggleSound() { Store::setInt("Sound", soundToggler->isOn ? 1 : 0); }
+void MenuGUI::ToggleMusic() { Store::setInt("Music", musicToggler->isOn ? 1 : 0); }
+
+void MenuGUI::Steering() {
+  Store::setInt("Control", 1);
+  showScheme(1);
+}
+void MenuGUI::Buttons() {
+  Store::setInt("Control", 2);
+  showScheme(2);
+}
+void MenuGUI::Tilt() {
+  Store::setInt("Control", 3);
+  showScheme(3);
+}
+void MenuGUI::SetControl() { showScheme(Store::getInt("Control")); }
+
+// The scheme table: 1 wheel, 2 buttons, anything else tilt; only the chosen button shows its
+// pressed sprite.
+void MenuGUI::showScheme(int control) {
+  if (control != 1 && control != 2) control = 3;
+  auto look = [](const Ref<Button>& b, const SpriteRef& sprite) {
+    Image* img = b->image();
+    if (!img) throw MissingReference("the button " + b->gameObject().path() + " has no image");
+    img->sprite = sprite;
+  };
+  look(steeringButton, control == 1 ? pressedSteering : defaultSteering);
+  look(btnButton, control == 2 ? pressedButtons : defaultButtons);
+  look(tiltButton, control == 3 ? pressedTilt : defaultTilt);
+}
+
+void MenuGUI::Rate() { UrlOpener::open(GameConfig::string("links.rate")); }
+void MenuGUI::More() { UrlOpener::open(GameConfig::string("links.more")); }
+void MenuGUI::Yes() { Engine::get().quit(); }
+void MenuGUI::ShowText() { Log::info("Car Select button"); }
+
+LAPLINE_REGISTER_TYPE(MenuGUI) {
+  type.field("initialPanel", &MenuGUI::initialPanel)
+      .field("mainMenuPanel", &MenuGUI::mainMenuPanel)
+      .field("garagePanel", &MenuGUI::garagePanel)
+      .field("lapSelectPanel", &MenuGUI::lapSelectPanel)
+      .field("watchAdPanel", &MenuGUI::watchAdPanel)
+      .field("selectTrackPanel", &MenuGUI::selectTrackPanel)
+      .field("StartScene", &MenuGUI::StartScene)
+      .field("settingPanel", &MenuGUI::settingPanel)
+      .field("exitPanel", &MenuGUI::exitPanel)
+      .field("Level1Objects", &MenuGUI::Level1Objects)
+      .field("driverName", &MenuGUI::driverName)
+      .field("lapsField", &MenuGUI::lapsField)
+      .field("name", &MenuGUI::name)
+      .field("defaultSteering", &MenuGUI::defaultSteering)
+      .field("defaultTilt", &MenuGUI::defaultTilt)
+      .field("defaultButtons", &MenuGUI::defaultButtons)
+      .field("pressedSteering", &MenuGUI::pressedSteering)
+      .field("pressedTilt", &MenuGUI::pressedTilt)
+      .field("pressedButtons", &MenuGUI::pressedButtons)
+      .field("steeringButton", &MenuGUI::steeringButton)
+      .field("tiltButton", &MenuGUI::tiltButton)
+      .field("btnButton", &MenuGUI::btnButton)
+      .field("soundToggler", &MenuGUI::soundToggler)
+      .field("musicToggler", &MenuGUI::musicToggler)
+      .field("buttonClickSound", &MenuGUI::buttonClickSound)
+      .field("musicSource", &MenuGUI::musicSource)
+      .field("volumeSlider", &MenuGUI::volumeSlider)
+      .op("TogglePanel", &MenuGUI::TogglePanel)
+      .op("StartingPanel", &MenuGUI::StartingPanel)
+      .op("Season", &MenuGUI::Season)
+      .op("OneVSOne", &MenuGUI::OneVSOne)
+      .op("KnockOutGame", &MenuGUI::KnockOutGame)
+      .op("SelectLevel", &MenuGUI::SelectLevel)
+      .op("LapSelection", &MenuGUI::LapSelection)
+      .op("Garage", &MenuGUI::Garage)
+      .op("Setting", &MenuGUI::Setting)
+      .op("GoBack", &MenuGUI::GoBack)
+      .op("Save", &MenuGUI::Save)
+      .op("ToggleSound", &MenuGUI::ToggleSound)
+      .op("ToggleMusic", &MenuGUI::ToggleMusic)
+      .op("Steering", &MenuGUI::Steering)
+      .op("Buttons", &MenuGUI::Buttons)
+      .op("Tilt", &MenuGUI::Tilt)
+      .op("SetControl", &MenuGUI::SetControl)
+      .op("Rate", &MenuGUI::Rate)
+      .op("More", &MenuGUI::More)
+      .op("Yes", &MenuGUI::Yes)
+      .op("ShowText", &MenuGUI::ShowText)
+      .op("T_SetSound", &MenuGUI::T_SetSound)
+      .op("T_SetControls", &MenuGUI::T_SetControls)
+      .op("T_UnlockLevels", &MenuGUI::T_UnlockLevels)
+      .value("instance", &MenuGUI::instance);
+}
+
+}  // namespace lapline

@@ -1,0 +1,15 @@
+#pragma once
+#include "platform/scene/Component.h"
+#include "platform/scene/Ref.h"
+
+namespace lapline {
+
+// The notes' last button: leaves the notes for the lap selection of the qualifying race.
+class SecondMsgNextBtn : public Behaviour {
+ public:
+  Ref<SceneObject> LapsPanel;
+
+  void NextBtn2();
+};
+
+}  // namespace lapline

@@ -1,0 +1,14 @@
+#pragma once
+#include "platform/scene/Component.h"
+
+namespace lapline {
+
+// On its first frame: the target frame rate becomes 60 for the rest of the process, and
+// "SelectedPlayerCar" is marked 1 (nothing reads it).
+class SelectedPlayerCar : public Behaviour {
+ public:
+  static constexpr int kTargetFrameRate = 60;
+  void onFirstFrame() override;
+};
+
+}  // namespace lapline
