@@ -1,0 +1,65 @@
+// Values of the widgets as code and players set them.
+#include <gtest/gtest.h>
+
+#include "platform/ui/Image.h"
+#include "platform/ui/InputField.h"
+#include "platform/ui/Slider.h"
+#include "support/TestWorld.h"
+
+namespace lapline {
+namespace {
+
+TEST(WidgetsTest, ValuesAreClampedWhateverOrderTheFileGivesThem) {
+  test::TestWorld w;
+  Scene& s = w.loadText(R"({"objects": [
+    {"name": "Bar", "components": [{"type": "Image", "fillAmount": 1.7}]},
+    {"name": "S", "components": [{"type": "Slider", "value": 12, "minValue": 2, "maxValue": 10, "wholeNumbers": true}]}]})");
+  auto* bar = s.find("/Bar")->getComponent<Image>();
+  EXPECT_FLOAT_EQ(bar->fillAmount(), 1.0f);
+  bar->setFillAmount(-0.5f);
+  EXPECT_FLOAT_EQ(bar->fillAmount(), 0.0f);
+  auto* slider = s.find("/S")->getComponent<Slider>();
+  EXPECT_FLOAT_EQ(slider->value(), 10.0f);
+  slider->playerSet(3.4f);
+  EXPECT_FLOAT_EQ(slider->value(), 3.0f);
+}
+
+TEST(WidgetsTest, ContentTypesAcceptTheirCharacters) {
+  struct Row {
+    ContentType type;
+    int limit;
+    const char* typed;
+    const char* kept;
+  };
+  const Row rows[] = {
+      {ContentType::Standard, 0, "Sam O'Neil!", "Sam O'Neil!"},
+      {ContentType::Standard, 3, "Zoë√x", "Zoë"},  // the limit counts characters, not bytes
+      {ContentType::Digits, 0, "-1a2.3", "123"},
+      {ContentType::IntegerNumber, 0, "-1-2", "-12"},
+      {ContentType::DecimalNumber, 0, "-1.2.5", "-1.25"},
+      {ContentType::Alphanumeric, 0, "a b_1", "ab1"},
+  };
+  for (const Row& r : rows) {
+    test::TestWorld w;
+    Scene& s = w.loadText(R"({"objects": [{"name": "F", "components": [{"type": "InputField", "text": "old"}]}]})");
+    auto* f = s.find("/F")->getComponent<InputField>();
+    f->contentType = r.type;
+    f->characterLimit = r.limit;
+    ASSERT_TRUE(f->playerType(r.typed));
+    EXPECT_EQ(f->text, r.kept) << r.typed;
+    EXPECT_FALSE(f->isFocused());
+  }
+}
+
+TEST(WidgetsTest, ABadRectIsAnErrorNamingTheField) {
+  test::TestWorld w;
+  std::string file = w.dataDir() + "/bad.scene.json";
+  FILE* out = std::fopen(file.c_str(), "w");
+  std::fputs(R"({"objects": [{"name": "B", "components": [{"type": "Image", "rect": [1, 2, 3]}]}]})", out);
+  std::fclose(out);
+  std::string err = w.engine().loadSceneNow(file);
+  EXPECT_NE(err.find("Image.rect"), std::string::npos) << err;
+}
+
+}  // namespace
+}  // namespace lapline
