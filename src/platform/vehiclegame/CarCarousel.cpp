@@ -19,36 +19,38 @@ void CarCarousel::onFirstFrame() {
   if (clamped != stored)
     Log::warning("CarCarousel: stored CurrentVehicle " + std::to_string(stored) + " is outside the " + std::to_string(n) +
                  " cars; using " + std::to_string(clamped));
-  current_ = 0;
-  step(clamped);
+  shown_ = 0;  // the showcase starts on its first car
+  choose(clamped);
 }
 
-void CarCarousel::Next() { step(1); }
-
-// Backwards is forwards all the way round but one, so the showcase (which only steps
-// forwards) stays in step.
-void CarCarousel::Previous() { step(std::max(0, static_cast<int>(carNames.size()) - 1)); }
-
-void CarCarousel::step(int forward) {
+void CarCarousel::Next() {
   int n = static_cast<int>(carNames.size());
-  if (n == 0) return;
-  for (int i = 0; i < forward; ++i) {
-    current_ = (current_ + 1) % n;
+  if (n > 0) choose((current_ + 1) % n);
+}
+
+void CarCarousel::Previous() {
+  int n = static_cast<int>(carNames.size());
+  if (n > 0) choose((current_ + n - 1) % n);
+}
+
+void CarCarousel::choose(int index) {
+  current_ = index;
+  Store::setInt("CurrentVehicle", current_);
+  if (Text* t = label.tryGet()) t->text = carNames[static_cast<size_t>(current_)];
+  int size = showcaseSize > 0 ? showcaseSize : static_cast<int>(carNames.size());
+  int target = current_ % size;
+  for (int steps = (target - shown_ + size) % size; steps > 0; --steps) {
     std::vector<Binding> handlers = onStep;
     for (const Binding& b : handlers) guardedCall(*this, "onStep " + b.type + "." + b.op, [&] { b.invoke(); });
   }
-  write();
-}
-
-void CarCarousel::write() {
-  Store::setInt("CurrentVehicle", current_);
-  if (Text* t = label.tryGet()) t->text = carNames[static_cast<size_t>(current_)];
+  shown_ = target;
 }
 
 LAPLINE_REGISTER_TYPE(CarCarousel) {
   type.field("carNames", &CarCarousel::carNames)
       .field("label", &CarCarousel::label)
       .field("onStep", &CarCarousel::onStep)
+      .field("showcaseSize", &CarCarousel::showcaseSize)
       .property<int>("current", [](const CarCarousel& c) { return c.current(); }, [](CarCarousel&, const int&) {})
       .op("Next", &CarCarousel::Next)
       .op("Previous", &CarCarousel::Previous);

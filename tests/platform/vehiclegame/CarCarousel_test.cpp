@@ -56,6 +56,25 @@ TEST(CarCarouselTest, StepsWrapAndKeepTheShowcaseInStep) {
   EXPECT_EQ(s.find("/Label")->getComponent<Text>()->text, "C");
 }
 
+TEST(CarCarouselTest, ALargerShowcaseSkipsItsSpareCars) {
+  TestWorld w;
+  Scene& s = w.loadText(kScene);
+  auto* c = s.find("/Picker")->getComponent<CarCarousel>();
+  c->showcaseSize = 4;
+  w.frames(1);
+  auto* show = s.find("/Showcase")->getComponent<Probe>();
+  // Cars 0, 1, 2 stand in showcase slots 0, 1, 2; from 2 back to 0 passes slot 3.
+  struct Step {
+    bool next;
+    int current, pings;
+  };
+  for (Step st : {Step{true, 1, 1}, Step{true, 2, 2}, Step{true, 0, 4}, Step{false, 2, 6}, Step{false, 1, 9}}) {
+    st.next ? c->Next() : c->Previous();
+    EXPECT_EQ(c->current(), st.current);
+    EXPECT_EQ(show->pings, st.pings) << st.current;
+  }
+}
+
 TEST(CarCarouselTest, AnEmptyListWritesNothing) {
   TestWorld w;
   Store::setInt("CurrentVehicle", 4);
