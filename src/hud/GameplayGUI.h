@@ -1,12 +1,69 @@
 #pragma once
+#include "platform/audio/AudioSource.h"
 #include "platform/scene/Component.h"
+#include "platform/scene/Object.h"
+#include "platform/scene/Ref.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Toggle.h"
 
 namespace lapline {
 
+// The race's heads-up display and pause menu: its panels, the lap display the race rules
+// write, pause and resume through the time scale, restart and home, sound, music, master
+// volume and the control scheme.
 class GameplayGUI : public Behaviour {
  public:
-  // Set by the first-run flow; process-wide.
-  static inline bool isQualifyingRace = false;
+  static inline bool isQualifyingRace = false;  // set by the first-run flow; read by nothing
+  static inline Handle<GameplayGUI> instance;   // the HUD of the current race scene
+
+  // Panels.
+  Ref<SceneObject> GameplayCanvas, HUDPanel, pausePanel, completePanel, failedPanel;
+  Ref<SceneObject> currentLap;  // text: the lap being driven
+  Ref<SceneObject> totalLaps;   // text: the laps of the race
+  int x = 0;                    // the lap number shown in currentLap
+
+  // Sound, music and the control scheme.
+  Ref<AudioSource> musicSource;
+  Ref<AudioSource> buttonClickSound;  // the only source "Sound" governs
+  SpriteRef defaultSteering, defaultTilt, defaultButtons;
+  SpriteRef pressedSteering, pressedTilt, pressedButtons;
+  Ref<Button> steeringButton, tiltButton, btnButton;
+  Ref<Toggle> soundToggler, musicToggler;
+  Ref<Slider> volumeSlider;  // master volume 0..1, not stored
+
+  static constexpr float kMusicVolume = 0.15f;
+
+  void onCreate() override;
+  void onFirstFrame() override;
+  void onFrame() override;
+  void onDisable() override;
+
+  // Panel switches; none touches the time scale.
+  void HideHUDPanel();
+  void ShowFailedPanel();
+  void ShowCompletePanel();
+  void ShowPausePanel();
+  void HideGameplayCanvas();
+  void ShowGamePlayCanvas();
+
+  void Pause();
+  void Resume();
+  void Restart();
+  void Home();
+  void ToggleSound();
+  void ToggleMusic();
+  void Steering();
+  void Buttons();
+  void Tilt();
+  void SetControl();
+  void T_SetSound();
+
+ private:
+  void setUpLapDisplay();
+  void chooseScheme(int control);
+  void drawSchemeButtons(int control);
 };
 
 }  // namespace lapline

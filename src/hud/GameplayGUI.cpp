@@ -1,0 +1,165 @@
+#include "hud/GameplayGUI.h"
+
+#include <string>
+
+#include "platform/audio/AudioListener.h"
+#include "platform/core/Log.h"
+#include "platform/core/Time.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/TypeRegistry.h"
+#include "platform/store/Store.h"
+#include "race/CheckpointsLaps.h"
+#include "race/GroundDetection.h"
+#include "race/TextSlot.h"
+#include "state/RaceReset.h"
+
+namespace lapline {
+
+void GameplayGUI::onCreate() { instance = this; }
+
+void GameplayGUI::onFirstFrame() {
+  AudioListener* listener = scene().findFirst<AudioListener>();
+  Log::info("Audio Listener : " + (listener ? listener->gameObject().name() + " (AudioListener)" : std::string()));
+  Time::setTimeScale(1);
+  setUpLapDisplay();
+}
+
+void GameplayGUI::setUpLapDisplay() {
+  x = CheckpointsLaps::completedLaps + 1;
+  TextSlot::write(currentLap, std::to_string(x));
+  TextSlot::write(totalLaps, std::to_string(CheckpointsLaps::totalLaps));
+  CheckpointsLaps* rules = CheckpointsLaps::instance.get();
+  if (!rules) throw MissingReference("CheckpointsLaps.instance is not set (no checkpoints in this scene)");
+  TextSlot::write(rules->lapText, TextSlot::read(currentLap));
+}
+
+void GameplayGUI::onFrame() {
+  T_SetSound();
+  AudioListener::setVolume(volumeSlider.get()->value());
+}
+
+void GameplayGUI::onDisable() {
+  // A player who has not yet won the first race picks a name again next time.
+  if (Store::getInt("HasWonLevelZero") > 0) return;
+  Store::deleteKey("Name");
+  Store::flush();
+}
+
+void GameplayGUI::HideHUDPanel() { HUDPanel.get()->setActive(false); }
+void GameplayGUI::ShowFailedPanel() { failedPanel.get()->setActive(true); }
+void GameplayGUI::ShowCompletePanel() { completePanel.get()->setActive(true); }
+void GameplayGUI::ShowPausePanel() { pausePanel.get()->setActive(true); }
+void GameplayGUI::HideGameplayCanvas() { GameplayCanvas.get()->setActive(false); }
+void GameplayGUI::ShowGamePlayCanvas() { GameplayCanvas.get()->setActive(true); }
+
+void GameplayGUI::Pause() {
+  HUDPanel.get()->setActive(false);
+  pausePanel.get()->setActive(true);
+  Time::setTimeScale(0);
+}
+
+void GameplayGUI::Resume() {
+  Time::setTimeScale(1);
+  pausePanel.get()->setActive(false);
+  HUDPanel.get()->setActive(true);
+}
+
+void GameplayGUI::Restart() {
+  RaceReset::perform();
+  Engine::get().loadScene(Engine::get().activeSceneName());
+}
+
+void GameplayGUI::Home() {
+  RaceReset::perform();
+  Engine::get().loadScene(0);
+}
+
+void GameplayGUI::ToggleSound() { Store::setInt("Sound", soundToggler.get()->isOn ? 1 : 0); }
+void GameplayGUI::ToggleMusic() { Store::setInt("Music", musicToggler.get()->isOn ? 1 : 0); }
+
+void GameplayGUI::T_SetSound() {
+  if (Store::hasKey("Music")) {
+    const int music = Store::getInt("Music");
+    if (music == 0) {
+      musicSource.get()->setVolume(0);
+      musicToggler.get()->isOn = false;
+    } else if (music == 1) {
+      musicToggler.get()->isOn = true;
+      musicSource.get()->setVolume(kMusicVolume);
+    }
+  }
+  if (Store::hasKey("Sound")) {
+    const int sound = Store::getInt("Sound");
+    if (sound == 0) {
+      buttonClickSound.get()->setVolume(0);
+      soundToggler.get()->isOn = false;
+    } else if (sound == 1) {
+      buttonClickSound.get()->setVolume(1);
+      soundToggler.get()->isOn = true;
+    }
+  }
+}
+
+void GameplayGUI::Steering() { chooseScheme(1); }
+void GameplayGUI::Buttons() { chooseScheme(2); }
+void GameplayGUI::Tilt() { chooseScheme(3); }
+
+void GameplayGUI::chooseScheme(int control) {
+  Store::setInt("Control", control);
+  drawSchemeButtons(control);
+  GroundDetection::applyControlScheme(control);
+}
+
+void GameplayGUI::SetControl() { drawSchemeButtons(Store::getInt("Control")); }
+
+void GameplayGUI::drawSchemeButtons(int control) {
+  // Any value but 1 and 2 is the tilt scheme, as an absent key is.
+  steeringButton.get()->image()->sprite = control == 1 ? pressedSteering : defaultSteering;
+  btnButton.get()->image()->sprite = control == 2 ? pressedButtons : defaultButtons;
+  tiltButton.get()->image()->sprite = control != 1 && control != 2 ? pressedTilt : defaultTilt;
+}
+
+LAPLINE_REGISTER_TYPE(GameplayGUI) {
+  type.field("GameplayCanvas", &GameplayGUI::GameplayCanvas)
+      .field("HUDPanel", &GameplayGUI::HUDPanel)
+      .field("pausePanel", &GameplayGUI::pausePanel)
+      .field("completePanel", &GameplayGUI::completePanel)
+      .field("failedPanel", &GameplayGUI::failedPanel)
+      .field("currentLap", &GameplayGUI::currentLap)
+      .field("totalLaps", &GameplayGUI::totalLaps)
+      .field("x", &GameplayGUI::x)
+      .field("musicSource", &GameplayGUI::musicSource)
+      .field("buttonClickSound", &GameplayGUI::buttonClickSound)
+      .field("defaultSteering", &GameplayGUI::defaultSteering)
+      .field("defaultTilt", &GameplayGUI::defaultTilt)
+      .field("defaultButtons", &GameplayGUI::defaultButtons)
+      .field("pressedSteering", &GameplayGUI::pressedSteering)
+      .field("pressedTilt", &GameplayGUI::pressedTilt)
+      .field("pressedButtons", &GameplayGUI::pressedButtons)
+      .field("steeringButton", &GameplayGUI::steeringButton)
+      .field("tiltButton", &GameplayGUI::tiltButton)
+      .field("btnButton", &GameplayGUI::btnButton)
+      .field("soundToggler", &GameplayGUI::soundToggler)
+      .field("musicToggler", &GameplayGUI::musicToggler)
+      .field("volumeSlider", &GameplayGUI::volumeSlider)
+      .op("HideHUDPanel", &GameplayGUI::HideHUDPanel)
+      .op("ShowFailedPanel", &GameplayGUI::ShowFailedPanel)
+      .op("ShowCompletePanel", &GameplayGUI::ShowCompletePanel)
+      .op("ShowPausePanel", &GameplayGUI::ShowPausePanel)
+      .op("HideGameplayCanvas", &GameplayGUI::HideGameplayCanvas)
+      .op("ShowGamePlayCanvas", &GameplayGUI::ShowGamePlayCanvas)
+      .op("Pause", &GameplayGUI::Pause)
+      .op("Resume", &GameplayGUI::Resume)
+      .op("Restart", &GameplayGUI::Restart)
+      .op("Home", &GameplayGUI::Home)
+      .op("ToggleSound", &GameplayGUI::ToggleSound)
+      .op("ToggleMusic", &GameplayGUI::ToggleMusic)
+      .op("Steering", &GameplayGUI::Steering)
+      .op("Buttons", &GameplayGUI::Buttons)
+      .op("Tilt", &GameplayGUI::Tilt)
+      .op("SetControl", &GameplayGUI::SetControl)
+      .op("T_SetSound", &GameplayGUI::T_SetSound)
+      .value("instance", &GameplayGUI::instance);
+}
+
+}  // namespace lapline

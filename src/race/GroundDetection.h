@@ -1,0 +1,43 @@
+#pragma once
+#include "platform/physics/Physics.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/Ref.h"
+#include "platform/ui/Image.h"
+
+namespace lapline {
+
+// Off-road detection on the player's car: a ray straight down tells road from the rest. Off the
+// road a caution sign runs down over a grace period, then penalty time accrues and shows. The
+// penalty is displayed only; it never changes the outcome. On its first frame it also applies
+// the stored control scheme to the vehicle package's steering settings.
+class GroundDetection : public Behaviour {
+ public:
+  Ref<SceneObject> rayObject;     // the ray starts here and runs along its local down axis
+  bool onRoad = true;             // road state of the latest ray that hit something
+  float roadDetectLimit = 3.0f;   // grace period off the road, seconds (> 0)
+  float roadDetectTimer = 0.0f;   // grace left, seconds
+  float penaltyTime = 0.0f;       // accumulated penalty, seconds
+  Ref<Image> cautionImg;          // fill shows the grace left
+  Ref<SceneObject> penaltyTextObject;  // holds the penalty text; hidden at the start
+  Ref<SceneObject> penaltyText;        // HUD text: the running penalty
+  Ref<SceneObject> EndGamePenaltytTimer;  // end panels' text: the final penalty
+  RaycastHit hit;                 // the latest ray's result
+
+  static constexpr float kRayLength = 100.0f;
+  static constexpr float kCautionShowsFor = 5.0f;  // game seconds after the last off-road frame
+
+  void onFirstFrame() override;
+  void onFrame() override;
+  void DetectTimer();
+  void CastRay();
+  void PenaltytimeCheck();
+  void StopCaution();
+
+  // Whether a collider's object counts as road: "ROAD" in its name, else "Road" in its tag.
+  static bool isRoad(const SceneObject& o);
+  // Sets the vehicle package's wheel and tilt flags from a "Control" value (1 wheel, 2 buttons,
+  // anything else tilt).
+  static void applyControlScheme(int control);
+};
+
+}  // namespace lapline

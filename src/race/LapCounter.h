@@ -1,0 +1,14 @@
+#pragma once
+#include "platform/scene/Component.h"
+
+namespace lapline {
+
+// A volume that counts the player's entries. Nothing reads the count; it is a designer's gauge.
+class LapCounter : public Behaviour {
+ public:
+  int lapCount = 1;
+
+  void onTriggerEnter(Collider& other) override;
+};
+
+}  // namespace lapline
