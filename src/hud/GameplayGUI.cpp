@@ -8,6 +8,7 @@
 #include "platform/scene/Engine.h"
 #include "platform/scene/TypeRegistry.h"
 #include "platform/store/Store.h"
+#include "platform/system/TextForm.h"
 #include "race/CheckpointsLaps.h"
 #include "race/GroundDetection.h"
 #include "race/TextSlot.h"
@@ -18,8 +19,7 @@ namespace lapline {
 void GameplayGUI::onCreate() { instance = this; }
 
 void GameplayGUI::onFirstFrame() {
-  AudioListener* listener = scene().findFirst<AudioListener>();
-  Log::info("Audio Listener : " + (listener ? listener->gameObject().name() + " (AudioListener)" : std::string()));
+  Log::info("Audio Listener : " + TextForm::of(scene().findFirst<AudioListener>()));
   Time::setTimeScale(1);
   setUpLapDisplay();
 }
