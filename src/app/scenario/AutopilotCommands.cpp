@@ -1,0 +1,77 @@
+// The scenario command `autopilot on|off`: the player's car drives itself round the track,
+// through the same scripted inputs as `drive`.
+#include <memory>
+
+#include "race/Autopilot.h"
+#include "app/scenario/ScenarioContext.h"
+#include "platform/scene/TypeRegistry.h"
+#include "platform/vehicle/CarController.h"
+
+namespace lapline::scenario {
+namespace {
+
+// The player's car: the race manager's current vehicle when there is one, else the first car
+// controller on an object tagged "Player".
+CarController* playerCar(Context& ctx) {
+  if (const ValueInfo* v = TypeRegistry::get().findValue("AIControl.CurrentVehicle")) {
+    const nlohmann::json path = v->write();
+    if (path.is_string())
+      if (SceneObject* o = ctx.scene().find(path.get<std::string>()))
+        if (auto* car = o->getComponent<CarController>()) return car;
+  }
+  for (CarController* car : ctx.scene().findAll<CarController>(false))
+    if (car->gameObject().tag() == "Player") return car;
+  return nullptr;
+}
+
+// One driver per script run; it follows the player's car across scene loads.
+struct AutopilotState {
+  Context* owner = nullptr;
+  bool on = false;
+  Autopilot driver;
+  Handle<CarController> car;
+  Scene* routeScene = nullptr;
+
+  void step(Context& ctx) {
+    if (!on || !ctx.engine().activeScene()) return;
+    CarController* c = playerCar(ctx);
+    if (!c) return;
+    if (ctx.engine().activeScene() != routeScene || c != car.get()) {
+      routeScene = ctx.engine().activeScene();
+      car = c;
+      driver.takeRoute(*routeScene);
+    }
+    c->setScriptedInput(driver.drive(*c));
+  }
+};
+
+AutopilotState& state(Context& ctx) {
+  static AutopilotState s;
+  if (s.owner != &ctx) {
+    s = AutopilotState{};
+    s.owner = &ctx;
+    ctx.beforeFrame.push_back([&ctx] { state(ctx).step(ctx); });
+  }
+  return s;
+}
+
+const bool registered = [] {
+  Commands::action("autopilot", 1, 1, [](Context& ctx, const std::vector<std::string>& a) {
+    if (a[0] != "on" && a[0] != "off") throw Malformed("autopilot takes on or off");
+    AutopilotState& s = state(ctx);
+    s.on = a[0] == "on";
+    s.routeScene = nullptr;
+    if (s.on) {
+      CarController* c = playerCar(ctx);
+      if (!c) throw CheckError("no player's car (AIControl.CurrentVehicle or a car tagged \"Player\")");
+      Autopilot probe;
+      if (!probe.takeRoute(ctx.scene())) throw CheckError("the scene has no waypoints or checkpoints to follow");
+    } else if (CarController* c = s.car.get()) {
+      c->clearScriptedInput();
+    }
+  });
+  return true;
+}();
+
+}  // namespace
+}  // namespace lapline::scenario

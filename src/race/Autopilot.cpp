@@ -1,0 +1,114 @@
+#include "race/Autopilot.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/scene/Scene.h"
+#include "platform/scene/TypeRegistry.h"
+#include "platform/vehicle/CarController.h"
+#include "platform/vehicle/WaypointSource.h"
+
+namespace lapline {
+namespace {
+
+constexpr float kPi = 3.14159265f;
+constexpr float kBrakingDecel = 5.0f;  // m/s² planned for slowing before a corner
+
+Vector3 flat(const Vector3& v) { return {v.x, 0, v.z}; }
+
+// The race rules' checkpoints, read through the registry so the app needs no game header.
+std::vector<SceneObject*> checkpoints(Scene& scene) {
+  std::vector<SceneObject*> out;
+  const TypeInfo* type = TypeRegistry::get().findType("CheckpointsLaps");
+  Component* rules = type ? scene.findByType(type) : nullptr;
+  if (!rules) return out;
+  for (const auto& path : TypeRegistry::readField(*rules, "checkPoints"))
+    if (path.is_string())
+      if (SceneObject* o = scene.find(path.get<std::string>())) out.push_back(o);
+  return out;
+}
+
+}  // namespace
+
+bool Autopilot::takeRoute(Scene& scene) {
+  route_.clear();
+  next_ = 0;
+  started_ = false;
+  std::vector<SceneObject*> points;
+  if (auto* source = scene.findFirst<WaypointSource>()) points = source->waypointList();
+  if (points.empty()) points = checkpoints(scene);
+  for (SceneObject* o : points)
+    if (o) route_.emplace_back(o);
+  return !route_.empty();
+}
+
+SceneObject* Autopilot::point(int i) const {
+  const int n = static_cast<int>(route_.size());
+  return n ? route_[((i % n) + n) % n].get() : nullptr;
+}
+
+// The nearest point in front of the car (the first of the route when none is).
+int Autopilot::nearestAhead(const Vector3& position, const Vector3& forward) const {
+  int best = 0;
+  float bestDistance = INFINITY;
+  for (int i = 0; i < static_cast<int>(route_.size()); ++i) {
+    SceneObject* p = point(i);
+    if (!p) continue;
+    const Vector3 to = flat(p->transform().position() - position);
+    if (Vector3::dot(to, flat(forward)) > 0 && to.magnitude() < bestDistance) best = i, bestDistance = to.magnitude();
+  }
+  return best;
+}
+
+// Passes every point reached, or close and already behind the car.
+void Autopilot::advance(const Vector3& position, const Vector3& forward) {
+  const int n = static_cast<int>(route_.size());
+  for (int guard = 0; guard < n; ++guard) {
+    SceneObject* p = point(next_);
+    if (p) {
+      const Vector3 to = flat(p->transform().position() - position);
+      const bool behind = Vector3::dot(to, flat(forward)) < 0;
+      if (to.magnitude() > reachDistance && !(behind && to.magnitude() < 2 * reachDistance)) return;
+    }
+    next_ = (next_ + 1) % n;
+  }
+}
+
+float Autopilot::cornerLimit(const Vector3& position) const {
+  float limit = topSpeed;
+  Vector3 from = position;
+  float travelled = 0;
+  for (int k = 0; k + 1 < static_cast<int>(route_.size()) && travelled < lookAhead; ++k) {
+    SceneObject* a = point(next_ + k);
+    SceneObject* b = point(next_ + k + 1);
+    if (!a || !b) break;
+    const Vector3 in = flat(a->transform().position() - from), out = flat(b->transform().position() - a->transform().position());
+    travelled += in.magnitude();
+    if (in.sqrMagnitude() < 1e-4f || out.sqrMagnitude() < 1e-4f) continue;
+    const float turn = std::clamp(Vector3::angle(in, out) / 90.0f, 0.0f, 1.0f);
+    const float corner = (topSpeed + (cornerSpeed - topSpeed) * turn) / 3.6f;
+    limit = std::min(limit, std::sqrt(corner * corner + 2 * kBrakingDecel * travelled) * 3.6f);
+    from = a->transform().position();
+  }
+  return limit;
+}
+
+VehicleInput Autopilot::drive(const CarController& car) {
+  VehicleInput in;
+  const Transform& t = car.transform();
+  if (!started_) next_ = nearestAhead(t.position(), t.forward()), started_ = true;
+  advance(t.position(), t.forward());
+  SceneObject* target = point(next_);
+  if (!target) return in;
+  const Vector3 local = t.inverseTransformDirection(target->transform().position() - t.position());
+  const float heading = std::atan2(local.x, local.z);
+  in.steer = std::clamp(heading * steerGain, -1.0f, 1.0f);
+  const float turnLimit = topSpeed * std::clamp(1.0f - std::fabs(heading) / (kPi * 0.5f), 0.25f, 1.0f);
+  const float wanted = std::min(cornerLimit(t.position()), turnLimit);
+  const float speed = car.forwardSpeed();
+  if (speed < wanted) in.gas = std::clamp((wanted - speed) / 10.0f, 0.3f, 1.0f);
+  else if (speed > wanted + 4.0f) in.brake = std::clamp((speed - wanted) / 25.0f, 0.2f, 1.0f);
+  return in;
+}
+
+}  // namespace lapline

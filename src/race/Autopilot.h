@@ -1,0 +1,45 @@
+#pragma once
+#include <vector>
+
+#include "platform/core/Vector3.h"
+#include "platform/scene/Object.h"
+#include "platform/vehicle/VehicleInput.h"
+
+namespace lapline {
+
+class CarController;
+class Scene;
+class SceneObject;
+
+// A simple driver for the player's car in scripts and long tests: it follows the scene's
+// waypoint list (the one the computer-driven cars use), else the race's checkpoints, and gives
+// the inputs the player's controls would (gas, brake, steer), slowing for the corners ahead.
+class Autopilot {
+ public:
+  float reachDistance = 12.0f;  // m: a point this close counts as reached
+  float topSpeed = 120.0f;      // km/h on a straight
+  float cornerSpeed = 45.0f;    // km/h through a right-angle corner
+  float lookAhead = 40.0f;      // m ahead in which corners slow the car
+  float steerGain = 1.8f;       // steer per radian of heading error
+
+  // Takes the route of `scene`: the first active waypoint source's list, else the
+  // checkpoints of the race rules. Returns false when the scene has neither.
+  bool takeRoute(Scene& scene);
+  // The inputs for this moment; also moves on past the points reached.
+  VehicleInput drive(const CarController& car);
+  int nextPoint() const { return next_; }
+  size_t routeSize() const { return route_.size(); }
+
+ private:
+  SceneObject* point(int i) const;
+  void advance(const Vector3& position, const Vector3& forward);
+  float cornerLimit(const Vector3& position) const;
+
+  int nearestAhead(const Vector3& position, const Vector3& forward) const;
+
+  std::vector<Handle<SceneObject>> route_;
+  int next_ = 0;
+  bool started_ = false;
+};
+
+}  // namespace lapline
