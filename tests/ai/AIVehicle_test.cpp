@@ -19,6 +19,7 @@ struct NodeRace : ::testing::Test {
 
   // Loads the ring and runs the two frames that create the car and start its driver.
   void start(const std::string& startPoint = "/Start", VehicleMode mode = VehicleMode::Player) {
+    w.reset();  // one engine at a time
     w = std::make_unique<TestWorld>();
     w->loadText(nodePathScene(ring, "ai/NodeCarNoViews", "", startPoint));
     w->frames(2);

@@ -20,6 +20,7 @@ struct ChaseCamera : ::testing::Test {
   VehicleCamera* cam = nullptr;
 
   void start(const std::string& carTemplate = "ai/NodeCar", const std::string& extra = "") {
+    w.reset();  // one engine at a time
     w = std::make_unique<TestWorld>();
     w->loadText(nodePathScene(ring, carTemplate, extra));
     w->frames(2);
