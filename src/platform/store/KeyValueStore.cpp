@@ -5,7 +5,7 @@
 namespace lapline {
 
 KeyValueStore::KeyValueStore(std::map<std::string, StoredValue> initial, std::unique_ptr<StoreFile> file)
-    : values_(std::move(initial)), file_(std::move(file)) {}
+    : values_(initial.begin(), initial.end()), file_(std::move(file)) {}
 
 KeyValueStore::~KeyValueStore() = default;
 

@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <variant>
 
 namespace lapline {
@@ -39,12 +40,12 @@ class KeyValueStore {
 
   bool pending() const { return clearAll_ || !changes_.empty(); }
   bool hasFile() const { return file_ != nullptr; }
-  const std::map<std::string, StoredValue>& values() const { return values_; }
+  const std::unordered_map<std::string, StoredValue>& values() const { return values_; }
 
  private:
   void set(const std::string& key, StoredValue v);
 
-  std::map<std::string, StoredValue> values_;
+  std::unordered_map<std::string, StoredValue> values_;  // read far more often than written
   std::map<std::string, std::optional<StoredValue>> changes_;
   bool clearAll_ = false;
   bool failing_ = false;  // the last flush was refused (log the recovery once)
