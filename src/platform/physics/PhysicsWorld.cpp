@@ -110,11 +110,11 @@ PhysicsWorld::Impl::Impl(Scene& s) : scene(s) {
   world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(), config.get());
   world->setGravity(btVector3(0, -Physics::kGravity, 0));
   wheelSolver = std::make_unique<WheelSolver>(*this);
-  world->addAction(wheelSolver.get());
+  world->setInternalTickCallback(&WheelSolver::preTick, wheelSolver.get(), true);
 }
 
 PhysicsWorld::Impl::~Impl() {
-  world->removeAction(wheelSolver.get());
+  world->setInternalTickCallback(nullptr, nullptr, true);
   for (auto& [c, e] : colliders) {
     if (e->object) world->removeCollisionObject(e->object.get());
     c->world_ = nullptr;

@@ -16,7 +16,11 @@ constexpr float kRollInfluence = 0.35f;       // lateral forces act this far dow
 constexpr float kLateralStiffness = 0.9f;
 }  // namespace
 
-void WheelSolver::updateAction(btCollisionWorld*, btScalar dt) {
+void WheelSolver::preTick(btDynamicsWorld* world, btScalar dt) {
+  static_cast<WheelSolver*>(world->getWorldUserInfo())->solve(dt);
+}
+
+void WheelSolver::solve(float dt) {
   for (auto& [rb, b] : world_.bodies)
     if (b->body && !b->wheels.empty() && !rb->isKinematic) solveBody(*b, dt);
 }

@@ -6,11 +6,15 @@ namespace lapline {
 // Drives the wheels of every body at each sub-step: a ray down from each mount finds the
 // ground, a spring and damper hold the body up, and tyre forces, limited by grip times load,
 // push it along the wheel's rolling direction and resist sliding across it.
-class WheelSolver : public btActionInterface {
+//
+// It runs at the start of each sub-step, before Bullet adds gravity to the velocities, so a car
+// at rest reads a velocity of zero between steps.
+class WheelSolver {
  public:
   explicit WheelSolver(PhysicsWorld::Impl& world) : world_(world) {}
-  void updateAction(btCollisionWorld*, btScalar dt) override;
-  void debugDraw(btIDebugDraw*) override {}
+  // Bullet's pre-tick callback; the world's user info is the solver.
+  static void preTick(btDynamicsWorld* world, btScalar dt);
+  void solve(float dt);
 
  private:
   void solveBody(BodyState& b, float dt);
