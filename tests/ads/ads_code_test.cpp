@@ -7,6 +7,7 @@
 #include "platform/adnet/VideoAdService.h"
 #include "platform/scene/GameConfig.h"
 #include "platform/scene/SceneObject.h"
+#include "platform/scene/TypeRegistry.h"
 #include "platform/store/Store.h"
 #include "support/Probe.h"
 #include "support/TestWorld.h"
@@ -39,7 +40,7 @@ struct BrokerFixture : ::testing::Test {
   ~BrokerFixture() override { GameConfig::set(nlohmann::json::object()); }
 
   // Ready exactly the named slots; every other slot has nothing.
-  void readyOnly(std::initializer_list<const char*> ready) {
+  void readyOnly(const std::vector<const char*>& ready) {
     for (const char* u : kUnits) AdNetworks::steer(u, false);
     for (const char* u : ready) AdNetworks::steer(u, true);
   }
@@ -83,53 +84,51 @@ TEST_F(BrokerFixture, FirstFrameSetsUpTheClientAndShowsTheTopBanner) {
 }
 
 TEST_F(BrokerFixture, EachOperationTriesTheNetworksInItsOwnOrder) {
-  using Op = void (ads_code::*)();
   struct Row {
-    const char* name;
-    Op op;
+    const char* op;
     int addsRemoved;
-    std::initializer_list<const char*> ready;
+    std::vector<const char*> ready;
     const char* shown;
     bool interstitialLoad;
     bool notAvailable;  // "add not avails" logged
   };
   const Row rows[] = {
       // show_abmob_init: interstitial, else ask for one; gated by "AddsRemoved".
-      {"show_abmob_init", &ads_code::show_abmob_init, 0, {"admob-interstitial"}, "admob-interstitial", false, false},
-      {"show_abmob_init", &ads_code::show_abmob_init, 0, {"video-default"}, "none", true, false},
-      {"show_abmob_init", &ads_code::show_abmob_init, 1, {"admob-interstitial"}, "none", false, false},
-      {"show_abmob_init", &ads_code::show_abmob_init, 1, {}, "none", false, false},
+      {"show_abmob_init", 0, {"admob-interstitial"}, "admob-interstitial", false, false},
+      {"show_abmob_init", 0, {"video-default"}, "none", true, false},
+      {"show_abmob_init", 1, {"admob-interstitial"}, "none", false, false},
+      {"show_abmob_init", 1, {}, "none", false, false},
       // AdMob_Video: interstitial, then the default video, else ask; gated.
-      {"AdMob_Video", &ads_code::AdMob_Video, 0, {"admob-interstitial", "video-default"}, "admob-interstitial", false, false},
-      {"AdMob_Video", &ads_code::AdMob_Video, 0, {"video-default"}, "video-default", false, false},
-      {"AdMob_Video", &ads_code::AdMob_Video, 0, {"video-rewardedVideo"}, "none", true, false},
-      {"AdMob_Video", &ads_code::AdMob_Video, 1, {"admob-interstitial", "video-default"}, "none", false, false},
+      {"AdMob_Video", 0, {"admob-interstitial", "video-default"}, "admob-interstitial", false, false},
+      {"AdMob_Video", 0, {"video-default"}, "video-default", false, false},
+      {"AdMob_Video", 0, {"video-rewardedVideo"}, "none", true, false},
+      {"AdMob_Video", 1, {"admob-interstitial", "video-default"}, "none", false, false},
       // ShowVideoAdmob: default video, then interstitial, else nothing; not gated.
-      {"ShowVideoAdmob", &ads_code::ShowVideoAdmob, 0, {"admob-interstitial", "video-default"}, "video-default", false, false},
-      {"ShowVideoAdmob", &ads_code::ShowVideoAdmob, 1, {"admob-interstitial"}, "admob-interstitial", false, false},
-      {"ShowVideoAdmob", &ads_code::ShowVideoAdmob, 0, {"video-rewardedVideo"}, "none", false, false},
+      {"ShowVideoAdmob", 0, {"admob-interstitial", "video-default"}, "video-default", false, false},
+      {"ShowVideoAdmob", 1, {"admob-interstitial"}, "admob-interstitial", false, false},
+      {"ShowVideoAdmob", 0, {"video-rewardedVideo"}, "none", false, false},
       // show_video_ads: the default video only.
-      {"show_video_ads", &ads_code::show_video_ads, 1, {"video-default"}, "video-default", false, false},
-      {"show_video_ads", &ads_code::show_video_ads, 0, {"admob-interstitial"}, "none", false, false},
+      {"show_video_ads", 1, {"video-default"}, "video-default", false, false},
+      {"show_video_ads", 0, {"admob-interstitial"}, "none", false, false},
       // show_video_rewarded: the rewarded placement only.
-      {"show_video_rewarded", &ads_code::show_video_rewarded, 1, {"video-rewardedVideo"}, "video-rewardedVideo", false, false},
-      {"show_video_rewarded", &ads_code::show_video_rewarded, 0, {"admob-rewarded", "video-default"}, "none", false, false},
+      {"show_video_rewarded", 1, {"video-rewardedVideo"}, "video-rewardedVideo", false, false},
+      {"show_video_rewarded", 0, {"admob-rewarded", "video-default"}, "none", false, false},
       // Rewarded_AdMob_Video: AdMob's rewarded video, then the rewarded placement, else the log line.
-      {"Rewarded_AdMob_Video", &ads_code::Rewarded_AdMob_Video, 0, {"admob-rewarded", "video-rewardedVideo"}, "admob-rewarded", false, false},
-      {"Rewarded_AdMob_Video", &ads_code::Rewarded_AdMob_Video, 1, {"video-rewardedVideo"}, "video-rewardedVideo", false, false},
-      {"Rewarded_AdMob_Video", &ads_code::Rewarded_AdMob_Video, 0, {"admob-interstitial", "video-default"}, "none", false, true},
+      {"Rewarded_AdMob_Video", 0, {"admob-rewarded", "video-rewardedVideo"}, "admob-rewarded", false, false},
+      {"Rewarded_AdMob_Video", 1, {"video-rewardedVideo"}, "video-rewardedVideo", false, false},
+      {"Rewarded_AdMob_Video", 0, {"admob-interstitial", "video-default"}, "none", false, true},
       // The empty operations.
-      {"Facebook_Admob_video", &ads_code::Facebook_Admob_video, 0, {"admob-interstitial", "video-default"}, "none", false, false},
-      {"Facebook_Video_AdMob", &ads_code::Facebook_Video_AdMob, 0, {"admob-rewarded", "video-rewardedVideo"}, "none", false, false},
-      {"Facebook_Admob", &ads_code::Facebook_Admob, 0, {"admob-interstitial"}, "none", false, false},
+      {"Facebook_Admob_video", 0, {"admob-interstitial", "video-default"}, "none", false, false},
+      {"Facebook_Video_AdMob", 0, {"admob-rewarded", "video-rewardedVideo"}, "none", false, false},
+      {"Facebook_Admob", 0, {"admob-interstitial"}, "none", false, false},
   };
   for (const Row& r : rows) {
-    SCOPED_TRACE(std::string(r.name) + " AddsRemoved=" + std::to_string(r.addsRemoved));
+    SCOPED_TRACE(std::string(r.op) + " AddsRemoved=" + std::to_string(r.addsRemoved));
     AdNetworks::endShowing(ShowResult::Skipped);
     readyOnly(r.ready);
     Store::setInt("AddsRemoved", r.addsRemoved);
     int notAvailBefore = logCount("add not avails");
-    (broker->*r.op)();
+    TypeRegistry::invoke(*broker, r.op);  // as the scene's controls call it
     EXPECT_EQ(showing(), r.shown);
     EXPECT_EQ(interstitialRequested(), r.interstitialLoad);
     EXPECT_EQ(logCount("add not avails") - notAvailBefore, r.notAvailable ? 1 : 0);
