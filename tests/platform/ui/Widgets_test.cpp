@@ -4,6 +4,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Slider.h"
+#include "platform/ui/WidgetDrawList.h"
 #include "support/TestWorld.h"
 
 namespace lapline {
@@ -49,6 +50,24 @@ TEST(WidgetsTest, ContentTypesAcceptTheirCharacters) {
     EXPECT_EQ(f->text, r.kept) << r.typed;
     EXPECT_FALSE(f->isFocused());
   }
+}
+
+TEST(WidgetsTest, DrawListScalesNestedRectsInSceneOrder) {
+  test::TestWorld w;
+  Scene& s = w.loadText(R"({"objects": [
+    {"name": "Panel", "components": [{"type": "Image", "rect": [100, 50, 400, 300], "sprite": "panel"}], "children": [
+      {"name": "Title", "components": [{"type": "Text", "rect": [10, 20, 200, 40], "text": "Hi", "fontSize": 20}]},
+      {"name": "Off", "active": false, "components": [{"type": "Image"}]}]}]})");
+  // A 2560 x 1440 screen doubles everything.
+  auto shapes = WidgetDrawList::build(s, 2560, 1440);
+  ASSERT_EQ(shapes.size(), 2u);
+  EXPECT_EQ(shapes[0].rect, (UiRect{200, 100, 800, 600}));
+  EXPECT_EQ(shapes[0].sprite, "panel");
+  EXPECT_EQ(shapes[1].kind, WidgetShape::Kind::Label);
+  EXPECT_EQ(shapes[1].rect, (UiRect{220, 140, 400, 80}));
+  EXPECT_FLOAT_EQ(shapes[1].fontSize, 40.0f);
+  // A wider screen keeps the reference shape and centres it.
+  EXPECT_EQ(WidgetDrawList::build(s, 1920, 720)[0].rect, (UiRect{420, 50, 400, 300}));
 }
 
 TEST(WidgetsTest, ABadRectIsAnErrorNamingTheField) {
