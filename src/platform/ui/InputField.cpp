@@ -1,5 +1,7 @@
 #include "platform/ui/InputField.h"
 
+#include <algorithm>
+
 #include "platform/input/Input.h"
 #include "platform/scene/CallbackGuard.h"
 
@@ -38,6 +40,7 @@ bool InputField::focus() {
   if (InputField* other = focused()) other->endEdit(true);
   focused_.set(this);
   textAtFocus_ = text;
+  caret_ = text.size();
   Input::setTextFocus(true);
   return true;
 }
@@ -72,15 +75,22 @@ bool InputField::accepts(const std::string& current, char c) const {
   return false;
 }
 
+void InputField::clampCaret() {
+  caret_ = std::min(caret_, text.size());
+  while (caret_ > 0 && caret_ < text.size() && isContinuation(text[caret_])) --caret_;
+}
+
 void InputField::typeText(const std::string& utf8) {
+  clampCaret();
   bool any = false;
   for (size_t i = 0; i < utf8.size();) {
     // One character: a lead byte and its continuation bytes, taken or refused together.
     size_t len = 1;
     while (i + len < utf8.size() && isContinuation(utf8[i + len])) ++len;
     bool fits = characterLimit <= 0 || static_cast<int>(characters(text)) < characterLimit;
-    if (fits && accepts(text, utf8[i])) {
-      text.append(utf8, i, len);
+    if (fits && accepts(text.substr(0, caret_), utf8[i])) {
+      text.insert(caret_, utf8, i, len);
+      caret_ += len;
       any = true;
     }
     i += len;
@@ -89,11 +99,32 @@ void InputField::typeText(const std::string& utf8) {
 }
 
 void InputField::backspace() {
-  if (text.empty()) return;
-  size_t end = text.size() - 1;
-  while (end > 0 && isContinuation(text[end])) --end;
-  text.erase(end);
+  clampCaret();
+  if (caret_ == 0) return;
+  size_t from = caret_ - 1;
+  while (from > 0 && isContinuation(text[from])) --from;
+  text.erase(from, caret_ - from);
+  caret_ = from;
   changed();
+}
+
+void InputField::deleteForward() {
+  clampCaret();
+  if (caret_ >= text.size()) return;
+  size_t to = caret_ + 1;
+  while (to < text.size() && isContinuation(text[to])) ++to;
+  text.erase(caret_, to - caret_);
+  changed();
+}
+
+void InputField::moveCaret(int characters) {
+  clampCaret();
+  for (; characters < 0 && caret_ > 0; ++characters)
+    do --caret_;
+    while (caret_ > 0 && isContinuation(text[caret_]));
+  for (; characters > 0 && caret_ < text.size(); --characters)
+    do ++caret_;
+    while (caret_ < text.size() && isContinuation(text[caret_]));
 }
 
 bool InputField::playerType(const std::string& utf8) {
@@ -102,6 +133,7 @@ bool InputField::playerType(const std::string& utf8) {
     text.clear();
     changed();
   }
+  caret_ = 0;
   typeText(utf8);
   endEdit(true);
   return true;

@@ -19,9 +19,9 @@ enum class ContentType {
   Alphanumeric,   // letters and digits
 };
 
-// A one-line text field. A press focuses it; while focused it takes the printable keys,
-// Backspace and Delete (the caret stays at the end, so Delete removes nothing), which then do
-// not reach the game's key checks. Return ends the edit and runs `onEndEdit` with the text;
+// A one-line text field. A press focuses it with the caret at the end; while focused it takes
+// the printable keys, Backspace and Delete (which remove the character before / after the
+// caret), and these then do not reach the game's key checks; Left and Right move the caret. Return ends the edit and runs `onEndEdit` with the text;
 // Escape ends it and restores the text it had when focused. `textComponent`, when set, shows
 // the text; `placeholder` shows while the text is empty.
 class InputField : public Widget {
@@ -47,6 +47,9 @@ class InputField : public Widget {
   // Typing while focused: each character is checked against the content type and the limit.
   void typeText(const std::string& utf8);
   void backspace();
+  void deleteForward();
+  void moveCaret(int characters);
+  size_t caret() const { return caret_; }  // a byte offset into text, on a character boundary
   // As the scenario's `type`: focus, replace the text as typed, leave focus (committing).
   bool playerType(const std::string& utf8);
 
@@ -57,7 +60,9 @@ class InputField : public Widget {
 
  private:
   void changed();
+  void clampCaret();
   std::string textAtFocus_;
+  size_t caret_ = 0;
   static inline Handle<InputField> focused_;
 };
 

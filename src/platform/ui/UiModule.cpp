@@ -33,13 +33,16 @@ void UiModule::onInput(Scene& scene) {
   editFocusedField();
 }
 
-// The focused field takes this frame's typed text, then Backspace; Return commits and
-// Escape cancels. Delete is taken too, but the caret sits at the end, so it removes nothing.
+// The focused field takes this frame's typed text, then its editing keys; Return commits and
+// Escape cancels.
 void UiModule::editFocusedField() {
   InputField* f = InputField::focused();
   if (!f) return;
   f->typeText(Input::inputString());
+  if (Input::rawKeyDown(KeyCode::Left)) f->moveCaret(-1);
+  if (Input::rawKeyDown(KeyCode::Right)) f->moveCaret(1);
   if (Input::rawKeyDown(KeyCode::Backspace)) f->backspace();
+  if (Input::rawKeyDown(KeyCode::Delete)) f->deleteForward();
   if (Input::rawKeyDown(KeyCode::Return)) f->endEdit(true);
   else if (Input::rawKeyDown(KeyCode::Escape)) f->endEdit(false);
 }

@@ -74,6 +74,17 @@ TEST(WidgetEventsTest, FocusedFieldKeepsItsKeysFromTheGame) {
   Input::queueKey(KeyCode::Backspace, true);
   w.frames(1);
   EXPECT_EQ(field->text, "12");
+  // Caret one left: Delete removes the 2, typing goes in at the caret.
+  Input::queueKey(KeyCode::Left, true);
+  w.frames(1);
+  Input::queueKey(KeyCode::Delete, true);
+  w.frames(1);
+  EXPECT_FALSE(Input::getKeyDown(KeyCode::Delete));
+  EXPECT_EQ(field->text, "1");
+  Input::queueKey(KeyCode::Delete, false);
+  Input::queueKey(KeyCode::Alpha9, true);
+  w.frames(1);
+  EXPECT_EQ(field->text, "19");
   Input::queueKey(KeyCode::Return, true);
   w.frames(1);
   EXPECT_TRUE(Input::getKeyDown(KeyCode::Return));
