@@ -233,6 +233,16 @@ TEST(StoreTest, AFileThatIsNotOursIsMovedAsideAndTheGameStartsEmpty) {
          sqlite3_exec(db, "CREATE TABLE scores(x); INSERT INTO scores VALUES (1)", nullptr, nullptr, nullptr);
          sqlite3_close(db);
        }},
+      {"damaged page",
+       [](const std::string& p) {
+         {
+           auto o = SqliteStoreFile::open(p);
+           o.file->commit(false, {{"Coins", 5}});
+         }
+         std::fstream io(p, std::ios::in | std::ios::out | std::ios::binary);
+         io.seekp(4096 + 8);  // inside the key table's page
+         io << std::string(200, '\xff');
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
