@@ -198,6 +198,15 @@ TEST_F(NodeRace, SteeringTurnsTowardTheNextNodeClampedTo65Degrees) {
   EXPECT_NEAR(v->AISteer, 65.0f / 60.0f * 7.0f / 27.0f, 1e-4);
 }
 
+TEST(NodeRaceWithoutFirstNode, AnUnsetLastNodeNeverCountsALap) {
+  TestWorld w;
+  w.loadText(R"({"objects": [{"name": "Race", "components": [
+    {"type": "AIControl", "startPoint": "/Race", "CarsTemplates": ["ai/NodeCarNoViews"]}, {"type": "RaceHudState"}]}]})");
+  w.frames(10);
+  EXPECT_EQ(playerDriver()->currentLap, 0);
+  EXPECT_FALSE(hud().gameFinished);
+}
+
 TEST_F(NodeRace, UnsetNodesLeaveTheDriverIdleWithOneWarning) {
   start();
   v->nextNode.clear();
