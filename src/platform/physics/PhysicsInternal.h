@@ -27,7 +27,6 @@ struct ColliderEntry {
   Collider* collider = nullptr;
   BodyState* body = nullptr;  // the registered body it belongs to, if any
   bool inCompound = false;
-  int layer = 0;
   std::unique_ptr<btCollisionShape> shape;
   std::unique_ptr<btCollisionObject> object;
   std::unique_ptr<btTriangleIndexVertexArray> meshArrays;

@@ -166,13 +166,12 @@ void PhysicsWorld::Impl::syncCollider(Collider& c) {
   RigidBody* rb = c.attachedRigidbody();
   BodyState* body = rb && rb->state_ && bodies.count(rb) ? rb->state_ : nullptr;
   bool compound = body && !c.isTrigger && !dynamic_cast<MeshCollider*>(&c);
-  bool changed = shapeDirty.count(&c) || e.body != body || e.inCompound != compound || e.layer != c.gameObject().layer();
+  bool changed = shapeDirty.count(&c) || e.body != body || e.inCompound != compound;
   if (!changed) return;
   if (e.inCompound && e.body) e.body->dirty = true;
   dropColliderObject(e);
   e.body = body;
   e.inCompound = compound;
-  e.layer = c.gameObject().layer();
   if (compound) body->dirty = true;
   else buildStandalone(e);
 }
@@ -475,7 +474,7 @@ struct NearestRay : btCollisionWorld::RayResultCallback {
     auto* e = static_cast<const ColliderEntry*>(o->getUserPointer());
     if (e->collider->isTrigger && !hitTriggers) return false;
     if (ignore && e->body == ignore) return false;
-    return mask.contains(e->layer);
+    return mask.contains(e->collider->gameObject().layer());  // layers may change at run time
   }
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
     // A ray that starts inside a shape does not hit it.

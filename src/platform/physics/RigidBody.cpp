@@ -1,5 +1,6 @@
 #include "platform/physics/RigidBody.h"
 
+#include "platform/core/Time.h"
 #include "platform/physics/PhysicsInternal.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/TypeRegistry.h"
@@ -51,7 +52,7 @@ void RigidBody::addForce(const Vector3& force, ForceMode mode) {
 void RigidBody::addForceAtPosition(const Vector3& force, const Vector3& worldPoint, ForceMode mode) {
   btRigidBody* b = bodyOf(world_, state_);
   if (!b || isKinematic) return;
-  const float dt = 0.02f;  // a force acts over one physics step
+  const float dt = Time::physicsStepTime();  // a force acts over one physics step
   btVector3 f = toBt(force);
   btVector3 rel = toBt(worldPoint) - b->getCenterOfMassPosition();
   switch (mode) {
@@ -67,7 +68,7 @@ void RigidBody::addTorque(const Vector3& torque, ForceMode mode) {
   btRigidBody* b = bodyOf(world_, state_);
   if (!b || isKinematic) return;
   btVector3 t = toBt(torque);
-  if (mode == ForceMode::Force) t *= 0.02f;
+  if (mode == ForceMode::Force) t *= Time::physicsStepTime();
   b->applyTorqueImpulse(t);
   b->activate(true);
 }

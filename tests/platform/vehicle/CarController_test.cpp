@@ -36,7 +36,7 @@ class CarTest : public ::testing::TestWithParam<std::string> {
 }  // namespace
 
 TEST_P(CarTest, RestsOnItsWheels) {
-  EXPECT_NEAR(car->transform().position().y, 0.0f, 0.15f);
+  EXPECT_NEAR(car->transform().position().y, 0.0f, 0.02f) << "the origin rests on the ground";
   for (int i = 0; i < 4; ++i) EXPECT_TRUE(cc->wheel(i)->isGrounded()) << i;
   EXPECT_LT(cc->speed, 0.5f);
 }
