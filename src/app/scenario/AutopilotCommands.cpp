@@ -3,26 +3,12 @@
 #include <memory>
 
 #include "race/Autopilot.h"
+#include "app/scenario/PlayerCar.h"
 #include "app/scenario/ScenarioContext.h"
-#include "platform/scene/TypeRegistry.h"
 #include "platform/vehicle/CarController.h"
 
 namespace lapline::scenario {
 namespace {
-
-// The player's car: the race manager's current vehicle when there is one, else the first car
-// controller on an object tagged "Player".
-CarController* playerCar(Context& ctx) {
-  if (const ValueInfo* v = TypeRegistry::get().findValue("AIControl.CurrentVehicle")) {
-    const nlohmann::json path = v->write();
-    if (path.is_string())
-      if (SceneObject* o = ctx.scene().find(path.get<std::string>()))
-        if (auto* car = o->getComponent<CarController>()) return car;
-  }
-  for (CarController* car : ctx.scene().findAll<CarController>(false))
-    if (car->gameObject().tag() == "Player") return car;
-  return nullptr;
-}
 
 // One driver per script run; it follows the player's car across scene loads.
 struct AutopilotState {

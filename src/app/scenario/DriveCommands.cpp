@@ -1,4 +1,5 @@
 // The scenario command that drives the player's car.
+#include "app/scenario/PlayerCar.h"
 #include "app/scenario/ScenarioContext.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/TypeRegistry.h"
@@ -8,22 +9,6 @@ namespace lapline::scenario {
 namespace {
 
 using Args = std::vector<std::string>;
-
-// The car of AIControl.CurrentVehicle when there is one (its value is the car object's path),
-// else the first car controller on an object tagged "Player".
-CarController* playerCar(Context& ctx) {
-  Scene* scene = ctx.engine().activeScene();
-  if (!scene) return nullptr;
-  if (const ValueInfo* v = TypeRegistry::get().findValue("AIControl.CurrentVehicle")) {
-    Json path = v->write();
-    if (path.is_string())
-      if (SceneObject* o = scene->find(path.get<std::string>()))
-        if (auto* c = o->getComponentInChildren<CarController>(true)) return c;
-  }
-  for (CarController* c : scene->findAll<CarController>(false))
-    if (c->gameObject().compareTag("Player")) return c;
-  return nullptr;
-}
 
 [[maybe_unused]] const bool registered = [] {
   Commands::action("drive", 3, 3, [](Context& ctx, const Args& a) {
