@@ -393,8 +393,10 @@ struct OverlapCallback : btCollisionWorld::ContactResultCallback {
   }
 };
 
+// Holds the trigger's collider, not its registry entry: a callback that switches a trigger off
+// unregisters it and frees the entry while later events of the same step are still queued.
 struct TriggerEvent {
-  ColliderEntry* trigger;
+  Collider* trigger;
   Collider* other;
   bool enter;
 };
@@ -415,9 +417,9 @@ void PhysicsWorld::Impl::updateTriggers() {
     OverlapCallback cb(*this, *e);
     world->contactTest(e->object.get(), cb);
     for (Collider* was : e->inside)
-      if (std::find(cb.found.begin(), cb.found.end(), was) == cb.found.end()) events.push_back({e.get(), was, false});
+      if (std::find(cb.found.begin(), cb.found.end(), was) == cb.found.end()) events.push_back({c, was, false});
     for (Collider* now : cb.found)
-      if (std::find(e->inside.begin(), e->inside.end(), now) == e->inside.end()) events.push_back({e.get(), now, true});
+      if (std::find(e->inside.begin(), e->inside.end(), now) == e->inside.end()) events.push_back({c, now, true});
     e->inside = std::move(cb.found);
   }
   if (events.empty()) return;
@@ -428,12 +430,12 @@ void PhysicsWorld::Impl::updateTriggers() {
   for (size_t i = 0; i < ordered.size(); ++i) order[ordered[i]] = i;
   auto rank = [&](const Component* c) { auto it = order.find(c); return it == order.end() ? SIZE_MAX : it->second; };
   std::stable_sort(events.begin(), events.end(), [&](const TriggerEvent& x, const TriggerEvent& y) {
-    if (x.trigger != y.trigger) return rank(x.trigger->collider) < rank(y.trigger->collider);
+    if (x.trigger != y.trigger) return rank(x.trigger) < rank(y.trigger);
     if (x.enter != y.enter) return !x.enter;
     return rank(x.other) < rank(y.other);
   });
   for (const TriggerEvent& ev : events) {
-    Collider* trig = ev.trigger->collider;
+    Collider* trig = ev.trigger;
     // A callback may have switched either side off: its later events are dropped.
     if (!trig->world_ || !ev.other->world_) continue;
     std::vector<SceneObject*> targets{&trig->gameObject()};
