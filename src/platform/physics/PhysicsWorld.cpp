@@ -65,7 +65,11 @@ void PhysicsWorld::remove(RigidBody& b) {
 }
 
 void PhysicsWorld::add(Collider& c) {
-  impl_->colliders[&c];
+  // The entry exists from now on, so a collider switched off before the next step is forgotten
+  // cleanly.
+  auto& e = impl_->colliders[&c];
+  if (!e) e = std::make_unique<ColliderEntry>();
+  e->collider = &c;
   impl_->shapeDirty.insert(&c);
   impl_->dirty = true;
 }
