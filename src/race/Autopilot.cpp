@@ -12,7 +12,7 @@ namespace lapline {
 namespace {
 
 constexpr float kPi = 3.14159265f;
-constexpr float kBrakingDecel = 5.0f;  // m/s² planned for slowing before a corner
+constexpr float kBrakingDecel = 4.0f;  // m/s² planned for slowing before a corner
 
 Vector3 flat(const Vector3& v) { return {v.x, 0, v.z}; }
 
@@ -74,21 +74,36 @@ void Autopilot::advance(const Vector3& position, const Vector3& forward) {
   }
 }
 
+// Heading change at point i of the route, degrees.
+float Autopilot::turnAt(int i) const {
+  SceneObject *a = point(i - 1), *b = point(i), *c = point(i + 1);
+  if (!a || !b || !c) return 0;
+  const Vector3 in = flat(b->transform().position() - a->transform().position());
+  const Vector3 out = flat(c->transform().position() - b->transform().position());
+  return in.sqrMagnitude() < 1e-4f || out.sqrMagnitude() < 1e-4f ? 0 : Vector3::angle(in, out);
+}
+
+// The fastest speed (km/h) from which the car can still slow down for every corner ahead. A
+// corner's speed comes from the whole turn within `cornerLength` after its first point, so a
+// rounded corner of several small turns counts as one.
 float Autopilot::cornerLimit(const Vector3& position) const {
-  float limit = topSpeed;
+  constexpr float kCornerLength = 30.0f;
+  const int n = static_cast<int>(route_.size());
+  float limit = topSpeed, travelled = 0;
   Vector3 from = position;
-  float travelled = 0;
-  for (int k = 0; k + 1 < static_cast<int>(route_.size()) && travelled < lookAhead; ++k) {
+  for (int k = 0; k < n && travelled < lookAhead; ++k) {
     SceneObject* a = point(next_ + k);
-    SceneObject* b = point(next_ + k + 1);
-    if (!a || !b) break;
-    const Vector3 in = flat(a->transform().position() - from), out = flat(b->transform().position() - a->transform().position());
-    travelled += in.magnitude();
-    if (in.sqrMagnitude() < 1e-4f || out.sqrMagnitude() < 1e-4f) continue;
-    const float turn = std::clamp(Vector3::angle(in, out) / 90.0f, 0.0f, 1.0f);
-    const float corner = (topSpeed + (cornerSpeed - topSpeed) * turn) / 3.6f;
-    limit = std::min(limit, std::sqrt(corner * corner + 2 * kBrakingDecel * travelled) * 3.6f);
+    if (!a) break;
+    travelled += flat(a->transform().position() - from).magnitude();
     from = a->transform().position();
+    float turn = 0, span = 0;
+    for (int j = k; j < k + n && span < kCornerLength; ++j) {
+      turn += turnAt(next_ + j);
+      SceneObject *p = point(next_ + j), *q = point(next_ + j + 1);
+      if (p && q) span += flat(q->transform().position() - p->transform().position()).magnitude();
+    }
+    const float corner = (topSpeed + (cornerSpeed - topSpeed) * std::clamp(turn / 90.0f, 0.0f, 1.0f)) / 3.6f;
+    limit = std::min(limit, std::sqrt(corner * corner + 2 * kBrakingDecel * travelled) * 3.6f);
   }
   return limit;
 }

@@ -17,9 +17,9 @@ class SceneObject;
 class Autopilot {
  public:
   float reachDistance = 12.0f;  // m: a point this close counts as reached
-  float topSpeed = 120.0f;      // km/h on a straight
-  float cornerSpeed = 45.0f;    // km/h through a right-angle corner
-  float lookAhead = 40.0f;      // m ahead in which corners slow the car
+  float topSpeed = 110.0f;      // km/h on a straight
+  float cornerSpeed = 50.0f;    // km/h through a right-angle corner
+  float lookAhead = 60.0f;      // m ahead in which corners slow the car
   float steerGain = 1.8f;       // steer per radian of heading error
 
   // Takes the route of `scene`: the first active waypoint source's list, else the
@@ -34,6 +34,7 @@ class Autopilot {
   SceneObject* point(int i) const;
   void advance(const Vector3& position, const Vector3& forward);
   float cornerLimit(const Vector3& position) const;
+  float turnAt(int i) const;
 
   int nearestAhead(const Vector3& position, const Vector3& forward) const;
 
