@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/Time.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/TypeRegistry.h"
@@ -78,6 +79,27 @@ float AICarController::cornerLimit(const Vector3& position, const Vector3& forwa
   return limit;
 }
 
+// Against a wall or another car the driver backs out, steering the other way, then tries again.
+// Time only counts while the car can move (controller on, body released).
+bool AICarController::recover(CarController& car, VehicleInput& in, float dt) {
+  RigidBody* rb = car.body();
+  bool canMove = car.isActiveAndEnabled() && car.engineRunning && rb && rb->constraints == RigidbodyConstraints::None;
+  if (reversingFor_ > 0) {
+    reversingFor_ -= dt;
+    in = VehicleInput{};
+    in.brake = 1;  // the brake at a crawl is reverse
+    in.steer = lastSteer_ > 0 ? -1.0f : 1.0f;
+    return true;
+  }
+  if (canMove && in.gas > 0 && std::fabs(car.forwardSpeed()) < 3.0f) stuckFor_ += dt;
+  else stuckFor_ = 0;
+  lastSteer_ = in.steer;
+  if (stuckFor_ < stuckTime) return false;
+  stuckFor_ = 0;
+  reversingFor_ = reverseTime;
+  return false;
+}
+
 void AICarController::onPhysicsStep() {
   if (waypoints_.empty()) return;
   auto* car = gameObject().getComponent<CarController>();
@@ -99,6 +121,7 @@ void AICarController::onPhysicsStep() {
   const float speed = car->forwardSpeed();
   if (speed < targetSpeed) in.gas = std::clamp((targetSpeed - speed) / 10.0f, 0.3f, 1.0f);
   else if (speed > targetSpeed + 4.0f) in.brake = std::clamp((speed - targetSpeed) / 25.0f, 0.2f, 1.0f);
+  recover(*car, in, Time::physicsStepTime());
   car->setInput(in);
 }
 
@@ -109,6 +132,8 @@ LAPLINE_REGISTER_TYPE(AICarController) {
       .field("minCornerSpeed", &AICarController::minCornerSpeed)
       .field("lookAhead", &AICarController::lookAhead)
       .field("steerGain", &AICarController::steerGain)
+      .field("stuckTime", &AICarController::stuckTime)
+      .field("reverseTime", &AICarController::reverseTime)
       .field("currentWaypoint", &AICarController::currentWaypoint)
       .field("lap", &AICarController::lap)
       .field("targetSpeed", &AICarController::targetSpeed);

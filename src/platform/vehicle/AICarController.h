@@ -4,6 +4,7 @@
 #include "platform/scene/Component.h"
 #include "platform/scene/Object.h"
 #include "platform/scene/SceneObject.h"
+#include "platform/vehicle/VehicleInput.h"
 
 namespace lapline {
 
@@ -23,6 +24,8 @@ class AICarController : public Component {
   float minCornerSpeed = 25.0f;        // km/h: never plans slower than this
   float lookAhead = 150.0f;            // m ahead in which corners slow the car
   float steerGain = 1.6f;              // steer per radian of heading error
+  float stuckTime = 3.0f;              // s at a crawl, wanting to go, before backing out
+  float reverseTime = 1.5f;            // s of backing out, steering the other way
 
   // Outputs.
   int currentWaypoint = 0;  // index of the waypoint being driven to
@@ -41,7 +44,11 @@ class AICarController : public Component {
   SceneObject* waypoint(int i) const;
   void advance(const Vector3& position);
   float cornerLimit(const Vector3& position, const Vector3& forward) const;
+  bool recover(CarController& car, VehicleInput& in, float dt);
   std::vector<Handle<SceneObject>> waypoints_;
+  float stuckFor_ = 0;
+  float reversingFor_ = 0;
+  float lastSteer_ = 0;
 };
 
 }  // namespace lapline

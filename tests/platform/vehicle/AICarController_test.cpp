@@ -70,4 +70,21 @@ TEST(AICarController, WithoutAContainerItLeavesTheCarAlone) {
   EXPECT_LT(w.scene().find("/Car")->getComponent<CarController>()->speed, 0.5f);
 }
 
+TEST(AICarController, BacksOutWhenStuckAgainstAWall) {
+  test::TestWorld w{LAPLINE_DEFAULT_ASSETS};
+  w.loadText(R"({"objects": [
+    {"name": "Ground", "position": [0, -0.5, 0], "components": [{"type": "BoxCollider", "size": [400, 1, 400]}]},
+    {"name": "Wall", "position": [0, 1, 6], "components": [{"type": "BoxCollider", "size": [30, 2, 1]}]},
+    {"name": "Path", "components": [{"type": "AIWaypointsContainer", "waypoints": ["/W0", "/W1"]}]},
+    {"name": "W0", "position": [0, 0, 60]}, {"name": "W1", "position": [60, 0, 60]},
+    {"template": "cars/Hatchback", "name": "Car", "components": [{"type": "AICarController"}]}]})");
+  auto* car = w.scene().find("/Car")->getComponent<CarController>();
+  float minSpeed = 0;
+  for (int i = 0; i < 60 * 6; ++i) {
+    w.frames(1);
+    minSpeed = std::min(minSpeed, car->forwardSpeed());
+  }
+  EXPECT_LT(minSpeed, -3.0f) << "reversed away from the wall";
+}
+
 INSTANTIATE_TEST_SUITE_P(Models, AICarTest, ::testing::Values("Hatchback", "Sports", "Rally"));
