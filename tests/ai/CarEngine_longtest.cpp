@@ -5,6 +5,10 @@
 
 #include "ai/CarEngine.h"
 #include "platform/core/Mathf.h"
+#include "platform/core/Time.h"
+#include "platform/physics/Wheel.h"
+#include "platform/scene/Engine.h"
+#include "platform/vehicle/CarController.h"
 #include "support/TestWorld.h"
 
 using namespace lapline;
@@ -47,6 +51,41 @@ TEST(CarEngineLap, DrivesARingOfWaypointsOnItsOwn) {
   EXPECT_EQ(wraps, 2);
   EXPECT_GT(e->currentSpeed, 20);
   EXPECT_EQ(w.errorCount(), 0);
+}
+
+// The race fixture track with a car of the game added past the grid, its controller off and a
+// CarEngine on it following the opponents' waypoint list; the grid's cars stand frozen.
+TEST(CarEngineLap, LapsTheRaceFixtureTrackOnItsOwn) {
+  test::TestWorld w(LAPLINE_DEFAULT_ASSETS, std::string(LAPLINE_DEFAULT_ASSETS) + "/scenes/scenes.json");
+  ASSERT_EQ(w.engine().loadSceneNow(1), "");
+  w.frames(1);
+  Time::setTimeScale(1);  // past the race-start offer's pause; nothing releases the grid
+  SceneObject* car = w.engine().instantiate(TemplateRef{"cars/Hatchback"}, {35, 0.05f, -40},
+                                            Quaternion::euler(0, 90, 0));
+  ASSERT_NE(car, nullptr);
+  car->getComponent<CarController>()->setEnabled(false);
+  auto* e = car->addComponent<CarEngine>();
+  e->path.set(w.scene().find("/Waypoints"));
+  const char* names[] = {"FL", "FR", "RL", "RR"};
+  Ref<Wheel>* wheels[] = {&e->FL, &e->FR, &e->RL, &e->RR};
+  for (int i = 0; i < 4; ++i) wheels[i]->set(car->findChild("Wheels")->findChild(names[i])->getComponent<Wheel>());
+  e->maxMotorTorque = 400;
+  e->maxSpeed = 70;
+  e->maxSteerAngle = 35;
+
+  std::set<int> reached;
+  int last = 0;
+  bool lapped = false;
+  for (int f = 0; f < 60 * 120 && !lapped; ++f) {
+    w.frames(1);
+    if (e->currentNode == last) continue;
+    lapped = e->currentNode == 0 && reached.size() + 1 == e->nodes.size();
+    reached.insert(e->currentNode);
+    last = e->currentNode;
+  }
+  EXPECT_EQ(e->nodes.size(), 19u);
+  EXPECT_TRUE(lapped) << "reached " << reached.size() << " waypoints";
+  EXPECT_NEAR(car->transform().position().y, 0, 1.0);  // still on the ground
 }
 
 }  // namespace
