@@ -11,6 +11,8 @@
 #include "race/CountCheckpoints.h"
 #include "race/EndPointSript.h"
 #include "race/EnemyLapCounter.h"
+#include "race/LapCounter.h"
+#include "platform/physics/BoxCollider.h"
 #include "state/LoadingScene.h"
 #include "support/TestWorld.h"
 
@@ -237,4 +239,16 @@ TEST_F(RaceOutcome, OpponentLeavingTheFinishFailsAtOnce) {
   EXPECT_TRUE(world.logged("ENEMY WIN"));
   EXPECT_FALSE(EnemyLapCounter::hasEnemyWon);
   EXPECT_FALSE(Store::hasKey("FirstRace"));
+}
+
+TEST_F(RaceOutcome, LapGaugeCountsEntriesOfTagsContainingPlayer) {
+  load(3);
+  auto* gauge = world.scene().createObject("Gauge")->addComponent<LapCounter>();
+  auto* car = obj("/Car").addComponent<BoxCollider>();
+  auto* stranger = obj("/Stranger").addComponent<BoxCollider>();
+  auto* enemy = obj("/EnemyCar1").addComponent<BoxCollider>();
+  gauge->onTriggerEnter(*car);       // "Player"
+  gauge->onTriggerEnter(*stranger);  // "PlayerCar" contains it too
+  gauge->onTriggerEnter(*enemy);
+  EXPECT_EQ(gauge->lapCount, 3);
 }
