@@ -44,7 +44,10 @@ std::string readAll(std::istream& in) {
 }
 
 volatile std::sig_atomic_t gStop = 0;
-extern "C" void onSignal(int) { gStop = 1; }
+extern "C" void onSignal(int) {
+  gStop = 1;
+  scenario::Runner::requestStop();
+}
 
 }  // namespace
 

@@ -1,5 +1,7 @@
 #include "app/scenario/ScenarioContext.h"
 
+#include "app/scenario/ScenarioRunner.h"
+
 #include <cmath>
 #include <sstream>
 
@@ -18,6 +20,7 @@ void Context::runFrame() {
   for (auto& f : beforeFrame) f();
   engine_.runFrame(frameSeconds_);
   realTime_ += frameSeconds_;
+  if (Runner::stopRequested()) engine_.quit();
 }
 
 void Context::runFrames(int n) {

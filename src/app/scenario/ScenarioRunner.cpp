@@ -124,6 +124,10 @@ int Runner::run(const std::string& text) {
       size_t used = 0;
       const Commands::Action* a = Commands::findAction(w, used);
       a->fn(ctx, std::vector<std::string>(w.begin() + used, w.end()));
+      if (stopRequested()) {
+        err_ << "line " << l.number << ": interrupted" << std::endl;
+        return 1;
+      }
       if (engine_.quitRequested()) break;
     } catch (const Malformed& e) {
       err_ << "scenario malformed: line " << l.number << ": " << e.what() << std::endl;

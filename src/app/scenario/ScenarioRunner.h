@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -16,11 +17,15 @@ class Runner {
   // Splits the text into lines of words; throws Malformed with the line number.
   static std::vector<Line> parse(const std::string& text);
   int run(const std::string& text);
+  // Safe from a signal handler: the running script stops after the current frame (exit 1).
+  static void requestStop() { stop_.store(true); }
+  static bool stopRequested() { return stop_.load(); }
 
  private:
   Engine& engine_;
   std::ostream& out_;
   std::ostream& err_;
+  static inline std::atomic<bool> stop_{false};
 };
 
 }  // namespace lapline::scenario
