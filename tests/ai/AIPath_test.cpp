@@ -82,3 +82,27 @@ TEST(NodeSettingField, BadValuesAreErrorsNotCrashes) {
 }
 
 }  // namespace
+
+// The fixture track's node path as saved is what the editor drawing keeps it at: numbered,
+// linked round the circuit, every node facing its next.
+TEST(FixtureNodePath, IsAStableClosedCircuit) {
+  test::TestWorld w(LAPLINE_DEFAULT_ASSETS, std::string(LAPLINE_DEFAULT_ASSETS) + "/scenes/scenes.json");
+  ASSERT_EQ(w.engine().loadSceneNow(1), "");
+  SceneObject* path = w.scene().find("/NodePath");
+  ASSERT_NE(path, nullptr);
+  const size_t n = path->childCount();
+  ASSERT_GT(n, 20u);
+  std::vector<Quaternion> saved;
+  for (size_t i = 0; i < n; ++i) saved.push_back(path->child(i)->transform().rotation());
+  w.engine().drawEditor(nullptr);
+  w.engine().drawEditor(nullptr);
+  for (size_t i = 0; i < n; ++i) {
+    SceneObject* node = path->child(i);
+    AINode* link = node->getComponent<AINode>();
+    EXPECT_EQ(node->name(), std::to_string(i + 1));
+    EXPECT_EQ(link->nextNode.tryGet(), path->child((i + 1) % n)) << i;
+    EXPECT_EQ(link->previousNode.tryGet(), path->child((i + n - 1) % n)) << i;
+    EXPECT_LT(Quaternion::angle(node->transform().rotation(), saved[i]), 0.01f) << i;
+    EXPECT_LT(Vector3::distance(node->transform().position(), link->nextNode.tryGet()->transform().position()), 12.0f) << i;
+  }
+}
