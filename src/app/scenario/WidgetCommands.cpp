@@ -20,8 +20,8 @@ using Args = std::vector<std::string>;
 using nlohmann::json;
 
 template <class T>
-T& widget(Context& ctx, const std::string& spec, const char* kind) {
-  SceneObject* o = ctx.object(spec);
+T& widget(Context& ctx, const std::string& name, const char* kind) {
+  SceneObject* o = ctx.object(name);
   T* w = o->getComponent<T>();
   if (!w) throw CheckError(o->path() + " has no " + kind);
   return *w;
@@ -60,8 +60,8 @@ bool isShown(Context& ctx, const std::string& text) {
 }
 
 // The interactable flag of the first selectable widget on the object.
-bool interactableOf(Context& ctx, const std::string& spec) {
-  SceneObject* o = ctx.object(spec);
+bool interactableOf(Context& ctx, const std::string& name) {
+  SceneObject* o = ctx.object(name);
   for (auto& c : o->components()) {
     if (c->destroyed()) continue;
     if (auto* b = dynamic_cast<Button*>(c.get())) return b->interactable;
