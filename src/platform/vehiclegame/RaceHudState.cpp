@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/core/Time.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/Gui.h"
 #include "platform/scene/TypeRegistry.h"
@@ -25,14 +26,17 @@ std::string lapText(float seconds) {
 
 void RaceHudState::onCreate() { instance_.set(this); }
 
+// Nothing is drawn while time stands (the race-start offer, the pause menu, the end panels),
+// so the indicators never cover those panels.
 void RaceHudState::onGui() {
+  if (Time::timeScale() == 0) return;
   const float w = static_cast<float>(Engine::get().config().screenWidth);
   GuiStyle warn;
   warn.fontSize = 32;
   warn.color = Color::red();
   warn.alignment = GuiStyle::Align::MiddleCenter;
-  if (carWrongWay) Gui::label(w / 2 - 150, 140, 300, 40, "WRONG WAY", warn);
-  if (carBrakeWarning) Gui::label(w / 2 - 150, 185, 300, 40, "BRAKE!", warn);
+  if (carWrongWay) Gui::label(w / 2 - 150, 430, 300, 40, "WRONG WAY", warn);
+  if (carBrakeWarning) Gui::label(w / 2 - 150, 475, 300, 40, "BRAKE!", warn);
 
   DrivableCar* car = scene().findFirst<DrivableCar>();
   const AIDriverInput* driver = car ? car->aiVehicle() : nullptr;
@@ -40,8 +44,8 @@ void RaceHudState::onGui() {
   GuiStyle times;
   times.fontSize = 18;
   times.alignment = GuiStyle::Align::UpperRight;
-  Gui::label(w - 230, 90, 220, 24, "Lap " + lapText(driver->lapTime()), times);
-  if (driver->bestLapTime() > 0) Gui::label(w - 230, 116, 220, 24, "Best " + lapText(driver->bestLapTime()), times);
+  Gui::label(w - 230, 100, 220, 24, "Lap " + lapText(driver->lapTime()), times);
+  if (driver->bestLapTime() > 0) Gui::label(w - 230, 126, 220, 24, "Best " + lapText(driver->bestLapTime()), times);
 }
 
 LAPLINE_REGISTER_TYPE(RaceHudState) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "platform/core/Time.h"
 #include "platform/scene/Gui.h"
 #include "support/TestWorld.h"
 
@@ -28,6 +29,10 @@ TEST(RaceHudState, PublishedPerSceneAndShowsItsWarnings) {
   w.frames(1);
   EXPECT_TRUE(shown("WRONG WAY"));
   EXPECT_TRUE(shown("BRAKE!"));
+  Time::setTimeScale(0);  // paused: the panels of the pause menu stay clear
+  w.frames(1);
+  EXPECT_FALSE(shown("WRONG WAY"));
+  Time::setTimeScale(1);
 
   w.loadText(R"({"objects": [{"name": "Other"}]})", "Other");
   EXPECT_EQ(RaceHudState::current(), nullptr);  // nothing of one race leaks into the next
