@@ -23,7 +23,7 @@ class AIControl : public Behaviour, public ControlModeSource {
 
   ControlMode controlMode = ControlMode::Simple;  // the player's car reads it every physics step
   Ref<SceneObject> firstAINode;  // first node of the node path; node laps count on reaching it
-  Ref<SceneObject> startPoint;   // where the player's car is created; also part of the lap latch
+  Ref<SceneObject> startPoint;   // where the player's car is created; the lap latch also reads it
   // The selectable cars, indexed by the stored car number "CurrentVehicle".
   std::vector<TemplateRef> CarsTemplates;
 

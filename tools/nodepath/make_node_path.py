@@ -18,9 +18,9 @@ import math
 import sys
 
 
-def points(spec):
+def points(track):
     out = []
-    for seg in spec["segments"]:
+    for seg in track["segments"]:
         n = seg["nodes"]
         if "line" in seg:
             (x0, z0), (x1, z1) = seg["line"]
@@ -34,9 +34,9 @@ def points(spec):
     return out
 
 
-def node_path(spec):
-    pts = points(spec)
-    name, y, n = spec.get("name", "NodePath"), spec.get("y", 0), len(pts)
+def node_path(track):
+    pts = points(track)
+    name, y, n = track.get("name", "NodePath"), track.get("y", 0), len(pts)
     children = []
     for i, ((x, z), brake) in enumerate(pts):
         (nx, nz), _ = pts[(i + 1) % n]
