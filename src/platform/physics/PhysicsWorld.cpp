@@ -57,8 +57,13 @@ void PhysicsWorld::remove(RigidBody& b) {
   auto it = impl_->bodies.find(&b);
   if (it == impl_->bodies.end()) return;
   if (it->second->body) impl_->world->removeRigidBody(it->second->body.get());
-  for (auto& [c, e] : impl_->colliders)
-    if (e->body == it->second.get()) e->body = nullptr, e->inCompound = false, impl_->shapeDirty.insert(c);
+  // Its colliders become static (or leave with their own objects) at the next flush.
+  for (auto& [c, e] : impl_->colliders) {
+    if (e->body != it->second.get()) continue;
+    e->body = nullptr;
+    e->inCompound = false;
+    impl_->shapeDirty.insert(c);
+  }
   b.state_ = nullptr;
   impl_->bodies.erase(it);
   impl_->dirty = true;
@@ -381,9 +386,10 @@ struct OverlapCallback : btCollisionWorld::ContactResultCallback {
     if (o->getUserIndex() == kBodyObject) return static_cast<const BodyState*>(o->getUserPointer()) != trigger.body;
     if (o->getUserIndex() != kColliderObject) return false;
     auto* e = static_cast<const ColliderEntry*>(o->getUserPointer());
-    // Two shapes that belong to no body never meet, as two static shapes do not.
-    if (!trigger.body && !e->body) return false;
-    return e->body != trigger.body || !trigger.body;
+    // Two shapes that belong to no body never meet, as two static shapes do not; a body's
+    // trigger does not report the body's own shapes.
+    if (!trigger.body) return e->body != nullptr;
+    return e->body != trigger.body;
   }
   btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* a, int, int indexA,
                            const btCollisionObjectWrapper* b, int, int indexB) override {
