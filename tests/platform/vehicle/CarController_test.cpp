@@ -37,7 +37,12 @@ class CarTest : public ::testing::TestWithParam<std::string> {
 
 TEST_P(CarTest, RestsOnItsWheels) {
   EXPECT_NEAR(car->transform().position().y, 0.0f, 0.02f) << "the origin rests on the ground";
-  for (int i = 0; i < 4; ++i) EXPECT_TRUE(cc->wheel(i)->isGrounded()) << i;
+  for (int i = 0; i < 4; ++i) {
+    Wheel* wh = cc->wheel(i);
+    EXPECT_TRUE(wh->isGrounded()) << i;
+    // The tyre's look sits on the ground, down the suspension from the mount.
+    EXPECT_NEAR(wh->gameObject().findChild("Tyre")->transform().position().y, wh->radius, 0.02f) << i;
+  }
   EXPECT_LT(cc->speed, 0.5f);
 }
 
