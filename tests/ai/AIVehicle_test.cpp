@@ -82,6 +82,25 @@ TEST_F(NodeRace, FirstLapFinishesTheGameAndBestTimeTakesOnlyShorterLaps) {
   EXPECT_NEAR(v->playerLastTime, slow, 1e-4);
 }
 
+TEST_F(NodeRace, InPlayerModeFallingBackBehindTheFirstNodeCountsAnotherLap) {
+  start("/Path/1");
+  v->currentNode.set(n(12));
+  v->nextNode.set(n(1));
+  v->wrongNode.set(n(12));
+  v->goNextNode = false;
+  const Vector3 p1 = ring.position(1);
+  placeCar(p1 + (ring.position(2) - p1) * 0.1f, ring.yaw(1));  // just past the first node
+  w->frames(2);
+  EXPECT_EQ(v->wrongNode.tryGet(), n(1));
+  EXPECT_EQ(v->currentLap, 1);
+  placeCar(p1 + (ring.position(12) - p1) * 0.1f, ring.yaw(12));  // back behind it
+  w->frames(1);
+  EXPECT_EQ(v->currentNode.tryGet(), n(12));
+  EXPECT_EQ(v->currentLap, 1);
+  w->frames(2);  // the latch is cleared, then the next frame counts again
+  EXPECT_EQ(v->currentLap, 2);
+}
+
 TEST_F(NodeRace, LapClockStandsBeforeTheStart) {
   start();
   w->frames(30);
