@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -60,6 +61,32 @@ TEST(ScenarioRunner, ExitCodesAndMessages) {
     ScriptRun r = runScript(w, row.script);
     EXPECT_EQ(r.code, row.code) << row.script << r.err;
     EXPECT_NE(r.err.find(row.message), std::string::npos) << row.script << "got: " << r.err;
+  }
+}
+
+// Without a leading `scene` the game starts in scene 0: commands that only prepare the store or
+// values leave its first frame pending; the first command that looks or acts runs it first,
+// unless that command runs frames itself.
+TEST(ScenarioRunner, StartFrameRunsBeforeTheFirstLookOrAction) {
+  struct Row {
+    const char* script;
+    int framesRun;
+  };
+  const Row rows[] = {
+      {"set int K 1\nsetvalue Probe.staticCounter 3\n", 0},
+      {"set int K 1\nexpect int K 1\n", 1},
+      {"expect active /One\n", 1},
+      {"set int K 1\nframes 1\n", 1},
+      {"frames 2\n", 2},
+      {"call /One Probe Ping\nframes 1\n", 2},
+  };
+  for (const auto& row : rows) {
+    TestWorld w(LAPLINE_FIXTURES, std::string(LAPLINE_FIXTURES) + "/core_scenes.json");
+    test::probeLog().clear();
+    ScriptRun r = runScript(w, row.script);
+    ASSERT_EQ(r.code, 0) << row.script << r.err;
+    int frames = static_cast<int>(std::count(test::probeLog().begin(), test::probeLog().end(), "one:onFrame"));
+    EXPECT_EQ(frames, row.framesRun) << row.script;
   }
 }
 

@@ -71,6 +71,23 @@ void validate(const Line& l) {
   if (n < a->minArgs || n > a->maxArgs) bad("'" + joinWords({w.begin(), w.begin() + used}) + "' takes " + std::to_string(a->minArgs) + (a->maxArgs != a->minArgs ? " to " + std::to_string(a->maxArgs) : "") + " words");
 }
 
+// Commands that prepare the game without looking at it or acting as the player: before the
+// menu's first frame has run they keep it pending, as a store and settings set up before launch.
+bool preparesOnly(const std::vector<std::string>& w) {
+  static const char* const kWords[] = {"set", "delete", "flush", "setvalue", "setfield", "activate", "deactivate",
+                                       "dt", "key", "tilt", "drive", "autopilot", "mark"};
+  if (w[0] == "ads") return w.size() < 2 || w[1] != "result";
+  for (const char* k : kWords)
+    if (w[0] == k) return true;
+  return false;
+}
+
+// Commands that run frames themselves (or load another scene), so the first frame needs no
+// separate start.
+bool runsFrames(const std::vector<std::string>& w) {
+  return w[0] == "frames" || w[0] == "seconds" || w[0] == "until" || w[0] == "scene";
+}
+
 }  // namespace
 
 std::vector<Line> Runner::parse(const std::string& text) {
@@ -109,9 +126,16 @@ int Runner::run(const std::string& text) {
       return 1;
     }
   }
+  // The player first sees the menu after its first frame: the first command that looks at the
+  // game or acts in it runs that frame first, unless it runs frames itself.
+  bool startPending = !startsWithScene;
   for (const Line& l : lines) {
     try {
       const auto& w = l.words;
+      if (startPending && !preparesOnly(w)) {
+        startPending = false;
+        if (!runsFrames(w)) ctx.runFrame();
+      }
       if (w[0] == "expect") {
         std::vector<std::string> args(w.begin() + 2, w.end());
         CheckResult r = Commands::findCheck(w[1])->fn(ctx, args);
