@@ -1,8 +1,10 @@
 #pragma once
 // The world's private records; included only by the physics folder's .cpp files.
-#include <map>
+#include <algorithm>
 #include <memory>
 #include <set>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/physics/BulletConvert.h"
@@ -15,6 +17,42 @@ class Collider;
 class RigidBody;
 class Wheel;
 class Scene;
+
+// Records by component, iterated in the order they were added (the scene's order of onEnable),
+// never by address: the wheels and bodies are solved in this order, so every run of the same
+// scene gives the same result.
+template <class K, class V>
+class Registry {
+ public:
+  using Item = std::pair<K*, std::unique_ptr<V>>;
+  std::unique_ptr<V>& operator[](K* k) {
+    auto it = index_.find(k);
+    if (it != index_.end()) return items_[it->second].second;
+    index_[k] = items_.size();
+    items_.emplace_back(k, nullptr);
+    return items_.back().second;
+  }
+  V* find(K* k) const {
+    auto it = index_.find(k);
+    return it == index_.end() ? nullptr : items_[it->second].second.get();
+  }
+  bool contains(K* k) const { return index_.count(k) != 0; }
+  void erase(K* k) {
+    auto it = index_.find(k);
+    if (it == index_.end()) return;
+    items_.erase(items_.begin() + static_cast<long>(it->second));
+    index_.erase(it);
+    for (size_t i = 0; i < items_.size(); ++i) index_[items_[i].first] = i;
+  }
+  typename std::vector<Item>::iterator begin() { return items_.begin(); }
+  typename std::vector<Item>::iterator end() { return items_.end(); }
+  typename std::vector<Item>::const_iterator begin() const { return items_.begin(); }
+  typename std::vector<Item>::const_iterator end() const { return items_.end(); }
+
+ private:
+  std::vector<Item> items_;
+  std::unordered_map<K*, size_t> index_;
+};
 
 // btCollisionObject::getUserIndex() tells what its user pointer is.
 enum ObjectKind { kBodyObject = 1, kColliderObject = 2 };
@@ -68,9 +106,9 @@ struct PhysicsWorld::Impl {
   std::unique_ptr<btDiscreteDynamicsWorld> world;
   std::unique_ptr<WheelSolver> wheelSolver;
 
-  std::map<RigidBody*, std::unique_ptr<BodyState>> bodies;
-  std::map<Collider*, std::unique_ptr<ColliderEntry>> colliders;
-  std::set<Wheel*> wheels;
+  Registry<RigidBody, BodyState> bodies;
+  Registry<Collider, ColliderEntry> colliders;
+  std::vector<Wheel*> wheels;  // in the order they were added
   std::set<Collider*> shapeDirty;
   bool dirty = false;
 

@@ -54,18 +54,18 @@ void PhysicsWorld::add(RigidBody& b) {
 }
 
 void PhysicsWorld::remove(RigidBody& b) {
-  auto it = impl_->bodies.find(&b);
-  if (it == impl_->bodies.end()) return;
-  if (it->second->body) impl_->world->removeRigidBody(it->second->body.get());
+  BodyState* st = impl_->bodies.find(&b);
+  if (!st) return;
+  if (st->body) impl_->world->removeRigidBody(st->body.get());
   // Its colliders become static (or leave with their own objects) at the next flush.
   for (auto& [c, e] : impl_->colliders) {
-    if (e->body != it->second.get()) continue;
+    if (e->body != st) continue;
     e->body = nullptr;
     e->inCompound = false;
     impl_->shapeDirty.insert(c);
   }
   b.state_ = nullptr;
-  impl_->bodies.erase(it);
+  impl_->bodies.erase(&b);
   impl_->dirty = true;
 }
 
@@ -82,17 +82,17 @@ void PhysicsWorld::add(Collider& c) {
 void PhysicsWorld::remove(Collider& c) { impl_->forget(c); }
 
 void PhysicsWorld::add(Wheel& w) {
-  impl_->wheels.insert(&w);
+  if (std::find(impl_->wheels.begin(), impl_->wheels.end(), &w) == impl_->wheels.end()) impl_->wheels.push_back(&w);
   impl_->dirty = true;
 }
 
 void PhysicsWorld::remove(Wheel& w) {
-  impl_->wheels.erase(&w);
+  std::erase(impl_->wheels, &w);
   impl_->dirty = true;
 }
 
 void PhysicsWorld::shapeChanged(Collider& c) {
-  if (!impl_->colliders.count(&c)) return;
+  if (!impl_->colliders.contains(&c)) return;
   impl_->shapeDirty.insert(&c);
   impl_->dirty = true;
 }
@@ -137,14 +137,16 @@ PhysicsWorld::Impl::~Impl() {
 }
 
 void PhysicsWorld::Impl::forget(Collider& c) {
-  auto it = colliders.find(&c);
-  if (it == colliders.end()) return;
-  dropColliderObject(*it->second);
-  if (it->second->inCompound && it->second->body) it->second->body->dirty = true;
-  colliders.erase(it);
+  ColliderEntry* e = colliders.find(&c);
+  if (!e) return;
+  dropColliderObject(*e);
+  if (e->inCompound && e->body) e->body->dirty = true;
+  colliders.erase(&c);
   shapeDirty.erase(&c);
   // Leaving silently: a collider that goes away sends no exit event.
   for (auto& [t, e] : colliders) std::erase(e->inside, &c);
+  for (Wheel* w : wheels)
+    if (w->hit_.collider == &c) w->hit_.collider = nullptr;
   dirty = true;
 }
 
@@ -173,7 +175,7 @@ void PhysicsWorld::Impl::flush() {
 void PhysicsWorld::Impl::syncCollider(Collider& c) {
   ColliderEntry& e = *colliders[&c];
   RigidBody* rb = c.attachedRigidbody();
-  BodyState* body = rb && rb->state_ && bodies.count(rb) ? rb->state_ : nullptr;
+  BodyState* body = rb && rb->state_ && bodies.contains(rb) ? rb->state_ : nullptr;
   bool compound = body && !c.isTrigger && !dynamic_cast<MeshCollider*>(&c);
   bool changed = shapeDirty.count(&c) || e.body != body || e.inCompound != compound;
   if (!changed) return;
@@ -290,13 +292,9 @@ void PhysicsWorld::Impl::assignWheels() {
   for (auto& [rb, b] : bodies) b->wheels.clear();
   for (Wheel* w : wheels) {
     RigidBody* rb = w->attachedRigidbody();
-    auto it = rb ? bodies.find(rb) : bodies.end();
-    if (it != bodies.end()) it->second->wheels.push_back(w);
+    if (BodyState* b = rb ? bodies.find(rb) : nullptr) b->wheels.push_back(w);
   }
-  for (auto& [rb, b] : bodies) {
-    std::sort(b->wheels.begin(), b->wheels.end(), [](Wheel* x, Wheel* y) { return x < y; });
-    b->wheelMounts.assign(b->wheels.size(), btVector3(0, 0, 0));
-  }
+  for (auto& [rb, b] : bodies) b->wheelMounts.assign(b->wheels.size(), btVector3(0, 0, 0));
 }
 
 Collider* PhysicsWorld::Impl::colliderOf(const btCollisionObject* o, int childIndex) const {

@@ -52,10 +52,14 @@ void WheelSolver::solveBody(BodyState& b, float dt) {
       w.hit_ = WheelHit{};
     }
   }
-  for (size_t i = 0; i < b.wheels.size(); ++i) solveWheel(b, i, grounded, dt);
+  // Every wheel works from the body's motion at the start of the sub-step and the pushes are
+  // applied together, so no wheel is favoured by the order it is solved in.
+  std::vector<Push> pushes;
+  for (size_t i = 0; i < b.wheels.size(); ++i) solveWheel(b, i, grounded, dt, pushes);
+  for (const Push& p : pushes) b.body->applyImpulse(p.impulse, p.at);
 }
 
-void WheelSolver::solveWheel(BodyState& b, size_t i, int groundedCount, float dt) {
+void WheelSolver::solveWheel(BodyState& b, size_t i, int groundedCount, float dt, std::vector<Push>& pushes) {
   Wheel& w = *b.wheels[i];
   btRigidBody& body = *b.body;
   const float radius = std::max(0.01f, w.radius);
@@ -81,7 +85,7 @@ void WheelSolver::solveWheel(BodyState& b, size_t i, int groundedCount, float dt
   float compression = std::max(0.0f, w.suspensionDistance) - w.length_;
   float closing = -v.dot(up);
   float load = std::max(0.0f, w.suspensionSpring * compression + w.suspensionDamper * closing);
-  body.applyImpulse(up * (load * dt), rel);
+  pushes.push_back({up * (load * dt), rel});
   w.hit_.force = load;
 
   // Tyre frame: the body's forward turned by the steer angle, laid on the ground.
@@ -111,8 +115,8 @@ void WheelSolver::solveWheel(BodyState& b, size_t i, int groundedCount, float dt
   bool sliding = e > 1;
   if (sliding) jLong /= e, jLat /= e;
   btVector3 latPoint = rel - up * (rel.dot(up) * (1 - kRollInfluence));
-  body.applyImpulse(fwd * jLong, rel);
-  body.applyImpulse(side * jLat, latPoint);
+  pushes.push_back({fwd * jLong, rel});
+  pushes.push_back({side * jLat, latPoint});
 
   // Spin: rolling with the ground; a driven wheel that breaks loose spins up.
   float omega = vLong / radius;

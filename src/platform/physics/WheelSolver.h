@@ -1,4 +1,6 @@
 #pragma once
+#include <vector>
+
 #include "platform/physics/PhysicsInternal.h"
 
 namespace lapline {
@@ -17,8 +19,12 @@ class WheelSolver {
   void solve(float dt);
 
  private:
+  struct Push {
+    btVector3 impulse;  // N·s
+    btVector3 at;       // relative to the centre of mass
+  };
   void solveBody(BodyState& b, float dt);
-  void solveWheel(BodyState& b, size_t i, int groundedCount, float dt);
+  void solveWheel(BodyState& b, size_t i, int groundedCount, float dt, std::vector<Push>& pushes);
   PhysicsWorld::Impl& world_;
 };
 

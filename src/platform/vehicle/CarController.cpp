@@ -21,14 +21,14 @@ void CarController::onCreate() {
   std::vector<Wheel*> below;
   for (SceneObject* o : gameObject().descendants())
     if (Wheel* w = o->getComponent<Wheel>()) below.push_back(w);
-  for (size_t i = 0; i < 4; ++i) found_[i] = i < below.size() ? below[i] : nullptr;
+  for (size_t i = 0; i < 4; ++i) found_[i].set(i < below.size() ? below[i] : nullptr);
 }
 
 Wheel* CarController::wheel(int i) const {
   const Ref<Wheel>* refs[4] = {&wheelFL, &wheelFR, &wheelRL, &wheelRR};
   if (i < 0 || i > 3) return nullptr;
   if (refs[i]->isSet()) return refs[i]->tryGet();
-  return found_[i];
+  return found_[i].get();
 }
 
 RigidBody* CarController::body() const { return gameObject().getComponentInParent<RigidBody>(); }

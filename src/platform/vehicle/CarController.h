@@ -76,7 +76,7 @@ class CarController : public Component {
 
   std::optional<VehicleInput> scripted_;
   VehicleInput external_;
-  Wheel* found_[4] = {};
+  Handle<Wheel> found_[4];  // the wheels below the car, for unset references
   float shiftTimer_ = 0;
   float steer_ = 0;
 };

@@ -50,7 +50,7 @@ TEST_P(CarTest, AcceleratesSteersRightAndBrakesToAStop) {
   drive(1, 0, 0, 4);
   EXPECT_GT(cc->speed, 50.0f);
   EXPECT_GT(car->transform().position().z, 20.0f);
-  EXPECT_NEAR(car->transform().position().x, 0.0f, 1.0f);
+  EXPECT_NEAR(car->transform().position().x, 0.0f, 0.01f) << "a symmetric car runs straight";
   EXPECT_GT(cc->currentGear, 1);
 
   float yaw0 = car->transform().eulerAngles().y;
@@ -101,6 +101,41 @@ TEST_P(CarTest, DisabledOrEngineOffGivesNoDrive) {
   drive(1, 0, 0, 1);
   EXPECT_LT(cc->speed, 0.5f);
   for (int i = 0; i < 4; ++i) EXPECT_EQ(cc->wheel(i)->motorTorque, 0.0f);
+}
+
+TEST(CarControllerWheels, UnsetReferencesFindTheWheelsAndALostWheelIsForgotten) {
+  test::TestWorld w{LAPLINE_DEFAULT_ASSETS};
+  w.loadText(R"({"objects": [
+    {"name": "Ground", "position": [0, -0.5, 0], "components": [{"type": "BoxCollider", "size": [200, 1, 200]}]},
+    {"template": "cars/Hatchback", "name": "Car", "overrides": {"": {"components": {"CarController": {
+      "wheelFL": null, "wheelFR": null, "wheelRL": null, "wheelRR": null}}}}}]})");
+  auto* cc = w.scene().find("/Car")->getComponent<CarController>();
+  ASSERT_NE(cc->wheel(3), nullptr);
+  EXPECT_EQ(cc->wheel(3)->gameObject().name(), "RR");
+  cc->setScriptedInput({1, 0, 0});
+  w.frames(30);
+  w.scene().find("/Car/Wheels/FL")->destroy();
+  w.frames(60);  // the lost wheel's memory is gone after its frame
+  EXPECT_EQ(cc->wheel(0), nullptr);
+  EXPECT_EQ(w.errorCount(), 0);
+}
+
+// Same scene, same inputs: the same result to the bit, wherever the objects sit in memory.
+TEST(CarControllerRuns, AreReproducible) {
+  auto run = [](int junk) {
+    std::vector<std::unique_ptr<int[]>> shuffle;  // moves the next allocations elsewhere
+    for (int i = 0; i < junk; ++i) shuffle.push_back(std::make_unique<int[]>(64 + i * 7));
+    test::TestWorld w{LAPLINE_DEFAULT_ASSETS};
+    w.loadText(R"({"objects": [
+      {"name": "Ground", "position": [0, -0.5, 0], "components": [{"type": "BoxCollider", "size": [400, 1, 400]}]},
+      {"template": "cars/Sports", "name": "A"}, {"template": "cars/Rally", "name": "B", "position": [6, 0, 0]}]})");
+    for (const char* n : {"/A", "/B"})
+      w.scene().find(n)->getComponent<CarController>()->setScriptedInput({1, 0, 0.4f});
+    w.frames(300);
+    Vector3 a = w.scene().find("/A")->transform().position(), b = w.scene().find("/B")->transform().position();
+    return std::vector<float>{a.x, a.y, a.z, b.x, b.y, b.z};
+  };
+  EXPECT_EQ(run(0), run(37));
 }
 
 INSTANTIATE_TEST_SUITE_P(Models, CarTest, ::testing::Values("Hatchback", "Sports", "Rally"));
