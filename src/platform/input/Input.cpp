@@ -55,18 +55,22 @@ char charOf(KeyCode k, bool shift) {
   return 0;
 }
 
-// Applies one queued event; false when it must wait for the next frame (the same key or the
-// pointer already changed in this frame, so both changes stay visible).
+// Applies one queued event; false when it must wait for the next frame. A key goes down and up
+// at most once each per frame: a tap queued between two frames (down, then up) lands whole in
+// the next frame, both changes visible; a second press of the same key waits a frame, and so
+// does everything queued behind it. The pointer changes once per frame.
 bool apply(const Event& e) {
   InputState& s = st();
   if (auto* k = std::get_if<KeyEvent>(&e)) {
     size_t i = idx(k->key);
-    if (s.wentDown[i] || s.wentUp[i]) return false;
+    if (k->down ? s.wentDown[i] : s.wentUp[i]) return false;
     if (k->down && !s.held[i]) {
       s.held[i] = s.wentDown[i] = true;
       bool shift = s.held[idx(KeyCode::LeftShift)] || s.held[idx(KeyCode::RightShift)];
       if (char c = charOf(k->key, shift); c && k->typesText) s.typed += c;
-    } else if (!k->down && s.held[i]) {
+    } else if (!k->down) {
+      // A release is a release even if its press came before we were listening (a key held
+      // while the window took focus).
       s.held[i] = false;
       s.wentUp[i] = true;
     }

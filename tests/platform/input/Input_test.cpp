@@ -7,23 +7,33 @@
 namespace lapline {
 namespace {
 
-TEST(InputTest, KeyChangesOfOneKeyInOneQueueLandInSuccessiveFrames) {
+// A tap queued between frames lands whole in the next frame; a second press of the same key,
+// and everything queued behind it, waits a frame.
+TEST(InputTest, ATapLandsInOneFrameAndASecondPressWaitsItsTurn) {
   test::TestWorld w;
   w.loadText(R"({"objects": []})");
   Input::queueKey(KeyCode::Space, true);
   Input::queueKey(KeyCode::Space, false);
+  Input::queueKey(KeyCode::Space, true);
   Input::queueKey(KeyCode::Up, true);
   w.frames(1);
   EXPECT_TRUE(Input::getKeyDown(KeyCode::Space));
-  EXPECT_TRUE(Input::getKey(KeyCode::Space));
-  EXPECT_FALSE(Input::getKeyDown(KeyCode::Up));  // queued behind Space's release
-  w.frames(1);
   EXPECT_TRUE(Input::getKeyUp(KeyCode::Space));
   EXPECT_FALSE(Input::getKey(KeyCode::Space));
+  EXPECT_FALSE(Input::getKeyDown(KeyCode::Up));  // queued behind Space's second press
+  w.frames(1);
+  EXPECT_TRUE(Input::getKeyDown(KeyCode::Space));
+  EXPECT_FALSE(Input::getKeyUp(KeyCode::Space));
+  EXPECT_TRUE(Input::getKey(KeyCode::Space));
   EXPECT_TRUE(Input::getKeyDown(KeyCode::Up));
   w.frames(1);
   EXPECT_FALSE(Input::getKeyDown(KeyCode::Up));
   EXPECT_TRUE(Input::getKey(KeyCode::Up));
+  // A release whose press was never seen still counts as a release.
+  Input::queueKey(KeyCode::Return, false);
+  w.frames(1);
+  EXPECT_TRUE(Input::getKeyUp(KeyCode::Return));
+  EXPECT_FALSE(Input::getKey(KeyCode::Return));
 }
 
 TEST(InputTest, TypedTextFollowsShiftAndLastsOneFrame) {
