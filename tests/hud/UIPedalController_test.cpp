@@ -28,7 +28,7 @@ class PedalTest : public ::testing::Test {
 
 }  // namespace
 
-TEST_F(PedalTest, RisesAndFallsAtSettingsRatesWithTheImageAsTheRulesSay) {
+TEST_F(PedalTest, RisesAndFallsAtSettingsRatesWithTheImageOneStepBehindWhileHeld) {
   const float dt = Time::physicsStepTime();
   struct Step { bool press; float input; float fill; };
   // With the shipped 3/s and 5/s: held, the image lags one step; released, it shows the step.
