@@ -58,9 +58,6 @@ SceneObject* Context::object(const std::string& name) {
   auto [typeName, nth] = typeAndIndex(typePart);
   const TypeInfo* t = TypeRegistry::get().findType(typeName);
   if (!t) throw Malformed("unknown type '" + typeName + "'");
-  Component* c = scene().findByType(t, nth);
-  if (!c) throw CheckError("no " + typePart + " in scene '" + scene().name() + "'");
-  if (fieldPart.empty()) return &c->gameObject();
   int index = -1;
   if (auto br = fieldPart.find('['); br != std::string::npos) {
     if (fieldPart.back() != ']') throw Malformed("bad list index in '" + name + "'");
@@ -68,10 +65,22 @@ SceneObject* Context::object(const std::string& name) {
     fieldPart = fieldPart.substr(0, br);
   }
   nlohmann::json v;
-  try {
-    v = TypeRegistry::readField(*c, fieldPart);
-  } catch (const FieldError& e) {
-    throw Malformed(e.what());
+  // A process-wide member of the type (AIControl.CurrentVehicle, VehicleCamera.manage) names
+  // the object it refers to, whether or not a behaviour of the type is in the scene.
+  const ValueInfo* member = nth == 0 && !fieldPart.empty() && !t->field(fieldPart)
+                                ? TypeRegistry::get().findValue(typeName + "." + fieldPart)
+                                : nullptr;
+  if (member) {
+    v = member->write();
+  } else {
+    Component* c = scene().findByType(t, nth);
+    if (!c) throw CheckError("no " + typePart + " in scene '" + scene().name() + "'");
+    if (fieldPart.empty()) return &c->gameObject();
+    try {
+      v = TypeRegistry::readField(*c, fieldPart);
+    } catch (const FieldError& e) {
+      throw Malformed(e.what());
+    }
   }
   if (index >= 0) {
     if (!v.is_array() || index >= static_cast<int>(v.size())) throw CheckError(name + " has no entry " + std::to_string(index));
