@@ -1,0 +1,33 @@
+#pragma once
+#include "platform/scene/Component.h"
+#include "platform/scene/Ref.h"
+#include "platform/scene/TypeRegistry.h"
+#include "platform/ui/Image.h"
+
+namespace lapline {
+
+// A pedal's press indicator: fills at 5 per second while pressed, drains at 1 per second after
+// release, in game time. Visual only. The gas and brake pedals each have their own type
+// (`GasButton`, `BrakeButton`) so scenes can tell them apart; they behave the same.
+class PedalPressIndicator : public Behaviour {
+ public:
+  float countDown = 0;  // the fill level; not clamped
+  bool count = false;   // the pedal is pressed
+  Ref<Image> brakeImg;  // the indicator image
+
+  void theYesButton() { count = true; }
+  void theNoButton() { count = false; }
+  void onFrame() override;
+
+  // The registration lines both pedal types share.
+  template <class T>
+  static void registerFields(TypeBuilder<T>& type) {
+    type.field("countDown", &PedalPressIndicator::countDown)
+        .field("count", &PedalPressIndicator::count)
+        .field("brakeImg", &PedalPressIndicator::brakeImg)
+        .op("theYesButton", &PedalPressIndicator::theYesButton)
+        .op("theNoButton", &PedalPressIndicator::theNoButton);
+  }
+};
+
+}  // namespace lapline
