@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <string>
 
-#include "app/AppHooks.h"
+#include "platform/scene/AppHooks.h"
 #include "platform/core/Time.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/SceneObject.h"

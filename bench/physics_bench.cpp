@@ -10,7 +10,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "app/AppHooks.h"
+#include "platform/scene/AppHooks.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsModule.h"

@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <string>
 
-#include "app/AppHooks.h"
+#include "platform/scene/AppHooks.h"
 #include "platform/core/Log.h"
 #include "platform/scene/Engine.h"
 

@@ -9,7 +9,7 @@
 #include <random>
 #include <sstream>
 
-#include "app/AppHooks.h"
+#include "platform/scene/AppHooks.h"
 #include "app/scenario/ScenarioRunner.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"

@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "app/AppHooks.h"
+#include "platform/scene/AppHooks.h"
 #include "platform/core/LayerTable.h"
 #include "platform/core/Time.h"
 #include "platform/scene/Gui.h"

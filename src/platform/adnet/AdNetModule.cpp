@@ -1,6 +1,6 @@
 #include "platform/adnet/AdNetModule.h"
 
-#include "app/AppHooks.h"
+#include "platform/scene/AppHooks.h"
 #include "platform/adnet/AdNetworks.h"
 #include "platform/core/Time.h"
 
@@ -11,13 +11,7 @@ AdNetModule::AdNetModule() { AdNetworks::reset(); }
 void AdNetModule::onInput(Scene&) { AdNetworks::tick(Time::realFrameTime()); }
 
 namespace {
-[[maybe_unused]] const bool installed = [] {
-  AppHooks::onStart([](Engine& e, const AppOptions&) {
-    e.addModule(std::make_shared<AdNetModule>());
-    return std::string();
-  });
-  return true;
-}();
+[[maybe_unused]] const bool installed = installModuleAtStart<AdNetModule>();
 }  // namespace
 
 }  // namespace lapline

@@ -1,6 +1,6 @@
 #include "platform/audio/AudioModule.h"
 
-#include "app/AppHooks.h"
+#include "platform/scene/AppHooks.h"
 #include "platform/audio/AudioBackend.h"
 #include "platform/audio/AudioListener.h"
 
@@ -11,13 +11,7 @@ void AudioModule::onAfterGui(Scene&) { AudioBackend::current().update(AudioListe
 void AudioModule::onQuit() { AudioBackend::install(nullptr); }
 
 namespace {
-[[maybe_unused]] const bool installed = [] {
-  AppHooks::onStart([](Engine& e, const AppOptions&) {
-    e.addModule(std::make_shared<AudioModule>());
-    return std::string();
-  });
-  return true;
-}();
+[[maybe_unused]] const bool installed = installModuleAtStart<AudioModule>();
 }  // namespace
 
 }  // namespace lapline

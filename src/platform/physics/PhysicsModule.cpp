@@ -1,6 +1,6 @@
 #include "platform/physics/PhysicsModule.h"
 
-#include "app/AppHooks.h"
+#include "platform/scene/AppHooks.h"
 #include "platform/physics/PhysicsWorld.h"
 
 namespace lapline {
@@ -24,13 +24,7 @@ void PhysicsModule::onSceneEnded(Scene& s) { worlds_.erase(&s); }
 void PhysicsModule::onPhysicsStep(Scene& s, float stepSeconds) { world(s).step(stepSeconds); }
 
 namespace {
-[[maybe_unused]] const bool installed = [] {
-  AppHooks::onStart([](Engine& e, const AppOptions&) {
-    e.addModule(std::make_shared<PhysicsModule>());
-    return std::string();
-  });
-  return true;
-}();
+[[maybe_unused]] const bool installed = installModuleAtStart<PhysicsModule>();
 }  // namespace
 
 }  // namespace lapline

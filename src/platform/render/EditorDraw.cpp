@@ -59,22 +59,23 @@ void EditorDraw::ray(const Vector3& origin, const Vector3& direction, const Colo
   line(origin, origin + direction, color, durationSeconds);
 }
 
-void EditorDraw::sphere(const Vector3& center, float radius) {
+namespace {
+EditorShape sphereShape(EditorShape::Kind kind, const Vector3& center, float radius, const Color& color) {
   EditorShape s;
-  s.kind = EditorShape::Kind::Sphere;
+  s.kind = kind;
   s.from = center;
   s.radius = radius;
-  s.color = state().color;
-  record(s);
+  s.color = color;
+  return s;
+}
+}  // namespace
+
+void EditorDraw::sphere(const Vector3& center, float radius) {
+  record(sphereShape(EditorShape::Kind::Sphere, center, radius, state().color));
 }
 
 void EditorDraw::wireSphere(const Vector3& center, float radius) {
-  EditorShape s;
-  s.kind = EditorShape::Kind::WireSphere;
-  s.from = center;
-  s.radius = radius;
-  s.color = state().color;
-  record(s);
+  record(sphereShape(EditorShape::Kind::WireSphere, center, radius, state().color));
 }
 
 const std::vector<EditorShape>& EditorDraw::shapes() { return state().shapes; }

@@ -1,6 +1,6 @@
 #include "platform/render/RenderModule.h"
 
-#include "app/AppHooks.h"
+#include "platform/scene/AppHooks.h"
 #include "platform/render/EditorDraw.h"
 #include "platform/render/EditorOverlay.h"
 #include "platform/render/RenderSettings.h"

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <iostream>
 
-#include "app/AppHooks.h"
+#include "platform/scene/AppHooks.h"
 #include "platform/core/Log.h"
 #include "platform/store/SqliteStoreFile.h"
 

@@ -1,6 +1,6 @@
 #include "platform/system/LogService.h"
 
-#include "app/AppHooks.h"
+#include "platform/scene/AppHooks.h"
 #include "platform/core/Log.h"
 
 namespace lapline {

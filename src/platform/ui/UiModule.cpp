@@ -1,6 +1,6 @@
 #include "platform/ui/UiModule.h"
 
-#include "app/AppHooks.h"
+#include "platform/scene/AppHooks.h"
 #include "platform/input/Input.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/WidgetEvents.h"

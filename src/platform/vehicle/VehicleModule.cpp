@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "app/AppHooks.h"
+#include "platform/scene/AppHooks.h"
 #include "platform/vehicle/DesktopDriving.h"
 #include "platform/vehicle/PlayerInput.h"
 
@@ -14,13 +14,7 @@ void VehicleModule::onSceneStarting(Scene&) {
 }
 
 namespace {
-[[maybe_unused]] const bool installed = [] {
-  AppHooks::onStart([](Engine& e, const AppOptions&) {
-    e.addModule(std::make_shared<VehicleModule>());
-    return std::string();
-  });
-  return true;
-}();
+[[maybe_unused]] const bool installed = installModuleAtStart<VehicleModule>();
 }  // namespace
 
 }  // namespace lapline

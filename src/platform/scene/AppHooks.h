@@ -41,4 +41,15 @@ class AppHooks {
   }
 };
 
+// Installs a module of type M on every engine at start-up. Beside the module's class:
+//   [[maybe_unused]] static const bool installed = installModuleAtStart<PhysicsModule>();
+template <class M>
+bool installModuleAtStart() {
+  AppHooks::onStart([](Engine& e, const AppOptions&) {
+    e.addModule(std::make_shared<M>());
+    return std::string();
+  });
+  return true;
+}
+
 }  // namespace lapline
