@@ -131,6 +131,7 @@ void Input::setAcceleration(const Vector3& g) {
 }
 void Input::clearAcceleration() { st().hasAcceleration = false; }
 void Input::setGamepadStickX(float x) { st().stickX = x; }
+float Input::gamepadStickX() { return std::clamp(st().stickX, -1.0f, 1.0f); }
 void Input::setTextFocus(bool on) { st().textFocus = on; }
 
 bool Input::isTextKey(KeyCode key) { return charOf(key, false) != 0; }

@@ -52,6 +52,7 @@ class Input {
   static void clearAcceleration();
   // The gamepad's left stick x, −1 … 1 (the window feeds it).
   static void setGamepadStickX(float x);
+  static float gamepadStickX();
   static void setTextFocus(bool on);
 
   // Printable keys: letters, digits, Space. Backspace and Delete are editing keys.

@@ -20,6 +20,8 @@ float ramp(float value, float target, float dt) {
   return std::fabs(value) <= fall ? 0.0f : value - std::copysign(fall, value);
 }
 
+constexpr float kStickDeadZone = 0.15f;
+
 float held(KeyCode a, KeyCode b) { return Input::getKey(a) || Input::getKey(b) ? 1.0f : 0.0f; }
 
 }  // namespace
@@ -31,6 +33,8 @@ VehicleInput DesktopDriving::read() {
   state_.gas = ramp(state_.gas, held(KeyCode::Up, KeyCode::W), dt);
   state_.brake = ramp(state_.brake, held(KeyCode::Down, KeyCode::S), dt);
   state_.steer = ramp(state_.steer, held(KeyCode::Right, KeyCode::D) - held(KeyCode::Left, KeyCode::A), dt);
+  // A stick pushed past its dead zone steers directly: it is already an analogue axis.
+  if (float stick = Input::gamepadStickX(); std::fabs(stick) > kStickDeadZone) state_.steer = stick;
   state_.handbrake = ramp(state_.handbrake, Input::getKey(KeyCode::Space) ? 1.0f : 0.0f, dt);
   state_.boost = Input::getKey(KeyCode::LeftShift) ? 1.0f : 0.0f;
   return state_;
