@@ -95,7 +95,7 @@ void CarEngine::Sensors() {
 // Standing exactly on the waypoint gives no direction: the target stays as it was.
 void CarEngine::ApplySteer() {
   if (avoiding) return;
-  SceneObject* node = nodes[static_cast<size_t>(currentNode)].get();
+  SceneObject* node = nodes[static_cast<size_t>(currentNode)].tryGet();
   if (!node) return;
   const Vector3 v = transform().inverseTransformPoint(node->transform().position());
   const float len = v.magnitude();
@@ -113,7 +113,7 @@ void CarEngine::DriveCar() {
 }
 
 void CarEngine::CheckWaypointDistance() {
-  SceneObject* node = nodes[static_cast<size_t>(currentNode)].get();
+  SceneObject* node = nodes[static_cast<size_t>(currentNode)].tryGet();
   if (node && Vector3::distance(transform().position(), node->transform().position()) >= kWaypointReach) return;
   currentNode = currentNode + 1 >= static_cast<int>(nodes.size()) ? 0 : currentNode + 1;
 }
@@ -149,6 +149,7 @@ LAPLINE_REGISTER_TYPE(CarEngine) {
       .field("frontSensorPosition", &CarEngine::frontSensorPosition)
       .field("frontSideSensorPosition", &CarEngine::frontSideSensorPosition)
       .field("frontSensorAngle", &CarEngine::frontSensorAngle)
+      .field("nodes", &CarEngine::nodes)
       .field("currentNode", &CarEngine::currentNode)
       .field("currentSpeed", &CarEngine::currentSpeed)
       .field("avoiding", &CarEngine::avoiding)

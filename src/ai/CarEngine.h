@@ -34,7 +34,7 @@ class CarEngine : public Behaviour {
   float frontSensorAngle = 30.0f;                  // degrees the angled rays turn outward
 
   // Internal state.
-  std::vector<Handle<SceneObject>> nodes;  // the waypoints, built on the first frame
+  std::vector<Ref<SceneObject>> nodes;  // the waypoints, built on the first frame
   int currentNode = 0;
   float currentSpeed = 0;   // km/h from the front-left wheel
   bool avoiding = false;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/physics/Wheel.h"
+#include "platform/scene/TypeRegistry.h"
 #include "support/TestWorld.h"
 
 using namespace lapline;
@@ -109,7 +110,7 @@ TEST(CarEngineWaypoints, AdvanceOnePerStepAndWrapToTheFirst) {
     w.engine().runFrame(0.02);
     seen.push_back(engineOf(w)->currentNode);
   }
-  EXPECT_EQ(engineOf(w)->nodes.size(), 3u);
+  EXPECT_EQ(TypeRegistry::readField(*engineOf(w), "nodes"), Json::parse(R"(["/Path/A", "/Path/B", "/Path/B/B1"])"));
   EXPECT_EQ(seen, (std::vector<int>{1, 2, 0, 1}));
 }
 
