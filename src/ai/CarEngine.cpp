@@ -24,6 +24,12 @@ void CarEngine::onFirstFrame() {
 
 void CarEngine::onPhysicsStep() {
   if (nodes.empty()) return idle();
+  // A scene or script may set the index to anything; indexing past the list must not happen.
+  if (currentNode < 0 || currentNode >= static_cast<int>(nodes.size())) {
+    Log::error("CarEngine on " + gameObject().path() + ": currentNode " + std::to_string(currentNode) +
+               " is not a waypoint of the path (0 to " + std::to_string(nodes.size() - 1) + "); it starts again from 0");
+    currentNode = 0;
+  }
   Sensors();
   ApplySteer();
   DriveCar();

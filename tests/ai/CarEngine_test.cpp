@@ -154,4 +154,17 @@ TEST(CarEngineDrive, APathWithoutWaypointsIdlesWithOneError) {
   }
 }
 
+TEST(CarEngineWaypoints, AnIndexOutsideThePathStartsAgainFromTheFirstWithOneError) {
+  for (int bad : {-1, 2, 99}) {
+    test::TestWorld w;
+    w.loadText(carScene({}, R"({"name": "A", "position": [0, 0, 50]}, {"name": "B", "position": [0, 0, 90]})"));
+    w.engine().runFrame(0.02);
+    engineOf(w)->currentNode = bad;
+    w.engine().runFrame(0.02);
+    w.engine().runFrame(0.02);
+    EXPECT_EQ(engineOf(w)->currentNode, 0) << bad;
+    EXPECT_EQ(w.errorCount(), 1) << bad;
+  }
+}
+
 }  // namespace
