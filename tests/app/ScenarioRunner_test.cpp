@@ -54,6 +54,8 @@ TEST(ScenarioRunner, ExitCodesAndMessages) {
       {"scene FIXTURES/core/probes.scene.json\nframes x\n", 2, "line 2: 'x' is not a whole number"},
       {"scene FIXTURES/core/probes.scene.json\nexpect value No.such 1\n", 2, "unknown process-wide value 'No.such'"},
       {"scene FIXTURES/core/probes.scene.json\nuntil active /Rig/Hidden within 0.5\n", 1, "not within 0.5 s"},
+      {"scene FIXTURES/core/probes.scene.json\nuntil active /Later within 0.5\n", 1,
+       "not within 0.5 s; found: no object /Later"},
       {"scene FIXTURES/core/probes.scene.json\nexpect log \"say \\\"hi\\\"\"\n", 1, "line 2"},
   };
   for (const auto& row : rows) {

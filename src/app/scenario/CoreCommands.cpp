@@ -138,7 +138,14 @@ const bool registered = [] {
     Args args(cond.begin() + 1, cond.end());
     double start = ctx.realTime();
     for (;;) {
-      CheckResult r = c->fn(ctx, args);
+      // An object that does not exist yet (the scene that has it is still loading) is a
+      // condition that does not hold yet, not a failure.
+      CheckResult r;
+      try {
+        r = c->fn(ctx, args);
+      } catch (const CheckError& e) {
+        r = CheckResult::fail(e.what());
+      }
       if (r.ok) return;
       if (ctx.realTime() - start >= within - 1e-9 || ctx.engine().quitRequested())
         throw CheckError("not within " + describe(json(within)) + " s; found: " + r.found);
