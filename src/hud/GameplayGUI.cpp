@@ -112,14 +112,8 @@ void GameplayGUI::chooseScheme(int control) {
 
 void GameplayGUI::SetControl() { drawSchemeButtons(Store::getInt("Control")); }
 
-void GameplayGUI::drawSchemeButtons(int control) {
-  // Any value but 1 and 2 is the tilt scheme, as an absent key is.
-  steeringButton.get()->image()->sprite = control == 1 ? pressedSteering : defaultSteering;
-  btnButton.get()->image()->sprite = control == 2 ? pressedButtons : defaultButtons;
-  tiltButton.get()->image()->sprite = control != 1 && control != 2 ? pressedTilt : defaultTilt;
-}
-
 LAPLINE_REGISTER_TYPE(GameplayGUI) {
+  SchemeButtons::registerFields(type);
   type.field("GameplayCanvas", &GameplayGUI::GameplayCanvas)
       .field("HUDPanel", &GameplayGUI::HUDPanel)
       .field("pausePanel", &GameplayGUI::pausePanel)
@@ -130,15 +124,6 @@ LAPLINE_REGISTER_TYPE(GameplayGUI) {
       .field("x", &GameplayGUI::x)
       .field("musicSource", &GameplayGUI::musicSource)
       .field("buttonClickSound", &GameplayGUI::buttonClickSound)
-      .field("defaultSteering", &GameplayGUI::defaultSteering)
-      .field("defaultTilt", &GameplayGUI::defaultTilt)
-      .field("defaultButtons", &GameplayGUI::defaultButtons)
-      .field("pressedSteering", &GameplayGUI::pressedSteering)
-      .field("pressedTilt", &GameplayGUI::pressedTilt)
-      .field("pressedButtons", &GameplayGUI::pressedButtons)
-      .field("steeringButton", &GameplayGUI::steeringButton)
-      .field("tiltButton", &GameplayGUI::tiltButton)
-      .field("btnButton", &GameplayGUI::btnButton)
       .field("soundToggler", &GameplayGUI::soundToggler)
       .field("musicToggler", &GameplayGUI::musicToggler)
       .field("volumeSlider", &GameplayGUI::volumeSlider)

@@ -1,4 +1,5 @@
 #pragma once
+#include "state/SchemeButtons.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Object.h"
@@ -13,7 +14,7 @@ namespace lapline {
 // The race's heads-up display and pause menu: its panels, the lap display the race rules
 // write, pause and resume through the time scale, restart and home, sound, music, master
 // volume and the control scheme.
-class GameplayGUI : public Behaviour {
+class GameplayGUI : public Behaviour, public SchemeButtons {
  public:
   static inline bool isQualifyingRace = false;  // set by the first-run flow; read by nothing
   static inline Handle<GameplayGUI> instance;   // the HUD of the current race scene
@@ -27,9 +28,6 @@ class GameplayGUI : public Behaviour {
   // Sound, music and the control scheme.
   Ref<AudioSource> musicSource;
   Ref<AudioSource> buttonClickSound;  // the only source "Sound" governs
-  SpriteRef defaultSteering, defaultTilt, defaultButtons;
-  SpriteRef pressedSteering, pressedTilt, pressedButtons;
-  Ref<Button> steeringButton, tiltButton, btnButton;
   Ref<Toggle> soundToggler, musicToggler;
   Ref<Slider> volumeSlider;  // master volume 0..1, not stored
 
@@ -63,7 +61,6 @@ class GameplayGUI : public Behaviour {
  private:
   void setUpLapDisplay();
   void chooseScheme(int control);
-  void drawSchemeButtons(int control);
 };
 
 }  // namespace lapline

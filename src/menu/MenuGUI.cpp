@@ -192,31 +192,17 @@ void MenuGUI::ToggleMusic() { Store::setInt("Music", musicToggler->isOn ? 1 : 0)
 
 void MenuGUI::Steering() {
   Store::setInt("Control", 1);
-  showScheme(1);
+  drawSchemeButtons(1);
 }
 void MenuGUI::Buttons() {
   Store::setInt("Control", 2);
-  showScheme(2);
+  drawSchemeButtons(2);
 }
 void MenuGUI::Tilt() {
   Store::setInt("Control", 3);
-  showScheme(3);
+  drawSchemeButtons(3);
 }
-void MenuGUI::SetControl() { showScheme(Store::getInt("Control")); }
-
-// The scheme table: 1 wheel, 2 buttons, anything else tilt; only the chosen button shows its
-// pressed sprite.
-void MenuGUI::showScheme(int control) {
-  if (control != 1 && control != 2) control = 3;
-  auto look = [](const Ref<Button>& b, const SpriteRef& sprite) {
-    Image* img = b->image();
-    if (!img) throw MissingReference("the button " + b->gameObject().path() + " has no image");
-    img->sprite = sprite;
-  };
-  look(steeringButton, control == 1 ? pressedSteering : defaultSteering);
-  look(btnButton, control == 2 ? pressedButtons : defaultButtons);
-  look(tiltButton, control == 3 ? pressedTilt : defaultTilt);
-}
+void MenuGUI::SetControl() { drawSchemeButtons(Store::getInt("Control")); }
 
 void MenuGUI::Rate() { UrlOpener::open(GameConfig::string("links.rate")); }
 void MenuGUI::More() { UrlOpener::open(GameConfig::string("links.more")); }
@@ -224,6 +210,7 @@ void MenuGUI::Yes() { Engine::get().quit(); }
 void MenuGUI::ShowText() { Log::info("Car Select button"); }
 
 LAPLINE_REGISTER_TYPE(MenuGUI) {
+  SchemeButtons::registerFields(type);
   type.field("initialPanel", &MenuGUI::initialPanel)
       .field("mainMenuPanel", &MenuGUI::mainMenuPanel)
       .field("garagePanel", &MenuGUI::garagePanel)
@@ -237,15 +224,6 @@ LAPLINE_REGISTER_TYPE(MenuGUI) {
       .field("driverName", &MenuGUI::driverName)
       .field("lapsField", &MenuGUI::lapsField)
       .field("name", &MenuGUI::name)
-      .field("defaultSteering", &MenuGUI::defaultSteering)
-      .field("defaultTilt", &MenuGUI::defaultTilt)
-      .field("defaultButtons", &MenuGUI::defaultButtons)
-      .field("pressedSteering", &MenuGUI::pressedSteering)
-      .field("pressedTilt", &MenuGUI::pressedTilt)
-      .field("pressedButtons", &MenuGUI::pressedButtons)
-      .field("steeringButton", &MenuGUI::steeringButton)
-      .field("tiltButton", &MenuGUI::tiltButton)
-      .field("btnButton", &MenuGUI::btnButton)
       .field("soundToggler", &MenuGUI::soundToggler)
       .field("musicToggler", &MenuGUI::musicToggler)
       .field("buttonClickSound", &MenuGUI::buttonClickSound)

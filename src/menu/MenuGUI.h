@@ -1,4 +1,5 @@
 #pragma once
+#include "state/SchemeButtons.h"
 #include <string>
 #include <vector>
 
@@ -15,7 +16,7 @@ namespace lapline {
 
 // The main menu: which of its panels are on, the race mode, laps, sound, music, master volume,
 // control scheme and the player's name. Loads no scene itself (the watch-ad panel does).
-class MenuGUI : public Behaviour {
+class MenuGUI : public Behaviour, public SchemeButtons {
  public:
   static inline Handle<MenuGUI> instance;  // this menu, set on creation; nothing reads it
   // The track number last picked in the track selection.
@@ -28,9 +29,6 @@ class MenuGUI : public Behaviour {
   Ref<InputField> driverName;
   Ref<InputField> lapsField;  // decimal digits
   std::string name;           // the name as last saved
-  SpriteRef defaultSteering, defaultTilt, defaultButtons;
-  SpriteRef pressedSteering, pressedTilt, pressedButtons;
-  Ref<Button> steeringButton, tiltButton, btnButton;
   Ref<Toggle> soundToggler, musicToggler;
   Ref<AudioSource> buttonClickSound;  // governed by "Sound"
   Ref<AudioSource> musicSource;       // governed by "Music"; plays at 0.15
@@ -69,7 +67,6 @@ class MenuGUI : public Behaviour {
   static constexpr float kMusicVolume = 0.15f;
 
  private:
-  void showScheme(int control);
 };
 
 }  // namespace lapline

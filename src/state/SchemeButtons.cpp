@@ -1,0 +1,22 @@
+#include "state/SchemeButtons.h"
+
+#include "platform/core/GameError.h"
+
+namespace lapline {
+
+namespace {
+void look(const Ref<Button>& button, const SpriteRef& sprite) {
+  Image* img = button->image();
+  if (!img) throw MissingReference("the button " + button->gameObject().path() + " has no image");
+  img->sprite = sprite;
+}
+}  // namespace
+
+void SchemeButtons::drawSchemeButtons(int control) const {
+  if (control != 1 && control != 2) control = 3;
+  look(steeringButton, control == 1 ? pressedSteering : defaultSteering);
+  look(btnButton, control == 2 ? pressedButtons : defaultButtons);
+  look(tiltButton, control == 3 ? pressedTilt : defaultTilt);
+}
+
+}  // namespace lapline
