@@ -80,20 +80,22 @@ const Image* imageOf(SceneObject& o) {
 
 const bool registered = [] {
   // --- acting as a player ---
+  // A tap needs the widget showing; typing, sliding and switching by script also reach a
+  // widget of a panel that is not open (still only while it is interactable).
   Commands::action("click", 1, 1, [](Context& ctx, const Args& a) { WidgetEvents::click(*ctx.object(a[0])); });
   Commands::action("press", 1, 1, [](Context& ctx, const Args& a) { WidgetEvents::press(*ctx.object(a[0])); });
   Commands::action("release", 1, 1, [](Context& ctx, const Args& a) { WidgetEvents::release(*ctx.object(a[0])); });
   Commands::action("type", 2, 2, [](Context& ctx, const Args& a) {
-    widget<InputField>(ctx, a[0], "input field").playerType(a[1]);
+    widget<InputField>(ctx, a[0], "input field").playerType(a[1], false);
   });
   Commands::action("key down", 1, 1, [](Context&, const Args& a) { Input::queueKey(keyNamed(a[0]), true); });
   Commands::action("key up", 1, 1, [](Context&, const Args& a) { Input::queueKey(keyNamed(a[0]), false); });
   Commands::action("slider", 2, 2, [](Context& ctx, const Args& a) {
-    widget<Slider>(ctx, a[0], "slider").playerSet(static_cast<float>(number(a[1])));
+    widget<Slider>(ctx, a[0], "slider").playerSet(static_cast<float>(number(a[1])), false);
   });
   Commands::action("toggle", 2, 2, [](Context& ctx, const Args& a) {
     if (a[1] != "on" && a[1] != "off") throw Malformed("toggle takes on or off");
-    widget<Toggle>(ctx, a[0], "toggle").playerSet(a[1] == "on");
+    widget<Toggle>(ctx, a[0], "toggle").playerSet(a[1] == "on", false);
   });
   Commands::action("tilt", 3, 3, [](Context&, const Args& a) {
     Input::setAcceleration(Vector3(static_cast<float>(number(a[0])), static_cast<float>(number(a[1])),

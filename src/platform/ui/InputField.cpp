@@ -127,15 +127,17 @@ void InputField::moveCaret(int characters) {
     while (caret_ < text.size() && isContinuation(text[caret_]));
 }
 
-bool InputField::playerType(const std::string& utf8) {
-  if (!focus()) return false;
+bool InputField::playerType(const std::string& utf8, bool needsActive) {
+  bool focusable = needsActive || isActiveAndEnabled();
+  if (focusable ? !focus() : !interactable || !enabled()) return false;
   if (!text.empty()) {
     text.clear();
     changed();
   }
   caret_ = 0;
   typeText(utf8);
-  endEdit(true);
+  if (focusable) endEdit(true);
+  else runHandlers(*this, onEndEdit, "onEndEdit");
   return true;
 }
 

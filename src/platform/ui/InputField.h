@@ -50,8 +50,10 @@ class InputField : public Widget {
   void deleteForward();
   void moveCaret(int characters);
   size_t caret() const { return caret_; }  // a byte offset into text, on a character boundary
-  // As the scenario's `type`: focus, replace the text as typed, leave focus (committing).
-  bool playerType(const std::string& utf8);
+  // As the scenario's `type`: focus, replace the text as typed, leave focus (committing). A
+  // field of a panel that is not showing (`needsActive` false) cannot take focus; it takes
+  // the text as typed and commits all the same.
+  bool playerType(const std::string& utf8, bool needsActive = true);
 
   // Whether `c` may be appended to `current` under this field's content type.
   bool accepts(const std::string& current, char c) const;

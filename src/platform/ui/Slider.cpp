@@ -18,8 +18,8 @@ void Slider::setValue(float v) {
   value_ = value();
 }
 
-bool Slider::playerSet(float v) {
-  if (!interactable || !isActiveAndEnabled()) return false;
+bool Slider::playerSet(float v, bool needsActive) {
+  if (!interactable || !enabled() || (needsActive && !isActiveAndEnabled())) return false;
   float before = value();
   setValue(v);
   if (value_ == before) return true;

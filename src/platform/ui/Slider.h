@@ -20,8 +20,9 @@ class Slider : public Widget {
   // wholeNumbers.
   float value() const;
   void setValue(float v);
-  // As a player drags it; returns whether it was taken (interactable and active).
-  bool playerSet(float v);
+  // As a player drags it; returns whether it was taken (interactable, and active unless a
+  // script sets a slider of a panel that is not showing).
+  bool playerSet(float v, bool needsActive = true);
 
  private:
   float value_ = 0.0f;

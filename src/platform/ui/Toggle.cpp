@@ -4,8 +4,8 @@
 
 namespace lapline {
 
-bool Toggle::playerSet(bool on) {
-  if (!interactable || !isActiveAndEnabled()) return false;
+bool Toggle::playerSet(bool on, bool needsActive) {
+  if (!interactable || !enabled() || (needsActive && !isActiveAndEnabled())) return false;
   if (on == isOn) return true;
   isOn = on;
   if (SceneObject* g = graphic.tryGet()) g->setActive(isOn);
