@@ -1,5 +1,7 @@
 #include "race/GroundDetection.h"
 
+#include <cmath>
+
 #include "platform/core/Time.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/EditorDraw.h"
@@ -41,6 +43,7 @@ void GroundDetection::DetectTimer() {
   } else {
     Image* caution = cautionImg.get();
     caution->gameObject().setActive(true);
+    lastOffRoadUs_ = Time::timeUs();
     callAfter("StopCaution", kCautionShowsFor);
     roadDetectTimer -= dt;
     caution->setFillAmount(roadDetectTimer);
@@ -69,7 +72,10 @@ void GroundDetection::PenaltytimeCheck() {
     TextSlot::write(EndGamePenaltytTimer, RaceText::penalty(penaltyTime));
 }
 
-void GroundDetection::StopCaution() { cautionImg.get()->gameObject().setActive(false); }
+void GroundDetection::StopCaution() {
+  if (Time::timeUs() - lastOffRoadUs_ < std::llround(static_cast<double>(kCautionShowsFor) * 1e6)) return;
+  cautionImg.get()->gameObject().setActive(false);
+}
 
 LAPLINE_REGISTER_TYPE(GroundDetection) {
   type.field("rayObject", &GroundDetection::rayObject)

@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+
 #include "platform/physics/Physics.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Ref.h"
@@ -31,6 +33,9 @@ class GroundDetection : public Behaviour {
   void DetectTimer();
   void CastRay();
   void PenaltytimeCheck();
+  // Hides the caution sign once 5 s of game time have passed since the last off-road frame.
+  // Every off-road frame schedules one; the earlier ones, falling due while the car is still
+  // off the road (or left it again), leave the sign up.
   void StopCaution();
 
   // Whether a collider's object counts as road: "ROAD" in its name, else "Road" in its tag.
@@ -38,6 +43,9 @@ class GroundDetection : public Behaviour {
   // Sets the vehicle package's wheel and tilt flags from a "Control" value (1 wheel, 2 buttons,
   // anything else tilt).
   static void applyControlScheme(int control);
+
+ private:
+  int64_t lastOffRoadUs_ = INT64_MIN / 2;  // game time of the latest off-road frame
 };
 
 }  // namespace lapline

@@ -68,7 +68,9 @@ TEST_F(OffRoad, ShortExcursionIsForgivenAndTheCautionGoesFiveSecondsLater) {
   EXPECT_FLOAT_EQ(ground->penaltyTime, 0.0f);
   EXPECT_FLOAT_EQ(ground->roadDetectTimer, 3.0f);  // full grace again at once
   EXPECT_TRUE(active("/HUD/Caution"));
-  seconds(4.4f);
+  seconds(4.3f);  // the calls of the first off-road frames have run; the latest is still due
+  EXPECT_TRUE(active("/HUD/Caution"));
+  seconds(0.3f);
   EXPECT_FALSE(active("/HUD/Caution"));  // 5 s after the last off-road frame
 }
 
@@ -81,6 +83,7 @@ TEST_F(OffRoad, LongExcursionAccruesPenaltyAfterTheGrace) {
   EXPECT_NEAR(ground->penaltyTime, 7.0f, 0.05f);
   EXPECT_EQ(text("/HUD/Penalty/Text"), "00:07");
   EXPECT_FLOAT_EQ(fill(), 0.0f);
+  EXPECT_TRUE(active("/HUD/Caution"));  // the calls of 5 s ago do not hide it while still off
   const float held = ground->roadDetectTimer;  // each frame's add cancels its subtraction
   seconds(1.0f);
   EXPECT_FLOAT_EQ(ground->roadDetectTimer, held);
@@ -88,11 +91,14 @@ TEST_F(OffRoad, LongExcursionAccruesPenaltyAfterTheGrace) {
   driveTo(0);
   seconds(1.0f);
   EXPECT_FALSE(active("/HUD/Penalty"));
+  EXPECT_TRUE(active("/HUD/Caution"));
   EXPECT_NEAR(ground->penaltyTime, 8.0f, 0.05f);  // never decreases within a race
   EXPECT_EQ(text("/HUD/EndPenalty"), "-");        // laps remain
   CheckpointsLaps::completedLaps = 3;
   world.frames(1);
   EXPECT_EQ(text("/HUD/EndPenalty"), "00:08");
+  seconds(4.1f);
+  EXPECT_FALSE(active("/HUD/Caution"));  // 5 s after the last off-road frame
 }
 
 TEST_F(OffRoad, RoadIsUpperCaseNameOrTagAndAJumpKeepsTheLastState) {
