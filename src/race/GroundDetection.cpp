@@ -44,7 +44,7 @@ void GroundDetection::DetectTimer() {
     Image* caution = cautionImg.get();
     caution->gameObject().setActive(true);
     lastOffRoadUs_ = Time::timeUs();
-    callAfter("StopCaution", kCautionShowsFor);
+    callAfter("CautionTimeout", kCautionShowsFor);
     roadDetectTimer -= dt;
     caution->setFillAmount(roadDetectTimer);
     if (roadDetectTimer <= 0.0f) {
@@ -72,9 +72,11 @@ void GroundDetection::PenaltytimeCheck() {
     TextSlot::write(EndGamePenaltytTimer, RaceText::penalty(penaltyTime));
 }
 
-void GroundDetection::StopCaution() {
+void GroundDetection::StopCaution() { cautionImg.get()->gameObject().setActive(false); }
+
+void GroundDetection::CautionTimeout() {
   if (Time::timeUs() - lastOffRoadUs_ < std::llround(static_cast<double>(kCautionShowsFor) * 1e6)) return;
-  cautionImg.get()->gameObject().setActive(false);
+  StopCaution();
 }
 
 LAPLINE_REGISTER_TYPE(GroundDetection) {
@@ -90,7 +92,8 @@ LAPLINE_REGISTER_TYPE(GroundDetection) {
       .op("DetectTimer", &GroundDetection::DetectTimer)
       .op("CastRay", &GroundDetection::CastRay)
       .op("PenaltytimeCheck", &GroundDetection::PenaltytimeCheck)
-      .op("StopCaution", &GroundDetection::StopCaution);
+      .op("StopCaution", &GroundDetection::StopCaution)
+      .op("CautionTimeout", &GroundDetection::CautionTimeout);
 }
 
 }  // namespace lapline

@@ -33,10 +33,12 @@ class GroundDetection : public Behaviour {
   void DetectTimer();
   void CastRay();
   void PenaltytimeCheck();
-  // Hides the caution sign once 5 s of game time have passed since the last off-road frame.
-  // Every off-road frame schedules one; the earlier ones, falling due while the car is still
-  // off the road (or left it again), leave the sign up.
+  // Hides the caution sign.
   void StopCaution();
+  // The delayed call every off-road frame schedules: StopCaution once 5 s of game time have
+  // passed since the last off-road frame. The earlier ones, falling due while the car is still
+  // off the road (or left it again), leave the sign up.
+  void CautionTimeout();
 
   // Whether a collider's object counts as road: "ROAD" in its name, else "Road" in its tag.
   static bool isRoad(const SceneObject& o);
