@@ -43,6 +43,8 @@ std::string readAll(std::istream& in) {
   return ss.str();
 }
 
+constexpr size_t kPlayerCaptureLines = 10'000;
+
 volatile std::sig_atomic_t gStop = 0;
 extern "C" void onSignal(int) {
   gStop = 1;
@@ -140,6 +142,8 @@ int runApp(int argc, char** argv) {
     std::signal(SIGINT, onSignal);
     std::signal(SIGTERM, onSignal);
 
+    // Only scripts read the capture back; a player's session keeps just the recent lines.
+    if (o.scenario.empty()) Log::capture().setCapacity(kPlayerCaptureLines);
     if (!o.scenario.empty()) {
       std::string text;
       if (o.scenario == "-") {

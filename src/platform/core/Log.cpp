@@ -22,6 +22,11 @@ void LogCapture::add(const LogLine& line) {
   while (lines_.size() > capacity_) lines_.pop_front();
 }
 
+void LogCapture::setCapacity(size_t capacity) {
+  capacity_ = capacity;
+  while (lines_.size() > capacity_) lines_.pop_front();
+}
+
 void LogCapture::clear() { lines_.clear(); }
 
 std::vector<const LogLine*> LogCapture::since(uint64_t from) const {

@@ -32,6 +32,9 @@ class LogCapture {
  public:
   explicit LogCapture(size_t capacity = 1'000'000) : capacity_(capacity) {}
   void add(const LogLine& line);
+  // A player's run keeps a small capture (the game logs lines every frame); tests and
+  // scenarios keep the default, enough for whole races.
+  void setCapacity(size_t capacity);
   void clear();
   uint64_t nextSeq() const { return next_; }
   // Lines with seq >= from, oldest first.
