@@ -1,5 +1,8 @@
 #include "platform/scene/FieldCodec.h"
 
+#include <cstdint>
+#include <limits>
+
 #include "platform/scene/Engine.h"
 #include "platform/scene/Ref.h"
 #include "platform/scene/SceneObject.h"
@@ -20,10 +23,42 @@ std::string jsonTypeName(const Json& j) {
   }
 }
 
+bool jsonToInt(const Json& j, int& out) {
+  if (j.is_number_unsigned()) {
+    auto u = j.get<std::uint64_t>();
+    if (u > static_cast<std::uint64_t>(std::numeric_limits<int>::max())) return false;
+    out = static_cast<int>(u);
+    return true;
+  }
+  if (j.is_number_integer()) {
+    auto i = j.get<std::int64_t>();
+    if (i < std::numeric_limits<int>::min() || i > std::numeric_limits<int>::max()) return false;
+    out = static_cast<int>(i);
+    return true;
+  }
+  if (j.is_number_float()) {
+    double d = j.get<double>();
+    if (std::floor(d) != d || d < std::numeric_limits<int>::min() || d > std::numeric_limits<int>::max()) return false;
+    out = static_cast<int>(d);
+    return true;
+  }
+  return false;
+}
+
+bool jsonToFloat(const Json& j, float& out) {
+  if (!j.is_number()) return false;
+  double d = j.get<double>();
+  if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max()) return false;
+  out = static_cast<float>(d);
+  return true;
+}
+
 namespace {
 float number(const Json& j, const char* what) {
-  if (!j.is_number()) throw FieldError(std::string("expected ") + what + ", got " + jsonTypeName(j));
-  return j.get<float>();
+  float v = 0;
+  if (!jsonToFloat(j, v))
+    throw FieldError(std::string("expected ") + what + (j.is_number() ? " within the float range" : "") + ", got " + jsonTypeName(j));
+  return v;
 }
 }  // namespace
 

@@ -48,20 +48,27 @@ struct FieldCodec;
 
 std::string jsonTypeName(const Json& j);
 
+// A JSON number as an int or a float, or false when it is not one or does not fit: a whole
+// number beyond the int range, or a number beyond the float range, would otherwise wrap or
+// turn infinite on its way into a field.
+bool jsonToInt(const Json& j, int& out);
+bool jsonToFloat(const Json& j, float& out);
+
 template <>
 struct FieldCodec<int> {
   static void read(int& v, const Json& j, ReadContext&) {
-    if (j.is_number_integer()) { v = j.get<int>(); return; }
-    if (j.is_number_float() && std::floor(j.get<double>()) == j.get<double>()) { v = static_cast<int>(j.get<double>()); return; }
-    throw FieldError("expected a whole number, got " + jsonTypeName(j));
+    if (!jsonToInt(j, v))
+      throw FieldError(std::string(j.is_number() ? "expected a whole number within the int range" : "expected a whole number") +
+                       ", got " + jsonTypeName(j));
   }
   static Json write(int v) { return v; }
 };
 template <>
 struct FieldCodec<float> {
   static void read(float& v, const Json& j, ReadContext&) {
-    if (!j.is_number()) throw FieldError("expected a number, got " + jsonTypeName(j));
-    v = j.get<float>();
+    if (!jsonToFloat(j, v))
+      throw FieldError(std::string(j.is_number() ? "expected a number within the float range" : "expected a number") +
+                       ", got " + jsonTypeName(j));
   }
   static Json write(float v) { return v; }
 };

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/LayerTable.h"
+#include "platform/scene/FieldCodec.h"
 
 namespace lapline {
 
@@ -32,9 +33,10 @@ std::string SceneList::load(const std::string& path) {
   if (j.contains("layers")) {
     if (!j["layers"].is_object()) return path + ": \"layers\" maps names to numbers 0–31";
     for (auto& [name, num] : j["layers"].items()) {
-      if (!num.is_number_integer() || num.get<int>() < 0 || num.get<int>() > 31)
+      int n = -1;
+      if (!num.is_number_integer() || !jsonToInt(num, n) || n < 0 || n > 31)
         return path + ": layer '" + name + "': expected a number 0–31";
-      LayerTable::setName(num.get<int>(), name);
+      LayerTable::setName(n, name);
     }
   }
   entries_ = std::move(entries);

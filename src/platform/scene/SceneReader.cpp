@@ -71,7 +71,7 @@ struct SceneReader::Build {
     }
     if (j.contains("layer")) {
       const Json& l = j["layer"];
-      if (l.is_number_integer() && l.get<int>() >= 0 && l.get<int>() < 32) o.setLayer(l.get<int>());
+      if (int n = -1; l.is_number_integer() && jsonToInt(l, n) && n >= 0 && n < 32) o.setLayer(n);
       else if (l.is_string() && LayerTable::nameToLayer(l.get<std::string>()) >= 0) o.setLayer(LayerTable::nameToLayer(l.get<std::string>()));
       else fail(path, "'layer': unknown layer " + l.dump());
     }

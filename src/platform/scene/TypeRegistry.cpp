@@ -68,11 +68,10 @@ OpArg argFromJson(ArgKind kind, const Json& j) {
   switch (kind) {
     case ArgKind::None: return std::monostate{};
     case ArgKind::Int:
-      if (j.is_number_integer()) return j.get<int>();
-      if (j.is_number_float() && std::floor(j.get<double>()) == j.get<double>()) return static_cast<int>(j.get<double>());
+      if (int i = 0; jsonToInt(j, i)) return i;
       break;
     case ArgKind::Float:
-      if (j.is_number()) return j.get<float>();
+      if (float f = 0; jsonToFloat(j, f)) return f;
       break;
     case ArgKind::Bool:
       if (j.is_boolean()) return j.get<bool>();

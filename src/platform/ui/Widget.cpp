@@ -8,9 +8,10 @@ namespace lapline {
 
 void FieldCodec<UiRect>::read(UiRect& v, const Json& j, ReadContext&) {
   if (!j.is_array() || j.size() != 4) throw FieldError("expected [x, y, width, height], got " + jsonTypeName(j));
-  for (auto& e : j)
-    if (!e.is_number()) throw FieldError("expected [x, y, width, height] of numbers");
-  v = UiRect{j[0].get<float>(), j[1].get<float>(), j[2].get<float>(), j[3].get<float>()};
+  float n[4];
+  for (int i = 0; i < 4; ++i)
+    if (!jsonToFloat(j[i], n[i])) throw FieldError("expected [x, y, width, height] of finite numbers");
+  v = UiRect{n[0], n[1], n[2], n[3]};
 }
 
 UiRect Widget::referenceRect() const {
