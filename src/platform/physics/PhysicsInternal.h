@@ -90,6 +90,7 @@ struct BodyState {
   bool builtKinematic = false;
   RigidbodyConstraints builtConstraints = RigidbodyConstraints::None;
   bool dirty = true;
+  bool reportedBlowUp = false;  // the non-finite-motion error is logged once per body
 };
 
 class WheelSolver;

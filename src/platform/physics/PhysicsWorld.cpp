@@ -28,6 +28,15 @@ constexpr int kTriggerGroup = 1 << 6;
 
 btTransform poseOf(const Vector3& p, const Quaternion& q) { return btTransform(toBt(q), toBt(p)); }
 
+bool finite(const btVector3& v) { return std::isfinite(v.x()) && std::isfinite(v.y()) && std::isfinite(v.z()); }
+
+bool finiteMotion(const btRigidBody& body) {
+  const btTransform& t = body.getWorldTransform();
+  const btQuaternion q = t.getRotation();
+  return finite(t.getOrigin()) && std::isfinite(q.x()) && std::isfinite(q.y()) && std::isfinite(q.z()) &&
+         std::isfinite(q.w()) && finite(body.getLinearVelocity()) && finite(body.getAngularVelocity());
+}
+
 btVector3 axisFactors(RigidbodyConstraints c, RigidbodyConstraints x, RigidbodyConstraints y, RigidbodyConstraints z) {
   return {hasAny(c, x) ? 0.0f : 1.0f, hasAny(c, y) ? 0.0f : 1.0f, hasAny(c, z) ? 0.0f : 1.0f};
 }
@@ -357,6 +366,21 @@ void PhysicsWorld::Impl::postStep() {
     BodyState& b = *bp;
     if (!b.body || b.rb->isKinematic) continue;
     const btTransform& tr = b.body->getWorldTransform();
+    if (!finiteMotion(*b.body)) {
+      // Forces its mass cannot carry (a near-zero mass, runaway settings) have blown the body
+      // up; a non-finite pose would spread to its objects, cameras and the ray casts. It goes
+      // back to where it last was, at rest.
+      if (!b.reportedBlowUp)
+        Log::error("RigidBody on " + b.rb->gameObject().path() + ": its motion is no longer finite (mass " +
+                   std::to_string(b.rb->mass) + " kg); it is put back at its last position and stopped");
+      b.reportedBlowUp = true;
+      b.body->setWorldTransform(poseOf(b.lastPosition + b.lastRotation * b.com, b.lastRotation));
+      b.body->setInterpolationWorldTransform(b.body->getWorldTransform());
+      b.body->setLinearVelocity(btVector3(0, 0, 0));
+      b.body->setAngularVelocity(btVector3(0, 0, 0));
+      b.body->clearForces();
+      continue;
+    }
     Quaternion rot = fromBt(tr.getRotation());
     Vector3 pos = fromBt(tr.getOrigin()) - rot * b.com;
     Transform& t = b.rb->gameObject().transform();
