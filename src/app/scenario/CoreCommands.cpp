@@ -7,6 +7,8 @@
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/scene/CallbackGuard.h"
+#include "platform/scene/Scene.h"
+#include "platform/scene/SceneReader.h"
 #include "platform/scene/TypeRegistry.h"
 
 namespace lapline::scenario {
@@ -175,8 +177,12 @@ const bool registered = [] {
     rc.file = "scenario";
     rc.objectPath = o->path();
     rc.field = a[2];
+    SceneReader::RefList refs;
+    rc.refs = &refs;
     writeWords(Args(a.begin() + 3, a.end()), [&](const json& j) { TypeRegistry::writeField(*c, a[2], j, rc); });
-    // A reference set by a script resolves against the scene now.
+    // A reference set by a script resolves against the scene now, with the reader's warning
+    // when it names nothing (a mistyped path would otherwise leave the slot silently empty).
+    if (Scene* scene = ctx.engine().activeScene()) SceneReader::resolve(*scene, refs, "scenario");
   });
   Commands::action("activate", 1, 1, [](Context& ctx, const Args& a) { ctx.object(a[0])->setActive(true); });
   Commands::action("deactivate", 1, 1, [](Context& ctx, const Args& a) { ctx.object(a[0])->setActive(false); });
