@@ -1,5 +1,6 @@
 #include "platform/physics/MeshCollider.h"
 
+#include <filesystem>
 #include <fstream>
 
 #include "platform/core/Log.h"
@@ -28,6 +29,16 @@ std::string readMeshFile(const std::string& path, std::vector<Vector3>& verts, s
   return {};
 }
 
+// A mesh file names a file inside the assets folder: relative, with no ".." step, so a scene
+// cannot make the game read files elsewhere.
+bool insideAssets(const std::string& name) {
+  if (name.empty() || name.front() == '/' || name.find('\\') != std::string::npos || name.find('\0') != std::string::npos)
+    return false;
+  for (const auto& part : std::filesystem::path(name))
+    if (part == "..") return false;
+  return true;
+}
+
 }  // namespace
 
 void MeshCollider::setMesh(std::vector<Vector3> verts, std::vector<int> tris) {
@@ -38,6 +49,11 @@ void MeshCollider::setMesh(std::vector<Vector3> verts, std::vector<int> tris) {
 
 void MeshCollider::onCreate() {
   if (meshFile.empty()) return;
+  if (!insideAssets(meshFile)) {
+    Log::error("MeshCollider on " + gameObject().path() + ": meshFile '" + meshFile +
+               "' must be a path inside the assets folder; the mesh is left out");
+    return;
+  }
   Engine* e = Engine::instance();
   std::string path = (e ? e->config().assetsDir : std::string(LAPLINE_DEFAULT_ASSETS)) + "/" + meshFile;
   std::vector<Vector3> v;

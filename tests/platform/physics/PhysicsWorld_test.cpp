@@ -192,11 +192,18 @@ TEST_F(PhysicsWorldTest, RaycastHitsChildColliderOfCompoundBody) {
 TEST_F(PhysicsWorldTest, BadMeshIsAnErrorNotACrash) {
   w.loadText(R"({"objects": [
     {"name": "Road", "components": [{"type": "MeshCollider", "vertices": [[0,0,0],[1,0,0],[0,0,1]], "triangles": [0, 1, 7]}]},
-    {"name": "Terrain", "components": [{"type": "MeshCollider", "meshFile": "physics/missing.mesh.json"}]}
+    {"name": "Terrain", "components": [{"type": "MeshCollider", "meshFile": "physics/missing.mesh.json"}]},
+    {"name": "Up", "components": [{"type": "MeshCollider", "meshFile": "../fixtures/physics/quad.mesh.json"}]},
+    {"name": "Abs", "components": [{"type": "MeshCollider", "meshFile": "/etc/hostname"}]}
   ]})");
   w.frames(2);
   EXPECT_TRUE(w.loggedContaining("triangle index 7 is outside the 3 vertices"));
   EXPECT_TRUE(w.loggedContaining("MeshCollider on /Terrain: cannot open"));
+  // Files outside the assets folder are refused even where they exist.
+  EXPECT_TRUE(w.loggedContaining("MeshCollider on /Up: meshFile '../fixtures/physics/quad.mesh.json' must be a path inside the assets folder"));
+  EXPECT_TRUE(w.loggedContaining("MeshCollider on /Abs: meshFile '/etc/hostname' must be a path inside the assets folder"));
+  RaycastHit hit;
+  EXPECT_FALSE(Physics::raycast({0.2f, 5, 0.2f}, {0, -1, 0}, 10, hit));
 }
 
 TEST_F(PhysicsWorldTest, MeshColliderFromFileIsHit) {
