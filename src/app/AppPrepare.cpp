@@ -1,0 +1,99 @@
+#include "app/AppPrepare.h"
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <random>
+
+#include "app/scenario/ScenarioRunner.h"
+#include "platform/core/Random.h"
+#include "platform/scene/GameConfig.h"
+
+namespace lapline {
+namespace {
+
+std::string defaultDataDir() {
+  if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::string(x) + "/lapline";
+  if (const char* h = std::getenv("HOME"); h && *h) return std::string(h) + "/.local/share/lapline";
+  return ".lapline";
+}
+
+volatile std::sig_atomic_t gStop = 0;
+extern "C" void onSignal(int) {
+  gStop = 1;
+  scenario::Runner::requestStop();
+}
+
+}  // namespace
+
+// A fresh folder for a headless run, removed again when the run ends.
+struct PreparedApp::TempDataDir {
+  std::string path;
+  TempDataDir() {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "lapline-XXXXXX").string();
+    if (char* p = mkdtemp(tmpl.data())) path = p;
+  }
+  ~TempDataDir() {
+    std::error_code ec;
+    if (!path.empty()) std::filesystem::remove_all(path, ec);
+  }
+};
+
+PreparedApp::PreparedApp() = default;
+PreparedApp::~PreparedApp() = default;
+
+std::optional<int> PreparedApp::prepare(AppOptions& o) {
+  if (o.dataDir.empty() && o.headless) {
+    temp_ = std::make_unique<TempDataDir>();
+    o.dataDir = temp_->path;
+  } else if (o.dataDir.empty()) {
+    o.dataDir = defaultDataDir();
+  }
+  std::error_code ec;
+  std::filesystem::create_directories(o.dataDir, ec);
+  if (ec) {
+    std::cerr << "lapline: cannot use the data folder " << o.dataDir << ": " << ec.message() << "\n";
+    return 1;
+  }
+  // Headless runs are reproducible; a player's races are not all alike.
+  Random::seed(o.headless ? 12345 : static_cast<uint64_t>(std::random_device{}()));
+
+  std::string cfgFile = o.configFile.empty() ? o.assetsDir + "/config/game.json" : o.configFile;
+  if (std::filesystem::exists(cfgFile) || !o.configFile.empty()) {
+    if (std::string err = GameConfig::load(cfgFile); !err.empty()) {
+      std::cerr << "lapline: " << err << "\n";
+      return 1;
+    }
+  }
+  config_.assetsDir = o.assetsDir;
+  config_.dataDir = o.dataDir;
+  config_.configFile = cfgFile;
+  config_.headless = o.headless;
+  config_.screenWidth = o.width;
+  config_.screenHeight = o.height;
+  config_.verbose = o.verbose;
+  return std::nullopt;
+}
+
+std::string startEngine(Engine& engine, const AppOptions& o) {
+  if (std::string err = engine.sceneList().load(o.assetsDir + "/scenes/scenes.json"); !err.empty()) return err;
+  return AppHooks::runAll(engine, o);
+}
+
+std::string loadStartScene(Engine& engine, const AppOptions& o) {
+  if (o.scene.empty()) return engine.loadSceneNow(0);
+  char* end = nullptr;
+  long idx = std::strtol(o.scene.c_str(), &end, 10);
+  if (end && *end == 0) return engine.loadSceneNow(static_cast<int>(idx));
+  return engine.loadSceneNow(o.scene);
+}
+
+void installStopSignals() {
+  std::signal(SIGINT, onSignal);
+  std::signal(SIGTERM, onSignal);
+}
+
+bool stopSignalled() { return gStop != 0; }
+
+}  // namespace lapline

@@ -1,0 +1,50 @@
+#include "app/CommandLine.h"
+
+#include <CLI/CLI.hpp>
+#include <iostream>
+#include <sstream>
+
+namespace lapline {
+namespace {
+
+// "WxH" within what a screen can be; false leaves the size as it was.
+bool readSize(const std::string& text, AppOptions& o) {
+  int w = 0, h = 0;
+  char x = 0;
+  std::istringstream ss(text);
+  if (!(ss >> w >> x >> h) || x != 'x' || w < 64 || h < 64 || w > 16384 || h > 16384) return false;
+  o.width = w;
+  o.height = h;
+  return true;
+}
+
+}  // namespace
+
+std::optional<int> parseCommandLine(int argc, char** argv, AppOptions& o) {
+  CLI::App cli{"Lapline, a 3D car-racing game"};
+  cli.add_flag("--headless", o.headless, "run without a window (tests, scenarios, servers)");
+  cli.add_option("--frames", o.frames, "run this many frames, then quit");
+  cli.add_option("--scene", o.scene, "start in this scene: a build index, a scene name or a scene file");
+  cli.add_option("--data-dir", o.dataDir, "the player's data folder (headless default: a fresh temporary folder)");
+  cli.add_option("--assets", o.assetsDir, "the folder of scenes, templates and config")->default_str(LAPLINE_DEFAULT_ASSETS);
+  cli.add_option("--config", o.configFile, "the game settings file (default <assets>/config/game.json)");
+  std::string size;
+  cli.add_option("--size", size, "screen size WxH (default 1280x720)");
+  cli.add_flag("--verbose", o.verbose, "every log line on stderr, not only warnings and errors");
+  cli.add_option("--scenario", o.scenario, "run a scenario script (a file, or - for standard input)");
+  cli.add_flag("--editor-overlay", o.editorOverlay, "draw the editor overlay in the window");
+  try {
+    cli.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    return cli.exit(e);
+  }
+  if (!size.empty() && !readSize(size, o)) {
+    std::cerr << "lapline: --size takes WxH, e.g. 1280x720\n";
+    return 2;
+  }
+  if (!o.scenario.empty()) o.headless = true;
+  if (o.assetsDir.empty()) o.assetsDir = LAPLINE_DEFAULT_ASSETS;
+  return std::nullopt;
+}
+
+}  // namespace lapline
