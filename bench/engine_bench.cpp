@@ -11,6 +11,7 @@
 
 #include "platform/scene/AppHooks.h"
 #include "platform/core/Time.h"
+#include "platform/scene/Behaviour.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/TypeRegistry.h"

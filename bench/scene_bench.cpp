@@ -14,6 +14,7 @@
 #include <string>
 
 #include "platform/core/Time.h"
+#include "platform/scene/Behaviour.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/Ref.h"
 #include "platform/scene/SceneObject.h"

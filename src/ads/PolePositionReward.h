@@ -1,6 +1,6 @@
 #pragma once
 #include "ads/ads_code.h"
-#include "platform/scene/Component.h"
+#include "platform/scene/Behaviour.h"
 #include "platform/scene/Ref.h"
 
 namespace lapline {

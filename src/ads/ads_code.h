@@ -4,8 +4,8 @@
 
 #include "platform/adnet/AdMobClient.h"
 #include "platform/adnet/ShowOptions.h"
+#include "platform/scene/Behaviour.h"
 #include "platform/scene/Binding.h"
-#include "platform/scene/Component.h"
 #include "platform/scene/Object.h"
 
 namespace lapline {

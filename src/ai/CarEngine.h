@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "platform/core/Vector3.h"
-#include "platform/scene/Component.h"
+#include "platform/scene/Behaviour.h"
 #include "platform/scene/Object.h"
 #include "platform/scene/Ref.h"
 

@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "platform/core/Color.h"
-#include "platform/scene/Component.h"
+#include "platform/scene/Behaviour.h"
 #include "platform/scene/Ref.h"
 
 namespace lapline {

@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/scene/Component.h"
+#include "platform/scene/Behaviour.h"
 #include "platform/scene/Ref.h"
 
 namespace lapline {

@@ -1,7 +1,7 @@
 #pragma once
 #include "platform/core/LayerTable.h"
 #include "platform/core/Vector3.h"
-#include "platform/scene/Component.h"
+#include "platform/scene/Behaviour.h"
 #include "platform/scene/Object.h"
 #include "platform/scene/Ref.h"
 #include "platform/vehiclegame/CameraView.h"

@@ -9,9 +9,9 @@
 #include "platform/scene/TypeRegistry.h"
 #include "platform/store/Store.h"
 #include "platform/system/TextForm.h"
+#include "platform/ui/TextSlot.h"
 #include "race/CheckpointsLaps.h"
 #include "race/GroundDetection.h"
-#include "race/TextSlot.h"
 #include "state/RaceReset.h"
 
 namespace lapline {

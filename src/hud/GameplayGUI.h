@@ -1,13 +1,13 @@
 #pragma once
-#include "state/SchemeButtons.h"
 #include "platform/audio/AudioSource.h"
-#include "platform/scene/Component.h"
+#include "platform/scene/Behaviour.h"
 #include "platform/scene/Object.h"
 #include "platform/scene/Ref.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Toggle.h"
+#include "state/SchemeButtons.h"
 
 namespace lapline {
 

@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "platform/render/MeshRenderer.h"
-#include "platform/scene/Component.h"
+#include "platform/scene/Behaviour.h"
 #include "platform/scene/Ref.h"
 
 namespace lapline {

@@ -1,6 +1,6 @@
 #pragma once
 #include "platform/core/Vector3.h"
-#include "platform/scene/Component.h"
+#include "platform/scene/Behaviour.h"
 #include "platform/scene/Ref.h"
 
 namespace lapline {

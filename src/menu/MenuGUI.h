@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "platform/audio/AudioSource.h"
-#include "platform/scene/Component.h"
+#include "platform/scene/Behaviour.h"
 #include "platform/scene/Ref.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"

@@ -6,11 +6,11 @@
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Collider.h"
-#include "platform/store/Store.h"
 #include "platform/scene/TypeRegistry.h"
+#include "platform/store/Store.h"
+#include "platform/ui/TextSlot.h"
 #include "race/CountCheckpoints.h"
 #include "race/EnemyLapCounter.h"
-#include "race/TextSlot.h"
 #include "race/UnlockLevel.h"
 
 namespace lapline {

@@ -1,7 +1,7 @@
 #pragma once
 #include <vector>
 
-#include "platform/scene/Component.h"
+#include "platform/scene/Behaviour.h"
 #include "platform/scene/Object.h"
 #include "platform/scene/Ref.h"
 

@@ -4,9 +4,9 @@
 
 #include "platform/core/Time.h"
 #include "platform/scene/TypeRegistry.h"
+#include "platform/ui/TextSlot.h"
 #include "race/CheckpointsLaps.h"
 #include "race/RaceText.h"
-#include "race/TextSlot.h"
 
 namespace lapline {
 

@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "platform/scene/Component.h"
+#include "platform/scene/Behaviour.h"
 
 namespace lapline {
 

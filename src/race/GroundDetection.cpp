@@ -7,10 +7,10 @@
 #include "platform/render/EditorDraw.h"
 #include "platform/scene/TypeRegistry.h"
 #include "platform/store/Store.h"
+#include "platform/ui/TextSlot.h"
 #include "platform/vehicle/VehicleSettings.h"
 #include "race/CheckpointsLaps.h"
 #include "race/RaceText.h"
-#include "race/TextSlot.h"
 
 namespace lapline {
 

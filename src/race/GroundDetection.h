@@ -2,7 +2,7 @@
 #include <cstdint>
 
 #include "platform/physics/Physics.h"
-#include "platform/scene/Component.h"
+#include "platform/scene/Behaviour.h"
 #include "platform/scene/Ref.h"
 #include "platform/ui/Image.h"
 

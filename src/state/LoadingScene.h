@@ -2,7 +2,7 @@
 #include <memory>
 
 #include "platform/scene/AsyncLoad.h"
-#include "platform/scene/Component.h"
+#include "platform/scene/Behaviour.h"
 #include "platform/scene/Ref.h"
 #include "platform/scene/Routine.h"
 

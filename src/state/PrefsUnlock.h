@@ -1,7 +1,7 @@
 #pragma once
 #include <array>
 
-#include "platform/scene/Component.h"
+#include "platform/scene/Behaviour.h"
 #include "platform/scene/Ref.h"
 
 namespace lapline {

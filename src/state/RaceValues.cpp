@@ -1,5 +1,4 @@
-// The process-wide values of the race-mode flags and the race, registered under "Class.member",
-// and the race reset over them.
+// The process-wide values of the race-mode flags and the race, registered under "Class.member".
 #include "hud/GameplayGUI.h"
 #include "menu/MenuGUI.h"
 #include "platform/scene/TypeRegistry.h"
@@ -7,17 +6,9 @@
 #include "race/CountCheckpoints.h"
 #include "race/EnemyLapCounter.h"
 #include "state/LoadingScene.h"
-#include "state/RaceReset.h"
 #include "state/StaticVars.h"
 
 namespace lapline {
-
-void RaceReset::perform() {
-  CheckpointsLaps::completedLaps = 0;
-  CountCheckpoints::triggerCounter = 0;
-  CheckpointsLaps::hasPlayerWon = false;
-  EnemyLapCounter::hasEnemyWon = false;
-}
 
 LAPLINE_REGISTER_VALUES(StaticVars) {
   values.value("seasonGame", &StaticVars::seasonGame)

@@ -8,7 +8,7 @@
 #include "platform/render/WorldText.h"
 #include "platform/scene/TypeRegistry.h"
 #include "platform/ui/Text.h"
-#include "race/TextSlot.h"
+#include "platform/ui/TextSlot.h"
 #include "support/TestWorld.h"
 
 using namespace lapline;

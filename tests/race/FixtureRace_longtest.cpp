@@ -3,12 +3,12 @@
 // the end panel with the keys the race writes.
 #include <gtest/gtest.h>
 
+#include "app/scenario/Autopilot.h"
 #include "platform/core/Time.h"
 #include "platform/store/Store.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 #include "platform/vehicle/CarController.h"
-#include "race/Autopilot.h"
 #include "race/CheckpointsLaps.h"
 #include "race/EnemyLapCounter.h"
 #include "state/LoadingScene.h"

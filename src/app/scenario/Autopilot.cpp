@@ -1,4 +1,4 @@
-#include "race/Autopilot.h"
+#include "app/scenario/Autopilot.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,7 +2,7 @@
 // through the same scripted inputs as `drive`.
 #include <memory>
 
-#include "race/Autopilot.h"
+#include "app/scenario/Autopilot.h"
 #include "app/scenario/PlayerCar.h"
 #include "app/scenario/ScenarioContext.h"
 #include "platform/vehicle/CarController.h"

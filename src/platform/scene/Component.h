@@ -83,7 +83,4 @@ class Component : public Object {
   bool destroyed_ = false;
 };
 
-// The game's behaviours derive from this; it is a Component in every respect.
-class Behaviour : public Component {};
-
 }  // namespace lapline

@@ -1,4 +1,4 @@
-#include "race/TextSlot.h"
+#include "platform/ui/TextSlot.h"
 
 #include "platform/core/GameError.h"
 #include "platform/render/WorldText.h"

@@ -8,6 +8,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/RigidBody.h"
+#include "platform/scene/Behaviour.h"
 #include "platform/scene/TypeRegistry.h"
 #include "support/TestWorld.h"
 

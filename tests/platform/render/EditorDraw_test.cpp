@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/render/EditorOverlay.h"
+#include "platform/scene/Behaviour.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/TypeRegistry.h"
 #include "support/TestWorld.h"

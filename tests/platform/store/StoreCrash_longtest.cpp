@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "app/App.h"
+#include "platform/scene/Behaviour.h"
 #include "platform/scene/TypeRegistry.h"
 #include "platform/store/SqliteStoreFile.h"
 #include "platform/store/Store.h"

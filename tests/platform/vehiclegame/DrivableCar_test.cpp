@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/physics/RigidBody.h"
+#include "platform/scene/Behaviour.h"
 #include "platform/scene/TypeRegistry.h"
 #include "platform/vehicle/CarController.h"
 #include "platform/vehiclegame/ControlModeSource.h"
