@@ -1,0 +1,146 @@
+// The real race, headless: a three-lap season race on the fixture track from the countdown's
+// release to the end of the race, the player's car driven by the autopilot, with 1, 4 and 8
+// cars. Reported as × real time (race clock over wall time) and as wall milliseconds per
+// simulated second; the slope between the car counts is the cost of one car.
+//
+// 4 cars: the scene as it is (the player and three season opponents). 1 car: the opponents
+// switched off before the release. 8 cars: four more opponents from the same template, one
+// behind each grid car, released with the others; the opponents' lap volume is switched off so
+// that the race still ends at the player's finish, as it does with four.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+#include "platform/core/Time.h"
+#include "platform/physics/RigidBody.h"
+#include "platform/scene/AppHooks.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/Scene.h"
+#include "platform/scene/TypeRegistry.h"
+#include "platform/store/Store.h"
+#include "platform/ui/Button.h"
+#include "platform/vehicle/CarController.h"
+#include "race/Autopilot.h"
+#include "race/CheckpointsLaps.h"
+#include "race/EnemyLapCounter.h"
+#include "state/LoadingScene.h"
+#include "state/StaticVars.h"
+
+namespace lapline {
+namespace {
+
+struct RaceRun {
+  double raceSeconds = 0;  // game time from the release to the end
+  double wallSeconds = 0;
+  bool playerWon = false;
+  std::string error;
+};
+
+struct FixtureRace {
+  std::string dataDir;
+  std::unique_ptr<Engine> engine;
+
+  FixtureRace() {
+    TypeRegistry::get().resetValues();
+    Time::reset();
+    dataDir = (std::filesystem::temp_directory_path() / ("race_bench_" + std::to_string(::getpid()))).string();
+    std::filesystem::create_directories(dataDir);
+    EngineConfig cfg;
+    cfg.dataDir = dataDir;
+    engine = std::make_unique<Engine>(cfg);
+    AppOptions o;
+    o.headless = true;
+    o.dataDir = dataDir;
+    AppHooks::runAll(*engine, o);
+  }
+  ~FixtureRace() {
+    engine->shutdown();
+    engine.reset();
+    std::filesystem::remove_all(dataDir);
+    TypeRegistry::get().resetValues();
+    Time::reset();
+  }
+  SceneObject* find(const char* path) { return engine->activeScene()->find(path); }
+
+  RaceRun run(int cars) {
+    RaceRun r;
+    if (std::string err = engine->sceneList().load(std::string(LAPLINE_DEFAULT_ASSETS) + "/scenes/scenes.json");
+        !err.empty())
+      return r.error = err, r;
+    // A returning player in a three-lap season race who declines the race-start offer.
+    Store::setInt("FirstRace", 1);
+    StaticVars::seasonGame = true;
+    CheckpointsLaps::totalLaps = 3;
+    LoadingScene::sceneNum = 1;
+    if (std::string err = engine->loadSceneNow(1); !err.empty()) return r.error = err, r;
+    engine->runFrame();
+    SceneObject* decline = find("/Canvas/RaceStartOffer/NoThanks");
+    if (!decline || !decline->getComponent<Button>()->click()) return r.error = "no race-start offer", r;
+    SceneObject* player = find("/PlayerCar");
+    if (!player) return r.error = "no player's car", r;
+    std::vector<SceneObject*> extra;
+    const char* opponents[] = {"/EnemyCar1", "/EnemyCar2", "/EnemyCar3"};
+    if (cars == 1)
+      for (const char* p : opponents) find(p)->setActive(false);
+    if (cars == 8) {
+      find("/EnemyLapVolume")->getComponent<EnemyLapCounter>()->setEnabled(false);
+      std::vector<SceneObject*> grid{player};
+      for (const char* p : opponents) grid.push_back(find(p));
+      for (SceneObject* g : grid) {
+        const Transform& t = g->transform();
+        SceneObject* o = engine->instantiate(TemplateRef{"race/Opponent"}, t.position() - t.forward() * 9.0f, t.rotation());
+        if (!o) return r.error = "no extra opponent", r;
+        extra.push_back(o);
+      }
+    }
+    auto* body = player->getComponent<RigidBody>();
+    auto* car = player->getComponent<CarController>();
+    Autopilot driver;
+    if (!driver.takeRoute(*engine->activeScene())) return r.error = "no route", r;
+    // The countdown, untimed.
+    for (int f = 0; f < 60 * 20 && body->constraints != RigidbodyConstraints::None; ++f) engine->runFrame();
+    if (body->constraints != RigidbodyConstraints::None) return r.error = "never released", r;
+    for (SceneObject* o : extra) o->getComponent<RigidBody>()->constraints = RigidbodyConstraints::None;
+    const int64_t start = Time::timeUs();
+    auto wall = std::chrono::steady_clock::now();
+    for (int f = 0; f < 60 * 600 && Time::timeScale() > 0; ++f) {
+      car->setScriptedInput(driver.drive(*car));
+      engine->runFrame();
+    }
+    r.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall).count();
+    r.raceSeconds = static_cast<double>(Time::timeUs() - start) * 1e-6;
+    r.playerWon = CheckpointsLaps::hasPlayerWon;
+    if (Time::timeScale() > 0) r.error = "the race did not end in ten minutes of race time";
+    return r;
+  }
+};
+
+void BM_FixtureRace(benchmark::State& state) {
+  const int cars = static_cast<int>(state.range(0));
+  double race = 0, wall = 0;
+  bool won = true;
+  for (auto _ : state) {
+    FixtureRace w;
+    RaceRun r = w.run(cars);
+    if (!r.error.empty()) {
+      state.SkipWithError(r.error.c_str());
+      return;
+    }
+    state.SetIterationTime(r.wallSeconds);
+    race += r.raceSeconds;
+    wall += r.wallSeconds;
+    won = won && r.playerWon;
+  }
+  state.counters["cars"] = cars;
+  state.counters["race_s"] = race / static_cast<double>(state.iterations());
+  state.counters["x_real_time"] = race / wall;
+  state.counters["wall_ms_per_sim_s"] = 1000.0 * wall / race;
+  state.counters["player_won"] = won;
+}
+BENCHMARK(BM_FixtureRace)->Arg(1)->Arg(4)->Arg(8)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace lapline
