@@ -141,6 +141,10 @@ struct PhysicsWorld::Impl {
 // Builds the Bullet shape of a collider with its object's scale baked in; null (and an error
 // in the log) for a shape that cannot be built (an empty or malformed mesh).
 std::unique_ptr<btCollisionShape> buildShape(Collider& c, ColliderEntry* meshOwner);
+// The nearest hits of the segment from→to go to `result` (its needsCollision filters the
+// objects): boxes and spheres exact, other shapes through Bullet's own ray test.
+void castExactRay(const btCollisionWorld& world, const btVector3& from, const btVector3& to,
+                  btCollisionWorld::RayResultCallback& result);
 // World pose of a collider's shape centre.
 void colliderPose(const Collider& c, Vector3& position, Quaternion& rotation);
 

@@ -497,7 +497,8 @@ struct NearestRay : btCollisionWorld::RayResultCallback {
   btVector3 normal;
   Collider* collider = nullptr;
   NearestRay(const PhysicsWorld::Impl& world, LayerMask m, bool triggers) : w(world), mask(m), hitTriggers(triggers) {
-    // The default sub-simplex cast is off by centimetres on large boxes (a ground slab).
+    // Boxes and spheres are answered exactly; for the other convex shapes (capsules) the
+    // default sub-simplex cast is off by centimetres, the GJK cast is not.
     m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
   }
 
@@ -532,7 +533,7 @@ struct NearestRay : btCollisionWorld::RayResultCallback {
 bool PhysicsWorld::Impl::castRay(const btVector3& from, const btVector3& to, const BodyState* ignore, RayResult& out) const {
   NearestRay cb(*this, LayerMask{}, false);
   cb.ignore = ignore;
-  world->rayTest(from, to, cb);
+  castExactRay(*world, from, to, cb);
   if (!cb.collider) return false;
   out.fraction = cb.m_closestHitFraction;
   out.normal = cb.normal.safeNormalize();
@@ -549,7 +550,7 @@ bool PhysicsWorld::raycast(const Vector3& origin, const Vector3& direction, floa
   Vector3 dir = direction / len;
   btVector3 from = toBt(origin), to = toBt(origin + dir * maxDistance);
   NearestRay cb(*impl_, mask, hitTriggers);
-  impl_->world->rayTest(from, to, cb);
+  castExactRay(*impl_->world, from, to, cb);
   if (!cb.collider) return false;
   hit.distance = cb.m_closestHitFraction * maxDistance;
   hit.point = origin + dir * hit.distance;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -215,4 +216,50 @@ TEST_F(PhysicsWorldTest, MeshColliderFromFileIsHit) {
   EXPECT_EQ(hit.object()->name(), "ROAD");
   EXPECT_NEAR(hit.distance, 4.0f, 1e-3f);
   EXPECT_NEAR(hit.normal.y, 1.0f, 1e-3f);
+}
+
+// Where a ray meets a shape to the millimetre: the top of a wide ground slab far from its
+// centre, just inside and just outside a box's edge, the slope of a tilted box, a sphere, a
+// capsule and a scaled body's box.
+TEST_F(PhysicsWorldTest, RaycastsMeetShapesExactly) {
+  w.loadText(R"({"objects": [
+    {"name": "Slab", "position": [0, -1, 0], "components": [{"type": "BoxCollider", "size": [2000, 2, 2000]}]},
+    {"name": "Block", "position": [50, 1, 0], "components": [{"type": "BoxCollider", "size": [2, 2, 2]}]},
+    {"name": "Ramp", "position": [100, 0, 0], "rotation": [0, 0, 30], "components": [{"type": "BoxCollider", "size": [10, 2, 10]}]},
+    {"name": "Ball", "position": [150, 2, 0], "components": [{"type": "SphereCollider", "radius": 1.5}]},
+    {"name": "Post", "position": [200, 0, 0], "components": [{"type": "CapsuleCollider", "radius": 0.5, "height": 4}]},
+    {"name": "Car", "position": [250, 0.5, 0], "scale": [2, 1, 1], "components": [{"type": "RigidBody", "useGravity": false, "isKinematic": true}],
+     "children": [{"name": "Cabin", "position": [0, 1, 0], "components": [{"type": "BoxCollider", "size": [1, 1, 1]}]}]}
+  ]})");
+  // Tilted 30° about z: the box's top face rises toward +x; over its centre it is 1/cos 30° up.
+  const float rampTop = 1.0f / std::cos(30.0f * 3.14159265f / 180.0f);
+  const float rampNormalX = -std::sin(30.0f * 3.14159265f / 180.0f);
+  struct Case { Vector3 from; const char* hit; float y; float normalX; };
+  const Case cases[] = {
+      {{900, 5, -900}, "Slab", 0.0f, 0},        // near the slab's corner
+      {{0.25f, 5, 0.25f}, "Slab", 0.0f, 0},
+      {{50.999f, 5, 0.999f}, "Block", 2.0f, 0},  // a millimetre inside the corner edge
+      {{51.001f, 5, 0}, "Slab", 0.0f, 0},        // a millimetre outside
+      {{100, 5, 0}, "Ramp", rampTop, rampNormalX},
+      {{101, 5, 2}, "Ramp", rampTop + std::tan(30.0f * 3.14159265f / 180.0f), rampNormalX},
+      {{150, 5, 0}, "Ball", 3.5f, 0},
+      {{200, 5, 0}, "Post", 2.0f, 0},
+      {{250.9f, 5, 0}, "Cabin", 2.0f, 0},       // the body's scale doubles the cabin's width
+      {{251.1f, 5, 0}, "Slab", 0.0f, 0},
+  };
+  for (const Case& c : cases) {
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::raycast(c.from, {0, -1, 0}, 20, hit)) << c.hit;
+    EXPECT_EQ(hit.object()->name(), c.hit) << c.from.x;
+    EXPECT_NEAR(hit.point.y, c.y, 1e-3f) << c.hit << " at x " << c.from.x;
+    EXPECT_NEAR(hit.distance, c.from.y - c.y, 1e-3f) << c.hit;
+    EXPECT_NEAR(hit.normal.x, c.normalX, 1e-3f) << c.hit;
+  }
+  // A slanting ray through the block's side face at mid-height.
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::raycast({45, 1, 0}, {1, 0, 0}, 20, hit));
+  EXPECT_EQ(hit.object()->name(), "Block");
+  EXPECT_NEAR(hit.point.x, 49.0f, 1e-3f);
+  EXPECT_NEAR(hit.normal.x, -1.0f, 1e-3f);
+  EXPECT_FALSE(Physics::raycast({150, 2, 0}, {0, -1, 0}, 1.0f, hit)) << "starts inside Ball";
 }
