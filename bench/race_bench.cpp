@@ -1,7 +1,8 @@
 // The real race, headless: a three-lap season race on the fixture track from the countdown's
 // release to the end of the race, the player's car driven by the autopilot, with 1, 4 and 8
-// cars. Reported as × real time (race clock over wall time) and as wall milliseconds per
-// simulated second; the slope between the car counts is the cost of one car.
+// cars. Reported as × real time (race clock over wall time, and over this thread's processor
+// time, steadier on a busy machine) and as processor milliseconds per simulated second; the
+// slope between the car counts is the cost of one car.
 //
 // 4 cars: the scene as it is (the player and three season opponents). 1 car: the opponents
 // switched off before the release. 8 cars: four more opponents from the same template, one
@@ -10,10 +11,12 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <unistd.h>
 
+#include "app/scenario/Autopilot.h"
 #include "platform/core/Time.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/scene/AppHooks.h"
@@ -23,7 +26,7 @@
 #include "platform/store/Store.h"
 #include "platform/ui/Button.h"
 #include "platform/vehicle/CarController.h"
-#include "race/Autopilot.h"
+
 #include "race/CheckpointsLaps.h"
 #include "race/EnemyLapCounter.h"
 #include "state/LoadingScene.h"
@@ -32,9 +35,16 @@
 namespace lapline {
 namespace {
 
+double threadCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 struct RaceRun {
   double raceSeconds = 0;  // game time from the release to the end
   double wallSeconds = 0;
+  double cpuSeconds = 0;   // this thread's processor time: steadier than wall time on a busy machine
   bool playerWon = false;
   std::string error;
 };
@@ -106,11 +116,13 @@ struct FixtureRace {
     for (SceneObject* o : extra) o->getComponent<RigidBody>()->constraints = RigidbodyConstraints::None;
     const int64_t start = Time::timeUs();
     auto wall = std::chrono::steady_clock::now();
+    const double cpu = threadCpuSeconds();
     for (int f = 0; f < 60 * 600 && Time::timeScale() > 0; ++f) {
       car->setScriptedInput(driver.drive(*car));
       engine->runFrame();
     }
     r.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall).count();
+    r.cpuSeconds = threadCpuSeconds() - cpu;
     r.raceSeconds = static_cast<double>(Time::timeUs() - start) * 1e-6;
     r.playerWon = CheckpointsLaps::hasPlayerWon;
     if (Time::timeScale() > 0) r.error = "the race did not end in ten minutes of race time";
@@ -120,7 +132,7 @@ struct FixtureRace {
 
 void BM_FixtureRace(benchmark::State& state) {
   const int cars = static_cast<int>(state.range(0));
-  double race = 0, wall = 0;
+  double race = 0, wall = 0, cpu = 0;
   bool won = true;
   for (auto _ : state) {
     FixtureRace w;
@@ -132,12 +144,14 @@ void BM_FixtureRace(benchmark::State& state) {
     state.SetIterationTime(r.wallSeconds);
     race += r.raceSeconds;
     wall += r.wallSeconds;
+    cpu += r.cpuSeconds;
     won = won && r.playerWon;
   }
   state.counters["cars"] = cars;
   state.counters["race_s"] = race / static_cast<double>(state.iterations());
   state.counters["x_real_time"] = race / wall;
-  state.counters["wall_ms_per_sim_s"] = 1000.0 * wall / race;
+  state.counters["x_real_time_cpu"] = race / cpu;
+  state.counters["cpu_ms_per_sim_s"] = 1000.0 * cpu / race;
   state.counters["player_won"] = won;
 }
 BENCHMARK(BM_FixtureRace)->Arg(1)->Arg(4)->Arg(8)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
