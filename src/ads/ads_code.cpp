@@ -146,8 +146,7 @@ void ads_code::settleResult(ShowResult result) {
     case ShowResult::Finished: {
       Log::info("The ad was successfully shown.");
       // A store edited by hand may hold anything; the balance stops at the largest int.
-      int coins = Store::getInt("Coins");
-      Store::setInt("Coins", coins > INT_MAX - kRewardCoins ? INT_MAX : coins + kRewardCoins);
+      Store::addInt("Coins", kRewardCoins);
       Store::flush();
       break;
     }

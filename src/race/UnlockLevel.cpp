@@ -1,13 +1,11 @@
 #include "race/UnlockLevel.h"
 
-#include <algorithm>
-
 #include "platform/store/Store.h"
 
 namespace lapline {
 
 void UnlockLevel::raiseTo(int level) {
-  Store::setInt("UnlockedLevel", std::max(Store::getInt("UnlockedLevel"), level));
+  Store::raiseInt("UnlockedLevel", level);
 }
 
 }  // namespace lapline

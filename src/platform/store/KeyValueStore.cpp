@@ -1,11 +1,20 @@
 #include "platform/store/KeyValueStore.h"
 
+#include <algorithm>
+#include <climits>
+
 #include "platform/core/Log.h"
 
 namespace lapline {
+namespace {
 
-KeyValueStore::KeyValueStore(std::map<std::string, StoredValue> initial, std::unique_ptr<StoreFile> file)
-    : values_(initial.begin(), initial.end()), file_(std::move(file)) {}
+int saturated(long long v) { return static_cast<int>(std::clamp<long long>(v, INT_MIN, INT_MAX)); }
+
+}  // namespace
+
+KeyValueStore::KeyValueStore(std::map<std::string, StoredValue> initial, std::unique_ptr<StoreFile> file,
+                             bool valuesKnown)
+    : values_(initial.begin(), initial.end()), known_(valuesKnown || !file), file_(std::move(file)) {}
 
 KeyValueStore::~KeyValueStore() = default;
 
@@ -25,19 +34,49 @@ std::string KeyValueStore::getString(const std::string& key) const {
   return {};
 }
 
-void KeyValueStore::set(const std::string& key, StoredValue v) {
+void KeyValueStore::set(const std::string& key, StoredValue v, Rule rule, int amount) {
   auto it = values_.find(key);
   if (it != values_.end() && it->second == v) return;  // already stored or pending as is
+  if (!known_) {
+    // A key neither read from the file nor written yet: whatever the session writes to it was
+    // decided without the file's value.
+    const bool fresh = it == values_.end() && changes_.count(key) == 0 && !clearAll_;
+    auto r = rules_.find(key);
+    if (fresh) {
+      rules_[key] = {rule == Rule::Replace ? Rule::IfAbsent : rule, amount};
+    } else if (rule != Rule::Replace && r != rules_.end() &&
+               (r->second.first == Rule::IfAbsent || r->second.first == rule)) {
+      // A default raised or added to, or the same rule again: still relative to the file.
+      long long sum = r->second.first == Rule::Add ? r->second.second + amount : amount;
+      r->second = {rule, sum};
+    } else {
+      rules_.erase(key);
+    }
+  }
   values_[key] = v;
   changes_[key] = std::move(v);
 }
 
-void KeyValueStore::setInt(const std::string& key, int value) { set(key, value); }
+void KeyValueStore::setInt(const std::string& key, int value) { set(key, value, Rule::Replace); }
 
-void KeyValueStore::setString(const std::string& key, const std::string& value) { set(key, value); }
+void KeyValueStore::setString(const std::string& key, const std::string& value) {
+  set(key, value, Rule::Replace);
+}
+
+// Both read as getInt does: absent is 0, a string is 0 with a warning.
+void KeyValueStore::raiseInt(const std::string& key, int value) {
+  set(key, std::max(getInt(key), value), Rule::AtLeast);
+}
+
+void KeyValueStore::addInt(const std::string& key, int amount) {
+  set(key, saturated(static_cast<long long>(getInt(key)) + amount), Rule::Add, amount);
+}
 
 void KeyValueStore::deleteKey(const std::string& key) {
   if (values_.erase(key) == 0) return;
+  // A default the session wrote and took back again leaves the file's value alone.
+  auto r = rules_.find(key);
+  if (r != rules_.end() && r->second.first != Rule::IfAbsent) rules_.erase(r);
   if (clearAll_)
     changes_.erase(key);  // the pending delete-all removes it from the file already
   else
@@ -47,7 +86,42 @@ void KeyValueStore::deleteKey(const std::string& key) {
 void KeyValueStore::deleteAll() {
   values_.clear();
   changes_.clear();
+  rules_.clear();
   clearAll_ = true;
+}
+
+void KeyValueStore::markAllPending() {
+  for (const auto& [key, value] : values_) changes_[key] = value;
+}
+
+void KeyValueStore::merge(std::map<std::string, StoredValue> file, bool rewrite) {
+  std::unordered_map<std::string, StoredValue> result;
+  if (!clearAll_) result.insert(file.begin(), file.end());
+  std::map<std::string, std::optional<StoredValue>> changes;
+  for (const auto& [key, change] : changes_) {
+    auto r = rules_.find(key);
+    const Rule rule = r == rules_.end() ? Rule::Replace : r->second.first;
+    auto have = result.find(key);
+    std::optional<StoredValue> before;
+    if (have != result.end()) before = have->second;
+    const int* fileInt = before ? std::get_if<int>(&*before) : nullptr;
+    std::optional<StoredValue> out = change;
+    if (before && rule == Rule::IfAbsent) out = before;
+    if (change && before) {
+      if (rule == Rule::AtLeast && fileInt) out = std::max(*fileInt, std::get<int>(*change));
+      if (rule == Rule::Add && fileInt) out = saturated(*fileInt + r->second.second);
+    }
+    if (out)
+      result[key] = *out;
+    else
+      result.erase(key);
+    if (clearAll_ || out != before) changes[key] = out;
+  }
+  values_ = std::move(result);
+  changes_ = std::move(changes);
+  rules_.clear();
+  known_ = true;
+  if (rewrite) markAllPending();
 }
 
 void KeyValueStore::flush() {
@@ -56,6 +130,26 @@ void KeyValueStore::flush() {
     changes_.clear();
     clearAll_ = false;
     return;
+  }
+  const size_t count = changes_.size() + (clearAll_ ? 1 : 0);
+  if (!known_) {
+    std::map<std::string, StoredValue> fileValues;
+    bool rewrite = false;
+    std::string err;
+    if (!file_->readLate(fileValues, rewrite, err)) {
+      Log::error("Store: could not save " + std::to_string(count) +
+                 " pending change(s), keeping them in memory and retrying at the next flush: " + err);
+      failing_ = true;
+      return;
+    }
+    const size_t n = fileValues.size();
+    merge(std::move(fileValues), rewrite);
+    Log::info("Store: the file can be read again; kept its " + std::to_string(n) +
+              " value(s) and applied this session's changes on top");
+    if (!pending()) {
+      failing_ = false;
+      return;
+    }
   }
   std::string err = file_->commit(clearAll_, changes_);
   if (!err.empty()) {

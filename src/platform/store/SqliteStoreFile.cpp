@@ -8,6 +8,8 @@
 #include <ctime>
 #include <filesystem>
 
+#include <unistd.h>
+
 #include "platform/core/Log.h"
 
 namespace lapline {
@@ -22,6 +24,7 @@ constexpr const char* kCreate =
 struct OpenFailure {
   bool foreign = false;
   std::string text;
+  int rc = SQLITE_OK;  // the SQLite code behind it, when there is one
 };
 
 std::string sqliteError(sqlite3* db, int rc) {
@@ -31,7 +34,33 @@ std::string sqliteError(sqlite3* db, int rc) {
 
 bool isDamage(int rc) {
   int primary = rc & 0xff;
-  return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+  return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_FORMAT;
+}
+
+std::string folderOf(const std::string& path) {
+  std::string dir = std::filesystem::path(path).parent_path().string();
+  return dir.empty() ? "." : dir;
+}
+
+// What a player can do about a file that refused a read or a write.
+std::string advice(int rc, const std::string& path) {
+  switch (rc & 0xff) {
+    case SQLITE_FULL: return "free some space on the disk that holds " + folderOf(path);
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_CANTOPEN:
+    case SQLITE_AUTH: return "make sure the folder " + folderOf(path) + " and the file in it are writable";
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED: return "close any other program that has " + path + " open";
+    default: return "check that the disk holding " + folderOf(path) + " has free space and is writable";
+  }
+}
+
+// An SQLite failure on the store's file, worded for the player: which file, what went wrong,
+// what to do; the game keeps the values in memory meanwhile.
+std::string fileError(const std::string& path, const std::string& doing, sqlite3* db, int rc) {
+  return "cannot " + doing + " " + path + ": " + sqliteError(db, rc) + "; " + advice(rc, path) +
+         " (progress stays in memory and is saved as soon as the file can be written)";
 }
 
 // One statement with no rows of interest; returns the result code.
@@ -53,31 +82,38 @@ std::optional<long long> queryInt(sqlite3* db, const char* sql, int& rc) {
 }
 
 // Checks the layout of an opened database, creating it when the file is new. Loads the values.
-std::optional<OpenFailure> checkAndLoad(sqlite3* db, std::map<std::string, StoredValue>& values) {
+std::optional<OpenFailure> checkAndLoad(sqlite3* db, std::map<std::string, StoredValue>& values, bool& created) {
   int rc = SQLITE_OK;
+  created = false;
   // The first read of the schema is where a file that is not a database shows itself.
+  // A plain SQL error here comes from the file (the statement is fixed): a header whose schema
+  // format is unknown reads "unsupported file format".
   auto tables = queryInt(db, "SELECT count(*) FROM sqlite_master", rc);
-  if (!tables) return OpenFailure{isDamage(rc), sqliteError(db, rc)};
+  if (!tables) return OpenFailure{isDamage(rc) || (rc & 0xff) == SQLITE_ERROR, sqliteError(db, rc), rc};
   auto ours = queryInt(db, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'lapline_keys'", rc);
-  if (!ours) return OpenFailure{isDamage(rc), sqliteError(db, rc)};
+  if (!ours) return OpenFailure{isDamage(rc), sqliteError(db, rc), rc};
   auto appId = queryInt(db, "PRAGMA application_id", rc);
-  if (!appId) return OpenFailure{isDamage(rc), sqliteError(db, rc)};
+  if (!appId) return OpenFailure{isDamage(rc), sqliteError(db, rc), rc};
 
   if (*tables == 0 && *appId == 0) {
-    std::string sql = std::string("BEGIN IMMEDIATE; ") + kCreate + "; PRAGMA application_id = " +
-                      std::to_string(kApplicationId) + "; PRAGMA user_version = " + std::to_string(kLayoutVersion) +
-                      "; COMMIT;";
+    std::string sql;
+    sql.reserve(256);
+    for (const std::string& part : {std::string("BEGIN IMMEDIATE; "), std::string(kCreate), std::string("; PRAGMA application_id = "),
+                                    std::to_string(kApplicationId), std::string("; PRAGMA user_version = "),
+                                    std::to_string(kLayoutVersion), std::string("; COMMIT;")})
+      sql += part;
     rc = exec(db, sql.c_str());
     if (rc != SQLITE_OK) {
       std::string err = sqliteError(db, rc);
       exec(db, "ROLLBACK");
-      return OpenFailure{isDamage(rc), "cannot create the store's table: " + err};
+      return OpenFailure{isDamage(rc), "cannot create the store's table: " + err, rc};
     }
+    created = true;
     return std::nullopt;
   }
   if (*appId != kApplicationId || *ours == 0) return OpenFailure{true, "the database is not a Lapline store"};
   auto version = queryInt(db, "PRAGMA user_version", rc);
-  if (!version) return OpenFailure{isDamage(rc), sqliteError(db, rc)};
+  if (!version) return OpenFailure{isDamage(rc), sqliteError(db, rc), rc};
   if (*version != kLayoutVersion)
     return OpenFailure{true, "the store's layout version is " + std::to_string(*version) + ", this game reads " +
                                  std::to_string(kLayoutVersion)};
@@ -85,11 +121,11 @@ std::optional<OpenFailure> checkAndLoad(sqlite3* db, std::map<std::string, Store
   auto check = [&]() -> std::optional<OpenFailure> {
     sqlite3_stmt* st = nullptr;
     rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &st, nullptr);
-    if (rc != SQLITE_OK) return OpenFailure{isDamage(rc), sqliteError(db, rc)};
+    if (rc != SQLITE_OK) return OpenFailure{isDamage(rc), sqliteError(db, rc), rc};
     rc = sqlite3_step(st);
     std::string result = rc == SQLITE_ROW ? reinterpret_cast<const char*>(sqlite3_column_text(st, 0)) : "";
     sqlite3_finalize(st);
-    if (rc != SQLITE_ROW) return OpenFailure{isDamage(rc), sqliteError(db, rc)};
+    if (rc != SQLITE_ROW) return OpenFailure{isDamage(rc), sqliteError(db, rc), rc};
     if (result != "ok") return OpenFailure{true, "the database is damaged: " + result};
     return std::nullopt;
   }();
@@ -118,7 +154,7 @@ std::optional<OpenFailure> checkAndLoad(sqlite3* db, std::map<std::string, Store
   sqlite3_finalize(st);
   if (rc != SQLITE_DONE) {
     values.clear();
-    return OpenFailure{isDamage(rc), sqliteError(db, rc)};
+    return OpenFailure{isDamage(rc), sqliteError(db, rc), rc};
   }
   return std::nullopt;
 }
@@ -171,7 +207,7 @@ struct Connection {
 std::optional<OpenFailure> connect(const std::string& path, Connection& c) {
   int rc = sqlite3_open_v2(path.c_str(), &c.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                            nullptr);
-  if (rc != SQLITE_OK) return OpenFailure{false, "cannot open " + path + ": " + sqliteError(c.db, rc)};
+  if (rc != SQLITE_OK) return OpenFailure{false, sqliteError(c.db, rc), rc};
   sqlite3_extended_result_codes(c.db, 1);
   // Another connection holds the lock only if someone bypassed the data folder's lock.
   sqlite3_busy_timeout(c.db, 2000);
@@ -182,43 +218,90 @@ std::optional<OpenFailure> connect(const std::string& path, Connection& c) {
 std::optional<OpenFailure> setJournal(sqlite3* db) {
   int rc = exec(db, "PRAGMA journal_mode = WAL");
   if (rc == SQLITE_OK) rc = exec(db, "PRAGMA synchronous = FULL");
-  if (rc != SQLITE_OK) return OpenFailure{isDamage(rc), sqliteError(db, rc)};
+  if (rc != SQLITE_OK) return OpenFailure{isDamage(rc), sqliteError(db, rc), rc};
   return std::nullopt;
 }
 
 }  // namespace
 
+// Whether an opened store takes writes. A header or journal state that asks for read-only
+// access, a write-protected file or an unusable "-shm" opens and reads fine, then refuses
+// every write; rewriting the layout version (unchanged) shows it now instead of at each flush.
+std::optional<OpenFailure> checkWritable(sqlite3* db, const std::string& path) {
+  int rc = sqlite3_db_readonly(db, "main") == 1 ? SQLITE_READONLY : exec(db, "PRAGMA user_version = 1");
+  if (rc == SQLITE_OK) return std::nullopt;
+  if ((rc & 0xff) != SQLITE_READONLY) return OpenFailure{false, sqliteError(db, rc), rc};
+  std::string why = ::access(path.c_str(), W_OK) != 0
+                        ? "the file is write-protected"
+                        : "it can be read but refuses writes (" + std::string(sqlite3_errstr(rc)) + ")";
+  return OpenFailure{true, why, rc};
+}
+
 SqliteStoreFile::Opened SqliteStoreFile::open(const std::string& path) {
   Opened out;
+  std::map<std::string, StoredValue> carried;  // read from a file that was then moved aside
   for (int attempt = 0; attempt < 2; ++attempt) {
     Connection c;
+    std::map<std::string, StoredValue> values;
+    bool created = false, loaded = false;
     std::optional<OpenFailure> f = connect(path, c);
-    if (!f) f = checkAndLoad(c.db, out.values);
+    if (!f) {
+      f = checkAndLoad(c.db, values, created);
+      loaded = !f;
+    }
+    if (!f && !created) f = checkWritable(c.db, path);
     if (!f) f = setJournal(c.db);
     if (!f) {
       auto file = std::unique_ptr<SqliteStoreFile>(new SqliteStoreFile(c.release(), path));
-      if (std::string err = file->prepare(); !err.empty()) {
-        out.values.clear();
+      std::string err = file->prepare();
+      if (err.empty() && !carried.empty()) {
+        std::map<std::string, std::optional<StoredValue>> all(carried.begin(), carried.end());
+        err = file->commit(false, all);
+        values = carried;
+      }
+      if (!err.empty()) {
         out.error = err;
+        if (!carried.empty()) {
+          out.values = std::move(carried);
+          out.valuesRead = true;
+        }
         return out;
       }
+      out.values = std::move(values);
+      out.valuesRead = true;
       out.file = std::move(file);
       return out;
     }
-    out.values.clear();
     if (!f->foreign || attempt > 0) {
-      out.error = f->text;
+      out.error = "cannot use " + path + ": " + f->text;
+      if (f->rc != SQLITE_OK)
+        out.error += "; " + advice(f->rc, path) + " (progress stays in memory and is saved as soon as the file can be written)";
+      // Values read from a file that only refuses writes are still the player's.
+      if (loaded || !carried.empty()) {
+        out.values = carried.empty() ? std::move(values) : std::move(carried);
+        out.valuesRead = true;
+      }
       return out;
     }
     sqlite3_close_v2(c.release());
     std::string moveErr;
     std::string target = moveAside(path, moveErr);
     if (target.empty()) {
-      out.error = f->text + "; " + moveErr;
+      out.error = "cannot use " + path + ": " + f->text + "; " + moveErr;
+      if (loaded) {
+        out.error += "; make sure the folder " + folderOf(path) +
+                     " is writable (progress stays in memory and is saved as soon as the file can be written)";
+        out.values = std::move(values);
+        out.valuesRead = true;
+      }
       return out;
     }
     out.movedAside = target;
     out.movedReason = f->text;
+    if (loaded) {
+      carried = std::move(values);
+      out.carriedOver = carried.size();
+    }
   }
   return out;
 }
@@ -242,7 +325,7 @@ std::string SqliteStoreFile::prepare() {
 
 std::string SqliteStoreFile::commit(bool clearAll, const std::map<std::string, std::optional<StoredValue>>& changes) {
   auto fail = [&](int rc) {
-    std::string err = sqliteError(db_, rc);
+    std::string err = fileError(path_, "write", db_, rc);
     if (!sqlite3_get_autocommit(db_)) exec(db_, "ROLLBACK");
     return err;
   };

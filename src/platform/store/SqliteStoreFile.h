@@ -20,13 +20,19 @@ class SqliteStoreFile : public StoreFile {
   struct Opened {
     std::unique_ptr<SqliteStoreFile> file;     // null when the file could not be opened at all
     std::map<std::string, StoredValue> values;  // what the file holds
-    std::string error;                          // why it could not be opened (file is null)
+    bool valuesRead = false;                    // `values` is the file's (also when file is null)
+    std::string error;                          // why it could not be opened (file is null): the
+                                                // file, the fault and what the player can do
     std::string movedAside;                     // a damaged or foreign file was moved here
     std::string movedReason;
+    size_t carriedOver = 0;                     // values read from it and written to the new file
   };
   // Opens or creates `path`. A file that is not a database, is damaged, or holds tables that are
   // not ours is renamed to "<path>.corrupt-<UTC time>" (with its journal files) and a fresh
-  // store is made in its place; nothing is ever deleted.
+  // store is made in its place; nothing is ever deleted. A store that reads but refuses writes
+  // (a damaged header, a write-protected file, an unusable "-shm") is moved aside the same way
+  // and its values are carried over into the fresh store. When the file cannot be used and
+  // cannot be moved aside, `values` still holds what could be read (`valuesRead`).
   static Opened open(const std::string& path);
 
   ~SqliteStoreFile() override;

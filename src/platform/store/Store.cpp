@@ -20,6 +20,8 @@ KeyValueStore& current() {
 
 int Store::getInt(const std::string& key) { return current().getInt(key); }
 void Store::setInt(const std::string& key, int value) { current().setInt(key, value); }
+void Store::raiseInt(const std::string& key, int value) { current().raiseInt(key, value); }
+void Store::addInt(const std::string& key, int amount) { current().addInt(key, amount); }
 std::string Store::getString(const std::string& key) { return current().getString(key); }
 void Store::setString(const std::string& key, const std::string& value) { current().setString(key, value); }
 bool Store::hasKey(const std::string& key) { return current().hasKey(key); }

@@ -15,12 +15,20 @@ namespace lapline {
 // Opened by the store's start-up hook for each engine (every test world and every run gets its
 // own data folder). Before that, or after the engine is gone, the calls work on a store held in
 // memory only.
+//
+// Writes say what they mean (a plain value, a level that only rises, an amount added), so that
+// when the file could only be read late in a session, what the session did is merged into the
+// file's values instead of overwriting them (see KeyValueStore).
 class Store {
  public:
   static int getInt(const std::string& key);
   static void setInt(const std::string& key, int value);
   static std::string getString(const std::string& key);
   static void setString(const std::string& key, const std::string& value);
+  // Stores the larger of the stored integer and `value`: progress that never falls.
+  static void raiseInt(const std::string& key, int value);
+  // Adds `amount` to the stored integer, stopping at the ends of the int range: a balance.
+  static void addInt(const std::string& key, int amount);
   static bool hasKey(const std::string& key);
   static void deleteKey(const std::string& key);
   static void deleteAll();

@@ -16,24 +16,45 @@ namespace lapline {
 namespace {
 
 // Shown on stderr as well: the log's terminal and file sinks may not be installed yet.
-void report(const std::string& text) {
-  Log::error(text);
-  std::cerr << "lapline: " << text << "\n";
+void report(const std::string& text, LogLevel level = LogLevel::Error) {
+  Log::write(level, text);
+  std::cerr << "lapline: " << (level == LogLevel::Warning ? "warning: " : "") << text << "\n";
 }
 
-// The store's file when it could not be opened at start-up: each flush tries to open it again
-// and, once it opens, writes there. Values already in that file are read again at the next start.
+void reportMoved(const std::string& path, const SqliteStoreFile::Opened& o) {
+  if (o.movedAside.empty()) return;
+  std::string what = o.carriedOver > 0 ? "carried its " + std::to_string(o.carriedOver) +
+                                             " value(s) over to a new store in its place"
+                                       : "started with an empty store";
+  report("Store: " + path + " could not be used (" + o.movedReason + "); moved it to " + o.movedAside + " and " +
+         what);
+}
+
+// The store's file when it could not be used at start-up: each flush tries to open it again
+// and, once it opens, writes there.
 class ReopeningFile : public StoreFile {
  public:
   explicit ReopeningFile(std::string path) : path_(std::move(path)) {}
   std::string commit(bool clearAll, const std::map<std::string, std::optional<StoredValue>>& changes) override {
     if (!file_) {
       SqliteStoreFile::Opened o = SqliteStoreFile::open(path_);
-      if (!o.movedAside.empty()) report("Store: " + o.movedReason + "; moved it to " + o.movedAside);
+      reportMoved(path_, o);
       if (!o.file) return o.error;
       file_ = std::move(o.file);
     }
     return file_->commit(clearAll, changes);
+  }
+  bool readLate(std::map<std::string, StoredValue>& values, bool& rewrite, std::string& error) override {
+    SqliteStoreFile::Opened o = SqliteStoreFile::open(path_);
+    reportMoved(path_, o);
+    if (!o.valuesRead) {
+      error = o.error;
+      return false;
+    }
+    values = std::move(o.values);
+    rewrite = !o.file && o.carriedOver > 0;
+    file_ = std::move(o.file);
+    return true;
   }
 
  private:
@@ -41,13 +62,19 @@ class ReopeningFile : public StoreFile {
   std::unique_ptr<SqliteStoreFile> file_;
 };
 
-// -1 and `error` set when another process holds the lock; -1 alone when the folder refuses a
-// lock file (a read-only disk: then no one can write the store either).
+// -1 and `error` set when another process holds the lock; -1 alone, with a warning that two
+// copies would not be kept apart, when no lock can be taken at all.
 int lockDataFolder(const std::string& dataDir, std::string& error) {
   std::string path = dataDir + "/" + StoreModule::kLockName;
   int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  // A lock file that cannot be written (a folder of that name, a read-only disk) still locks:
+  // flock needs only an open descriptor, and every copy opens the same path.
+  if (fd < 0) fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
-    Log::warning("Store: cannot create the lock file " + path + ": " + std::strerror(errno));
+    report("Store: cannot create the lock file " + path + " (" + std::strerror(errno) +
+               "), so a second copy of Lapline on this data folder would not be refused; make the folder " +
+               dataDir + " writable",
+           LogLevel::Warning);
     return -1;
   }
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
@@ -57,7 +84,9 @@ int lockDataFolder(const std::string& dataDir, std::string& error) {
       error = "another copy of Lapline is already using the data folder " + dataDir +
               "; close it first, or start this one with another --data-dir";
     } else {
-      Log::warning("Store: cannot lock " + path + ": " + std::strerror(e));
+      report("Store: cannot lock " + path + " (" + std::strerror(e) +
+                 "), so a second copy of Lapline on this data folder would not be refused",
+             LogLevel::Warning);
     }
     return -1;
   }
@@ -79,15 +108,20 @@ std::shared_ptr<StoreModule> StoreModule::open(const std::string& dataDir, std::
 
   std::string path = dataDir + "/" + kFileName;
   SqliteStoreFile::Opened o = SqliteStoreFile::open(path);
-  if (!o.movedAside.empty())
-    report("Store: " + path + " could not be used (" + o.movedReason + "); moved it to " + o.movedAside +
-           " and started with an empty store");
+  reportMoved(path, o);
   if (o.file) {
     m->store_ = std::make_unique<KeyValueStore>(std::move(o.values), std::move(o.file));
+  } else if (o.valuesRead) {
+    report("Store: " + o.error + "; the game goes on with its values and tries the file again at each flush");
+    const bool carried = o.carriedOver > 0;  // not in any file that can be written now
+    m->store_ = std::make_unique<KeyValueStore>(std::move(o.values), std::make_unique<ReopeningFile>(path));
+    if (carried) m->store_->markAllPending();
   } else {
-    report("Store: " + o.error + "; going on with the values in memory and trying again at each flush");
+    // The file's values are unknown until it opens: what this session writes is merged into
+    // them then, never written over them (see KeyValueStore).
+    report("Store: " + o.error + "; the game goes on without the saved values and tries the file again at each flush");
     m->store_ = std::make_unique<KeyValueStore>(std::map<std::string, StoredValue>{},
-                                                std::make_unique<ReopeningFile>(path));
+                                                std::make_unique<ReopeningFile>(path), false);
   }
   current_ = m->store_.get();
   return m;

@@ -266,6 +266,110 @@ TEST(StoreTest, AFileThatIsNotOursIsMovedAsideAndTheGameStartsEmpty) {
   }
 }
 
+// A file that could not be read when the store began and can be read from the n-th flush on.
+class LateFile : public FakeFile {
+ public:
+  std::map<std::string, StoredValue> held;
+  int readableFrom = 1;
+  int reads = 0;
+  bool readLate(std::map<std::string, StoredValue>& values, bool&, std::string& error) override {
+    if (++reads < readableFrom) {
+      error = "cannot open store.sqlite: disk I/O error";
+      return false;
+    }
+    values = held;
+    return true;
+  }
+};
+
+TEST(StoreTest, ASessionThatCouldNotReadTheFileMergesIntoItsValuesInsteadOfOverwritingThem) {
+  TestWorld w;  // for the log capture
+  using Session = std::function<void(KeyValueStore&)>;
+  struct Case {
+    const char* what;
+    std::map<std::string, StoredValue> file;
+    Session session;
+    std::map<std::string, StoredValue> kept;
+  };
+  const Session defaults = [](KeyValueStore& s) {
+    if (!s.hasKey("Sound")) s.setInt("Sound", 1);
+    if (!s.hasKey("Control")) s.setInt("Control", 3);
+  };
+  std::vector<Case> cases{
+      {"first-launch defaults never overwrite", {{"Sound", 0}, {"Control", 1}}, defaults, {{"Sound", 0}, {"Control", 1}}},
+      {"defaults fill what the file lacks", {{"Sound", 0}}, defaults, {{"Sound", 0}, {"Control", 3}}},
+      {"a change after the default replaces",
+       {{"Sound", 0}, {"Control", 1}},
+       [&](KeyValueStore& s) {
+         defaults(s);
+         s.setInt("Control", 2);  // the player picked a scheme
+       },
+       {{"Sound", 0}, {"Control", 2}}},
+      {"a level only rises",
+       {{"UnlockedLevel", 5}},
+       [](KeyValueStore& s) {
+         if (!s.hasKey("UnlockedLevel")) s.setInt("UnlockedLevel", 0);
+         s.raiseInt("UnlockedLevel", 2);
+       },
+       {{"UnlockedLevel", 5}}},
+      {"a higher level is kept", {{"UnlockedLevel", 1}}, [](KeyValueStore& s) { s.raiseInt("UnlockedLevel", 3); },
+       {{"UnlockedLevel", 3}}},
+      {"coins add up",
+       {{"Coins", 500}},
+       [](KeyValueStore& s) {
+         s.addInt("Coins", 1000);
+         s.addInt("Coins", 1000);
+       },
+       {{"Coins", 2500}}},
+      {"a default taken back leaves the file's value",
+       {{"Name", std::string("Ada")}},
+       [](KeyValueStore& s) {
+         s.setString("Name", "");
+         s.deleteKey("Name");
+       },
+       {{"Name", std::string("Ada")}}},
+      {"erasing everything still erases", {{"Coins", 500}, {"Name", std::string("Ada")}},
+       [](KeyValueStore& s) {
+         s.deleteAll();
+         s.setInt("Sound", 1);
+       },
+       {{"Sound", 1}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto owned = std::make_unique<LateFile>();
+    LateFile& file = *owned;
+    file.held = c.file;
+    file.readableFrom = 2;
+    KeyValueStore s({}, std::move(owned), false);
+    c.session(s);
+    s.flush();  // the file cannot be read yet: nothing written, everything kept
+    EXPECT_EQ(file.commits, 0);
+    EXPECT_TRUE(s.pending());
+    s.flush();
+    std::map<std::string, StoredValue> now(s.values().begin(), s.values().end());
+    EXPECT_EQ(now, c.kept);
+    // What the file receives makes it hold exactly `kept`.
+    std::map<std::string, StoredValue> disk = file.lastClearAll ? std::map<std::string, StoredValue>{} : c.file;
+    for (const auto& [k, v] : file.last) {
+      if (v) disk[k] = *v;
+      else disk.erase(k);
+    }
+    EXPECT_EQ(disk, c.kept);
+    EXPECT_FALSE(s.pending());
+  }
+}
+
+TEST(StoreTest, ALockFileThatIsAFolderStillKeepsASecondCopyOut) {
+  Folder f;
+  fs::create_directory(f.dir + "/store.lock");
+  auto first = f.open();
+  ASSERT_TRUE(first);
+  std::string err;
+  EXPECT_EQ(StoreModule::open(f.dir, err), nullptr);
+  EXPECT_NE(err.find("another copy of Lapline is already using the data folder"), std::string::npos);
+}
+
 TEST(StoreTest, ASecondWriterOnTheSameFolderIsRefused) {
   Folder f;
   auto first = f.open();
