@@ -379,6 +379,16 @@ void PhysicsWorld::Impl::postStep() {
       b.body->setLinearVelocity(btVector3(0, 0, 0));
       b.body->setAngularVelocity(btVector3(0, 0, 0));
       b.body->clearForces();
+      // Bullet takes a body whose bounds overflowed out of the simulation for good; put it
+      // back in, with bounds at the restored pose, so it drives on from there.
+      b.body->forceActivationState(ACTIVE_TAG);
+      b.body->activate(true);
+      world->updateSingleAabb(b.body.get());
+      for (Wheel* wh : b.wheels) {
+        wh->rpm_ = 0;  // the body is at rest
+        if (!std::isfinite(wh->spinDegrees_)) wh->spinDegrees_ = 0;
+        if (!std::isfinite(wh->length_)) wh->length_ = 0;
+      }
       continue;
     }
     Quaternion rot = fromBt(tr.getRotation());

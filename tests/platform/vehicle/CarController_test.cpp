@@ -138,4 +138,20 @@ TEST(CarControllerRuns, AreReproducible) {
   EXPECT_EQ(run(0), run(37));
 }
 
+TEST_P(CarTest, DrivesOnAfterItsMotionBlewUp) {
+  car->getComponent<RigidBody>()->setVelocity({1e30f, 0, 0});
+  w.frames(2);
+  EXPECT_TRUE(w.loggedContaining("its motion is no longer finite"));
+  Vector3 put = car->transform().position();
+  ASSERT_TRUE(std::isfinite(put.x) && std::isfinite(put.y) && std::isfinite(put.z));
+  drive(1, 0, 0, 5);
+  Vector3 now = car->transform().position();
+  EXPECT_GT(now.z - put.z, 20.0f) << "full throttle moves it on";
+  EXPECT_GT(cc->speed, 30.0f);
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_TRUE(std::isfinite(cc->wheel(i)->rpm())) << i;
+    EXPECT_TRUE(cc->wheel(i)->isGrounded()) << i;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Models, CarTest, ::testing::Values("Hatchback", "Sports", "Rally"));
