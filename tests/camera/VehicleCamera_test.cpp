@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "ai/NodePathScene.h"
 #include "platform/input/Input.h"
 #include "platform/render/BlurEffect.h"
@@ -158,6 +160,21 @@ TEST_F(ChaseCamera, RollIsClampedBeforeEasingSoItSettlesJustBeyond45) {
   Input::setAcceleration({0.2f, 0, 0});  // target -14, inside the clamp
   w->frames(600);
   EXPECT_NEAR(cam->zAngleAmount, -14, 1e-2);
+}
+
+TEST_F(ChaseCamera, AWildTiltReadingLeavesTheCameraWhole) {
+  start();
+  Input::setAcceleration({1e38f, 0, 0});
+  w->frames(3);
+  Input::setAcceleration({std::nanf(""), 0, 0});
+  w->frames(3);
+  Input::setAcceleration({0, 0, -1});
+  w->frames(600);
+  const Vector3 p = camPose().position();
+  ASSERT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
+  EXPECT_NEAR(cam->zAngleAmount, 0, 1e-2) << "the roll eases back once the reading is 0";
+  const Vector3 want = pivot() + camPose().rotation() * Vector3{0, 0, -6};
+  EXPECT_NEAR(Vector3::distance(p, want), 0, 1e-2);
 }
 
 TEST_F(ChaseCamera, MotionBlurRisesForShiftsAndDriftsAbove25) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <deque>
 #include <variant>
 
@@ -44,6 +45,18 @@ InputState& st() {
   return s;
 }
 
+// Device readings are checked here, once, for every device (the window's, the scenario
+// runner's): a non-finite value is dropped and the rest clamped to what a device can report,
+// so no reader downstream (camera smoothing, steering) can be poisoned for good.
+constexpr float kMaxPointer = 100000.0f;  // screen pixels
+
+bool finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+// A coordinate, or the last good one when the device sent a non-finite number.
+float pointerCoordinate(float v, float last) {
+  return std::isfinite(v) ? std::clamp(v, -kMaxPointer, kMaxPointer) : last;
+}
+
 size_t idx(KeyCode k) { return std::min(static_cast<size_t>(k), kKeys - 1); }
 
 bool focusHides(KeyCode k) { return st().textFocus && (Input::isTextKey(k) || k == KeyCode::Backspace || k == KeyCode::Delete); }
@@ -82,7 +95,8 @@ bool apply(const Event& e) {
   }
   const auto& p = std::get<PointerEvent>(e);
   if (p.button >= 0 && (s.pointerDown || s.pointerUp)) return false;
-  s.pointer = Vector3(p.x, p.y, 0);
+  // A press or release with a broken position still counts, where the pointer last was.
+  s.pointer = Vector3(pointerCoordinate(p.x, s.pointer.x), pointerCoordinate(p.y, s.pointer.y), 0);
   if (p.button == 1 && !s.pointerHeld) s.pointerHeld = s.pointerDown = true;
   if (p.button == 0 && s.pointerHeld) {
     s.pointerHeld = false;
@@ -126,11 +140,15 @@ void Input::queueText(const std::string& utf8) {
 void Input::queuePointer(float x, float y, bool down) { st().queue.push_back(PointerEvent{x, y, down ? 1 : 0}); }
 void Input::queuePointerMove(float x, float y) { st().queue.push_back(PointerEvent{x, y, -1}); }
 void Input::setAcceleration(const Vector3& g) {
-  st().acceleration = g;
+  if (!finite(g)) return;  // the reading before it stands
+  const float m = kMaxAcceleration;
+  st().acceleration = Vector3(std::clamp(g.x, -m, m), std::clamp(g.y, -m, m), std::clamp(g.z, -m, m));
   st().hasAcceleration = true;
 }
 void Input::clearAcceleration() { st().hasAcceleration = false; }
-void Input::setGamepadStickX(float x) { st().stickX = x; }
+void Input::setGamepadStickX(float x) {
+  if (std::isfinite(x)) st().stickX = std::clamp(x, -1.0f, 1.0f);
+}
 float Input::gamepadStickX() { return std::clamp(st().stickX, -1.0f, 1.0f); }
 void Input::setTextFocus(bool on) { st().textFocus = on; }
 

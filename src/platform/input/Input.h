@@ -33,6 +33,8 @@ class Input {
   // stick tip x to ±kEmulatedTilt.
   static Vector3 acceleration();
   static constexpr float kEmulatedTilt = 0.5f;
+  // The largest reading a phone's accelerometer gives, g per axis.
+  static constexpr float kMaxAcceleration = 16.0f;
 
   // Text typed in this frame (UTF-8), printable characters only.
   static const std::string& inputString();
@@ -41,6 +43,9 @@ class Input {
   static bool textFocus();
 
   // --- feeding (devices, scenario runner, widgets) ---
+  // Every reading is checked as it enters: a non-finite number is dropped (the reading before
+  // it stands; a pointer press still counts, where the pointer last was) and the rest is
+  // clamped to the device's range (tilt ±kMaxAcceleration g, stick −1 … 1, pointer ±100000 px).
   // A key event, applied at the next input phase. A key-down of a printable key also types
   // its character unless the device sends text separately (typesText = false; SDL does).
   static void queueKey(KeyCode key, bool down, bool typesText = true);

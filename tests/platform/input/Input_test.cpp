@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include "support/TestWorld.h"
 
 namespace lapline {
@@ -62,6 +65,42 @@ TEST(InputTest, TiltIsEmulatedUntilAReadingIsGiven) {
   EXPECT_FLOAT_EQ(Input::acceleration().x, 0.5f * Input::kEmulatedTilt);
   Input::setAcceleration({0.3f, -0.2f, -0.9f});
   EXPECT_EQ(Input::acceleration(), Vector3(0.3f, -0.2f, -0.9f));
+}
+
+TEST(InputTest, DeviceReadingsThatAreNotFiniteAreDroppedAndTheRestClamped) {
+  test::TestWorld w;
+  w.loadText(R"({"objects": []})");
+  const float inf = std::numeric_limits<float>::infinity(), nan = std::nanf("");
+  const float m = Input::kMaxAcceleration;
+  struct Row {
+    Vector3 tilt;
+    Vector3 reads;
+  };
+  Input::setAcceleration({0.25f, 0, -1});
+  for (const Row& r : std::vector<Row>{{{nan, 0, -1}, {0.25f, 0, -1}},
+                                       {{0, inf, -1}, {0.25f, 0, -1}},
+                                       {{1e38f, -1e38f, -1}, {m, -m, -1}},
+                                       {{0, 0, -1}, {0, 0, -1}}}) {
+    Input::setAcceleration(r.tilt);
+    EXPECT_EQ(Input::acceleration(), r.reads) << r.tilt.x << " " << r.tilt.y;
+  }
+  Input::clearAcceleration();
+  Input::setGamepadStickX(0.5f);
+  Input::setGamepadStickX(nan);
+  EXPECT_FLOAT_EQ(Input::gamepadStickX(), 0.5f);
+  Input::setGamepadStickX(-7);
+  EXPECT_FLOAT_EQ(Input::acceleration().x, -Input::kEmulatedTilt);
+  Input::setGamepadStickX(0);
+
+  Input::queuePointer(100, 200, true);
+  w.frames(1);
+  Input::queuePointer(nan, inf, false);  // the release still lands, where the pointer was
+  w.frames(1);
+  EXPECT_TRUE(Input::pointerWentUp());
+  EXPECT_EQ(Input::pointerPosition(), Vector3(100, 200, 0));
+  Input::queuePointerMove(-1e30f, 1e30f);
+  w.frames(1);
+  EXPECT_EQ(Input::pointerPosition(), Vector3(-100000, 100000, 0));
 }
 
 }  // namespace
