@@ -2,6 +2,7 @@
 
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RigidBody.h"
+#include "platform/scene/Scene.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/TypeRegistry.h"
 
@@ -22,7 +23,16 @@ void Wheel::worldPose(Vector3& position, Quaternion& rotation) const {
   rotation = bodyRot * Quaternion::angleAxis(steerAngle, Vector3::up()) * Quaternion::angleAxis(spinDegrees_, Vector3::right());
 }
 
-RigidBody* Wheel::attachedRigidbody() const { return gameObject().getComponentInParent<RigidBody>(); }
+RigidBody* Wheel::attachedRigidbody() const {
+  // Asked for every frame by the wheel's look; the answer changes only with the scene's tree.
+  Scene* s = gameObject().scene();
+  if (!s) return gameObject().getComponentInParent<RigidBody>();
+  if (bodyVersion_ != s->version()) {
+    body_ = gameObject().getComponentInParent<RigidBody>();
+    bodyVersion_ = s->version();
+  }
+  return body_;
+}
 
 void Wheel::onEnable() {
   world_ = PhysicsWorld::of(scene());

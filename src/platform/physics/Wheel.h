@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include "platform/core/Quaternion.h"
 #include "platform/core/Vector3.h"
 #include "platform/scene/Component.h"
@@ -57,6 +58,9 @@ class Wheel : public Component {
   friend class PhysicsWorld;
   friend class WheelSolver;
   PhysicsWorld* world_ = nullptr;
+  // attachedRigidbody() as found at the scene's version `bodyVersion_` (0: not looked up).
+  mutable RigidBody* body_ = nullptr;
+  mutable uint64_t bodyVersion_ = 0;
   float rpm_ = 0;
   float spinDegrees_ = 0;
   float length_ = 0;

@@ -26,6 +26,7 @@ SceneObject* Scene::adopt(std::unique_ptr<SceneObject> tree, SceneObject* parent
   std::vector<SceneObject*> all = raw->descendants();
   all.insert(all.begin(), raw);
   for (SceneObject* o : all) o->activeInHierarchy_ = false;
+  noteActivationChanged();
   if (parent) parent->children_.push_back(std::move(tree));
   else roots_.push_back(std::move(tree));
   markOrderDirty();
@@ -104,6 +105,7 @@ void Scene::start() {
   // The reader set only the objects' own flags.
   for (SceneObject* o : allObjects())
     o->activeInHierarchy_ = o->activeSelf_ && !o->destroyed_ && (!o->parent_ || o->parent_->activeInHierarchy_);
+  noteActivationChanged();
   live_ = true;
   // Snapshot: onCreate may create objects, which get their callbacks inside that call.
   std::vector<Component*> snapshot = orderedComponents();
@@ -126,7 +128,7 @@ void Scene::unload() {
   collectGarbage();
   roots_.clear();
   order_.clear();
-  orderDirty_ = true;
+  markOrderDirty();
 }
 
 void Scene::detach(SceneObject* obj, std::unique_ptr<SceneObject>& out) {
@@ -150,6 +152,7 @@ void Scene::destroyObject(SceneObject* obj) {
       if (live_) deactivateComponent(*c);
     }
   }
+  noteActivationChanged();
   for (SceneObject* o : all) {
     o->destroyed_ = true;
     o->activeInHierarchy_ = false;

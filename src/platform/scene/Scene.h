@@ -3,6 +3,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/scene/SceneObject.h"
@@ -42,12 +44,19 @@ class Scene {
   // Every object in scene order.
   std::vector<SceneObject*> allObjects() const;
 
+  // The first component of type T in scene order (on an object active in the hierarchy unless
+  // told otherwise). Remembered per type until the scene's structure or activation changes, so
+  // per-frame code may ask every frame.
   template <class T>
   T* findFirst(bool activeOnly = true) {
+    FirstFound& slot = firstFound_[std::type_index(typeid(T))][activeOnly ? 1 : 0];
+    if (slot.version == version_ && slot.version != 0) return static_cast<T*>(slot.found);
+    T* found = nullptr;
     for (Component* c : orderedComponents())
       if (!c->destroyed() && (!activeOnly || c->gameObject().activeInHierarchy()))
-        if (auto* t = dynamic_cast<T*>(c)) return t;
-    return nullptr;
+        if ((found = dynamic_cast<T*>(c))) break;
+    slot = {version_, found};
+    return found;
   }
   template <class T>
   std::vector<T*> findAll(bool activeOnly = true) {
@@ -64,7 +73,14 @@ class Scene {
   void start();    // goes live: onCreate then onEnable for every active component, in scene order
   void unload();   // onDisable, onDestroy, then frees everything
   void collectGarbage();  // frees objects destroyed during the frame
-  void markOrderDirty() { orderDirty_ = true; }
+  void markOrderDirty() {
+    orderDirty_ = true;
+    ++version_;
+  }
+  // Counts every change of the tree, of its components or of what is active in the hierarchy;
+  // a lookup remembered at one value holds while the value stays.
+  uint64_t version() const { return version_; }
+  void noteActivationChanged() { ++version_; }
   void destroyObject(SceneObject* obj);
 
  private:
@@ -83,6 +99,12 @@ class Scene {
   std::vector<std::unique_ptr<SceneObject>> graveyard_;
   std::vector<Component*> order_;
   bool orderDirty_ = true;
+  uint64_t version_ = 1;
+  struct FirstFound {
+    uint64_t version = 0;
+    void* found = nullptr;  // a T* of the slot's type
+  };
+  std::unordered_map<std::type_index, FirstFound[2]> firstFound_;
 };
 
 }  // namespace lapline

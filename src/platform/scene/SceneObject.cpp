@@ -19,6 +19,7 @@ void SceneObject::refreshHierarchy() {
   bool now = activeSelf_ && !destroyed_ && (!parent_ || parent_->activeInHierarchy_);
   if (now == activeInHierarchy_) return;
   activeInHierarchy_ = now;
+  if (scene_) scene_->noteActivationChanged();
   if (scene_ && scene_->live()) {
     // Index loops: a callback may add components or children while we walk.
     for (size_t i = 0; i < components_.size(); ++i) {

@@ -1,14 +1,19 @@
 #include "platform/vehicle/WheelVisual.h"
 
 #include "platform/physics/Wheel.h"
+#include "platform/scene/Scene.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/TypeRegistry.h"
 
 namespace lapline {
 
 void WheelVisual::onLateFrame() {
-  SceneObject* parent = gameObject().parent();
-  Wheel* wheel = parent ? parent->getComponentInParent<Wheel>() : nullptr;
+  if (version_ != scene().version()) {
+    SceneObject* parent = gameObject().parent();
+    wheel_ = parent ? parent->getComponentInParent<Wheel>() : nullptr;
+    version_ = scene().version();
+  }
+  Wheel* wheel = wheel_;
   if (!wheel) return;
   Vector3 p;
   Quaternion r;

@@ -217,4 +217,33 @@ TEST_F(EngineTest, HierarchyActiveFlagsAndLayers) {
   EXPECT_EQ(LayerTable::nameToLayer("NoSuchLayer"), -1);
 }
 
+// The first of a type is remembered between frames; each change of the tree or of what is active
+// gives the new answer at once.
+TEST_F(EngineTest, FirstOfATypeFollowsEveryChange) {
+  world.loadText(R"({"objects": [
+    {"name": "P", "children": [{"name": "A", "components": [{"type": "Probe", "id": "a"}]}]},
+    {"name": "B", "components": [{"type": "Probe", "id": "b"}]}]})");
+  Scene& s = world.scene();
+  auto first = [&] { Probe* p = s.findFirst<Probe>(); return p ? p->id : std::string("none"); };
+  auto firstAny = [&] { Probe* p = s.findFirst<Probe>(false); return p ? p->id : std::string("none"); };
+  EXPECT_EQ(first(), "a");
+  s.find("/P")->setActive(false);  // an ancestor switched off
+  EXPECT_EQ(first(), "b");
+  EXPECT_EQ(firstAny(), "a");
+  s.find("/P")->setActive(true);
+  EXPECT_EQ(first(), "a");
+  s.find("/P/A")->destroy();
+  EXPECT_EQ(first(), "b");
+  SceneObject* c = s.createObject("C", s.find("/P"));  // earlier in scene order than B
+  EXPECT_EQ(first(), "b");
+  c->addComponent<Probe>()->id = "c";
+  EXPECT_EQ(first(), "c");
+  c->setParent(s.find("/B"));  // now after B
+  EXPECT_EQ(first(), "b");
+  s.find("/B")->destroy();
+  world.frames(1);
+  EXPECT_EQ(first(), "none");
+  EXPECT_EQ(firstAny(), "none");
+}
+
 }  // namespace
