@@ -7,6 +7,7 @@
 #include "platform/scene/AppHooks.h"
 #include "platform/core/LayerTable.h"
 #include "platform/core/Time.h"
+#include "platform/render/EditorDraw.h"
 #include "platform/scene/Gui.h"
 #include "platform/scene/TypeRegistry.h"
 
@@ -17,6 +18,7 @@ void resetProcessState() {
   Time::reset();
   LayerTable::reset();
   Gui::clear();
+  EditorDraw::setCapture(false);
 }
 
 TestWorld::TestWorld(const std::string& assetsDir, const std::string& sceneList) {

@@ -18,11 +18,14 @@ struct EditorShape {
   float duration = 0.0f;   // seconds of real time the shape stays up; 0: only the frame it was drawn in
   uint64_t frame = 0;      // Time::frameCount() when it was drawn
   double drawnAt = 0.0;    // Time::realTime() when it was drawn
+  uint64_t seq = 0;        // order of drawing
 };
 
 // Editor-only drawing: lines and spheres that designers see over the scene (the editor overlay
-// in the window) and that the game never depends on. Everything drawn is recorded, so tests
-// read what was drawn; the window draws the shapes still up. Main thread only.
+// in the window) and that the game never depends on. Shapes are recorded only while something
+// can show or read them: the overlay is on, an editor drawing pass runs (the overlay's or a
+// test's), or a test asked for the capture; otherwise drawing costs nothing. The window draws
+// the shapes still up. Main thread only.
 //
 // Like the overlay's drawing colour in any editor, the colour is sticky: it stays until set
 // again, and goes back to white when the overlay starts a drawing pass.
@@ -40,6 +43,9 @@ class EditorDraw {
   static void sphere(const Vector3& center, float radius);
   static void wireSphere(const Vector3& center, float radius);
 
+  // Records shapes drawn outside an editor pass even while the overlay is off (tests).
+  static void setCapture(bool on);
+
   // Everything recorded and not yet pruned, oldest first.
   static const std::vector<EditorShape>& shapes();
   // The shapes up now: drawn in the current (or, between frames, the last) frame, or still
@@ -48,10 +54,11 @@ class EditorDraw {
   // Forgets every shape and sets the colour back to white (a new scene, a test).
   static void clear();
   // Drops shapes that are no longer up; the render module calls it at the start of each frame.
+  // Costs only the shapes that go: timed shapes wait in order of expiry.
   static void prune();
 
-  // At most this many shapes are kept; beyond it the oldest are dropped (a behaviour that
-  // draws long-lived lines every frame must not grow memory without bound).
+  // At most this many shapes are kept; beyond it the soonest to expire are dropped (a behaviour
+  // that draws long-lived lines every frame must not grow memory without bound).
   static constexpr size_t kMaxShapes = 100'000;
 };
 

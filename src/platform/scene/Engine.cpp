@@ -282,6 +282,10 @@ void Engine::shutdown() {
 
 void Engine::drawEditor(SceneObject* selected) {
   if (!active_) return;
+  struct Pass {
+    Pass() { ++editorPasses_; }
+    ~Pass() { --editorPasses_; }
+  } pass;
   std::vector<Component*> snap = active_->orderedComponents();
   for (Component* c : snap)
     if (!c->destroyed_ && c->created_ && c->gameObject().activeInHierarchy())

@@ -76,6 +76,8 @@ class Engine {
   void shutdown();
   // Runs onEditorDraw on every active behaviour and onEditorDrawSelected on `selected`'s.
   void drawEditor(SceneObject* selected);
+  // True while drawEditor runs (the overlay's pass, or a test's).
+  static bool drawingEditor() { return editorPasses_ > 0; }
 
   // --- delayed calls and routines ---
   void callAfter(Component& c, std::string op, float delaySeconds);
@@ -134,6 +136,7 @@ class Engine {
   int64_t physicsAccumUs_ = 0;
   bool quitRequested_ = false;
   bool shutDown_ = false;
+  static inline int editorPasses_ = 0;
 };
 
 }  // namespace lapline

@@ -59,6 +59,7 @@ TEST(EditorDraw, RecordsShapesWithTheirColourAndTheSelectedObjectsExtras) {
 
 TEST(EditorDraw, FrameShapesLastOneFrameAndTimedLinesTheirDuration) {
   test::TestWorld world;
+  EditorDraw::setCapture(true);
   world.loadText(kScene);
   world.frames(1);  // frame 1 draws the 0.5 s ray
   ASSERT_EQ(EditorDraw::visible().size(), 1u);
@@ -76,6 +77,7 @@ TEST(EditorDraw, FrameShapesLastOneFrameAndTimedLinesTheirDuration) {
 
 TEST(EditorDraw, TheOverlayDrawsEveryFrameWithTheSelectedObject) {
   test::TestWorld world;
+  EditorDraw::setCapture(true);
   Scene& s = world.loadText(kScene);
   world.frames(1);
   EXPECT_EQ(EditorDraw::shapes().size(), 1u);  // only the ray: no overlay yet
@@ -94,6 +96,36 @@ TEST(EditorDraw, TheOverlayDrawsEveryFrameWithTheSelectedObject) {
   EXPECT_FALSE(EditorOverlay::selected.get());
   EXPECT_EQ(EditorDraw::visible().size(), 1u + 2u);  // A's ray is still up; B's line and sphere
   EXPECT_EQ(world.errorCount(), 0);
+}
+
+// Nothing shows the shapes and nobody asked for them: nothing is kept. Timed shapes go in order
+// of expiry, whatever order they were drawn in.
+TEST(EditorDraw, RecordsOnlyWhileSomethingShowsThemAndExpiresInOrder) {
+  test::TestWorld world;
+  world.loadText(kScene);
+  world.frames(3);  // A's ray from onFrame, with the overlay off
+  EXPECT_TRUE(EditorDraw::shapes().empty());
+  EditorDraw::line(Vector3{}, Vector3{1, 0, 0}, Color::red(), 100);
+  EXPECT_TRUE(EditorDraw::shapes().empty());
+
+  EditorOverlay::enabled = true;
+  const float durations[] = {0.5f, 0.1f, 0.3f, 1e30f};
+  for (float d : durations) EditorDraw::line(Vector3{}, Vector3{d, 0, 0}, Color::red(), d);
+  ASSERT_EQ(EditorDraw::shapes().size(), 4u);
+  EXPECT_FLOAT_EQ(EditorDraw::shapes()[0].to.x, 0.5f);  // still in drawing order
+  auto timedLeft = [] {
+    std::vector<float> left;
+    for (auto& s : EditorDraw::shapes())
+      if (s.duration > 0) left.push_back(s.to.x);
+    return left;
+  };
+  world.frames(12);  // 0.2 s
+  EXPECT_EQ(timedLeft(), (std::vector<float>{0.5f, 0.3f, 1e30f}));
+  world.frames(12);
+  EXPECT_EQ(timedLeft(), (std::vector<float>{0.5f, 1e30f}));
+  world.frames(60);
+  EXPECT_EQ(timedLeft(), (std::vector<float>{1e30f}));  // an endless line stays
+  EditorOverlay::enabled = false;
 }
 
 }  // namespace
