@@ -22,6 +22,7 @@ struct TextEvent {
   std::string text;
 };
 struct PointerEvent {
+  int id;  // 0 the mouse, 1 … the fingers
   float x, y;
   int button;  // 1 down, 0 up, -1 move only
 };
@@ -31,11 +32,12 @@ struct InputState {
   std::array<bool, kKeys> held{}, wentDown{}, wentUp{};
   std::deque<Event> queue;
   std::string typed;
-  Vector3 pointer;
-  bool pointerHeld = false, pointerDown = false, pointerUp = false;
+  std::array<Input::PointerState, Input::kMaxPointers> pointers{};
+  bool mousePresent = false;
   bool hasAcceleration = false;
   Vector3 acceleration{0, 0, -1};
   float stickX = 0;
+  float triggerGas = 0, triggerBrake = 0;
   bool textFocus = false;
   uint64_t frame = UINT64_MAX;
 };
@@ -94,13 +96,14 @@ bool apply(const Event& e) {
     return true;
   }
   const auto& p = std::get<PointerEvent>(e);
-  if (p.button >= 0 && (s.pointerDown || s.pointerUp)) return false;
+  Input::PointerState& ptr = s.pointers[static_cast<size_t>(p.id)];
+  if (p.button >= 0 && (ptr.wentDown || ptr.wentUp)) return false;
   // A press or release with a broken position still counts, where the pointer last was.
-  s.pointer = Vector3(pointerCoordinate(p.x, s.pointer.x), pointerCoordinate(p.y, s.pointer.y), 0);
-  if (p.button == 1 && !s.pointerHeld) s.pointerHeld = s.pointerDown = true;
-  if (p.button == 0 && s.pointerHeld) {
-    s.pointerHeld = false;
-    s.pointerUp = true;
+  ptr.position = Vector3(pointerCoordinate(p.x, ptr.position.x), pointerCoordinate(p.y, ptr.position.y), 0);
+  if (p.button == 1 && !ptr.held) ptr.held = ptr.wentDown = true;
+  if (p.button == 0 && ptr.held) {
+    ptr.held = false;
+    ptr.wentUp = true;
   }
   return true;
 }
@@ -112,10 +115,15 @@ bool Input::getKeyUp(KeyCode key) { return !focusHides(key) && st().wentUp[idx(k
 bool Input::getKey(KeyCode key) { return !focusHides(key) && st().held[idx(key)]; }
 bool Input::rawKeyDown(KeyCode key) { return st().wentDown[idx(key)]; }
 
-Vector3 Input::pointerPosition() { return st().pointer; }
-bool Input::pointerHeld() { return st().pointerHeld; }
-bool Input::pointerWentDown() { return st().pointerDown; }
-bool Input::pointerWentUp() { return st().pointerUp; }
+Vector3 Input::pointerPosition() { return st().pointers[0].position; }
+bool Input::pointerHeld() { return st().pointers[0].held; }
+bool Input::pointerWentDown() { return st().pointers[0].wentDown; }
+bool Input::pointerWentUp() { return st().pointers[0].wentUp; }
+const Input::PointerState& Input::pointer(int id) {
+  static const PointerState none{};
+  return id >= 0 && id < kMaxPointers ? st().pointers[static_cast<size_t>(id)] : none;
+}
+bool Input::mousePresent() { return st().mousePresent; }
 
 Vector3 Input::acceleration() {
   const InputState& s = st();
@@ -137,8 +145,15 @@ void Input::queueKey(KeyCode key, bool down, bool typesText) {
 void Input::queueText(const std::string& utf8) {
   if (!utf8.empty()) st().queue.push_back(TextEvent{utf8});
 }
-void Input::queuePointer(float x, float y, bool down) { st().queue.push_back(PointerEvent{x, y, down ? 1 : 0}); }
-void Input::queuePointerMove(float x, float y) { st().queue.push_back(PointerEvent{x, y, -1}); }
+void Input::queuePointer(float x, float y, bool down, int id) {
+  if (id < 0 || id >= kMaxPointers) return;
+  st().queue.push_back(PointerEvent{id, x, y, down ? 1 : 0});
+}
+void Input::queuePointerMove(float x, float y, int id) {
+  if (id < 0 || id >= kMaxPointers) return;
+  if (id == 0) st().mousePresent = true;
+  st().queue.push_back(PointerEvent{id, x, y, -1});
+}
 void Input::setAcceleration(const Vector3& g) {
   if (!finite(g)) return;  // the reading before it stands
   const float m = kMaxAcceleration;
@@ -150,6 +165,24 @@ void Input::setGamepadStickX(float x) {
   if (std::isfinite(x)) st().stickX = std::clamp(x, -1.0f, 1.0f);
 }
 float Input::gamepadStickX() { return std::clamp(st().stickX, -1.0f, 1.0f); }
+void Input::setGamepadTriggers(float gas, float brake) {
+  // A reading that is not a number is dropped, like the stick's.
+  if (std::isfinite(gas)) st().triggerGas = std::clamp(gas, 0.0f, 1.0f);
+  if (std::isfinite(brake)) st().triggerBrake = std::clamp(brake, 0.0f, 1.0f);
+}
+float Input::gamepadGas() { return std::clamp(st().triggerGas, 0.0f, 1.0f); }
+float Input::gamepadBrake() { return std::clamp(st().triggerBrake, 0.0f, 1.0f); }
+void Input::releaseAll() {
+  InputState& s = st();
+  for (size_t i = 0; i < kKeys; ++i)
+    if (s.held[i]) s.queue.push_back(KeyEvent{static_cast<KeyCode>(i), false, false});
+  for (int id = 0; id < kMaxPointers; ++id)
+    if (s.pointers[static_cast<size_t>(id)].held) {
+      Vector3 p = s.pointers[static_cast<size_t>(id)].position;
+      s.queue.push_back(PointerEvent{id, p.x, p.y, 0});
+    }
+  s.stickX = s.triggerGas = s.triggerBrake = 0;
+}
 void Input::setTextFocus(bool on) { st().textFocus = on; }
 
 bool Input::isTextKey(KeyCode key) { return charOf(key, false) != 0; }
@@ -161,7 +194,7 @@ void Input::beginFrame() {
   s.wentDown.fill(false);
   s.wentUp.fill(false);
   s.typed.clear();
-  s.pointerDown = s.pointerUp = false;
+  for (auto& p : s.pointers) p.wentDown = p.wentUp = false;
   while (!s.queue.empty() && apply(s.queue.front())) s.queue.pop_front();
 }
 

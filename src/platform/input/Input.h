@@ -22,7 +22,17 @@ class Input {
   // The key is held.
   static bool getKey(KeyCode key);
 
-  // The pointer (mouse or first finger), screen pixels from the top-left.
+  // The pointer: the mouse (pointer 0), screen pixels from the top-left. Fingers are pointers
+  // 1 … kMaxPointers − 1, each held and moved on its own (a thumb on the gas pedal and another
+  // on the wheel).
+  static constexpr int kMaxPointers = 11;
+  struct PointerState {
+    Vector3 position;
+    bool held = false, wentDown = false, wentUp = false;  // the last two: in this frame
+  };
+  static const PointerState& pointer(int id);  // an id out of range reads as never pressed
+  // A mouse has moved over the window (hover looks apply); a touch screen never sets it.
+  static bool mousePresent();
   static Vector3 pointerPosition();
   static bool pointerHeld();
   static bool pointerWentDown();  // in this frame
@@ -50,14 +60,22 @@ class Input {
   // its character unless the device sends text separately (typesText = false; SDL does).
   static void queueKey(KeyCode key, bool down, bool typesText = true);
   static void queueText(const std::string& utf8);
-  static void queuePointer(float x, float y, bool down);
-  static void queuePointerMove(float x, float y);
+  // Pointer `id` (0 the mouse, 1 … the fingers; others are ignored) goes down or up, or moves.
+  static void queuePointer(float x, float y, bool down, int id = 0);
+  static void queuePointerMove(float x, float y, int id = 0);
   // A fixed accelerometer reading in g, or clearAcceleration() for the desktop emulation.
   static void setAcceleration(const Vector3& g);
   static void clearAcceleration();
   // The gamepad's left stick x, −1 … 1 (the window feeds it).
   static void setGamepadStickX(float x);
   static float gamepadStickX();
+  // The gamepad's right and left triggers, 0 … 1 (gas and brake).
+  static void setGamepadTriggers(float gas, float brake);
+  static float gamepadGas();
+  static float gamepadBrake();
+  // Everything held goes up at the next input phase and the gamepad axes rest (the window lost
+  // focus, a device went away): nothing stays stuck down.
+  static void releaseAll();
   static void setTextFocus(bool on);
 
   // Printable keys: letters, digits, Space. Backspace and Delete are editing keys.

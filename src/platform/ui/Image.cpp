@@ -10,6 +10,7 @@ LAPLINE_REGISTER_TYPE(Image) {
   registerWidgetFields(type);
   type.field("color", &Image::color)
       .field("sprite", &Image::sprite)
+      .field("rotation", &Image::rotation)
       .property<float>("fillAmount", [](const Image& i) { return i.fillAmount(); },
                        [](Image& i, const float& f) { i.setFillAmount(f); });
 }

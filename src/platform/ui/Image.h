@@ -13,6 +13,7 @@ class Image : public Widget {
  public:
   Color color = Color::white();
   SpriteRef sprite;
+  float rotation = 0;  // degrees clockwise about the centre (the steering wheel turns)
 
   // 0 … 1; values outside are stored clamped, as the widget can only show that much.
   float fillAmount() const { return fillAmount_; }

@@ -3,6 +3,7 @@
 #include "platform/scene/AppHooks.h"
 #include "platform/input/Input.h"
 #include "platform/ui/InputField.h"
+#include "platform/ui/UiFocus.h"
 #include "platform/ui/WidgetEvents.h"
 
 namespace lapline {
@@ -11,26 +12,33 @@ UiModule::UiModule(Engine& engine) : engine_(engine) {
   Input::reset();
   InputField::clearFocus();
   WidgetEvents::reset();
+  UiFocus::reset();
 }
 
 void UiModule::onSceneStarting(Scene&) {
   InputField::clearFocus();
   WidgetEvents::reset();
+  UiFocus::reset();
 }
 
 void UiModule::onInput(Scene& scene) {
   Input::beginFrame();
   int w = engine_.config().screenWidth, h = engine_.config().screenHeight;
-  Vector3 p = Input::pointerPosition();
-  if (Input::pointerWentDown()) {
-    if (Widget* hit = WidgetEvents::widgetAt(scene, p.x, p.y, w, h)) WidgetEvents::press(hit->gameObject());
-    else if (InputField* f = InputField::focused()) f->endEdit(true);
+  for (int id = 0; id < Input::kMaxPointers; ++id) {
+    const Input::PointerState& p = Input::pointer(id);
+    if (p.wentDown) {
+      if (id == 0) UiFocus::hideRing();  // the mouse took over from keys and pad
+      if (Widget* hit = WidgetEvents::widgetAt(scene, p.position.x, p.position.y, w, h)) WidgetEvents::press(hit->gameObject(), id);
+      else if (InputField* f = InputField::focused()) f->endEdit(true);
+    }
+    if (p.wentUp) {
+      Widget* hit = WidgetEvents::widgetAt(scene, p.position.x, p.position.y, w, h);
+      WidgetEvents::pointerUp(hit ? &hit->gameObject() : nullptr, id);
+    }
   }
-  if (Input::pointerWentUp()) {
-    Widget* hit = WidgetEvents::widgetAt(scene, p.x, p.y, w, h);
-    WidgetEvents::pointerUp(hit ? &hit->gameObject() : nullptr);
-  }
+  bool wasEditing = InputField::focused() != nullptr;
   editFocusedField();
+  if (!wasEditing) UiFocus::navigate(scene);
 }
 
 // The focused field takes this frame's typed text, then its editing keys; Return commits and

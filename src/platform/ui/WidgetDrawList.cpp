@@ -1,49 +1,127 @@
 #include "platform/ui/WidgetDrawList.h"
 
 #include <algorithm>
+#include <cmath>
+#include <unordered_set>
 
+#include "platform/input/Input.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/InputField.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/Toggle.h"
+#include "platform/ui/UiFocus.h"
+#include "platform/ui/WidgetEvents.h"
 
 namespace lapline {
 namespace {
 
 float uiScale(int w, int h) { return std::min(w / Widget::kReferenceWidth, h / Widget::kReferenceHeight); }
 
+struct Frame {
+  int w, h;
+  float scale;
+  std::unordered_set<const SceneObject*> toggleGraphics;
+  std::unordered_set<const Text*> placeholders;
+  const Text* editedText = nullptr;
+  int caret = -1;
+};
+
+// The control on an object that an Image or a bare control rect stands for, with its state.
+bool controlState(const SceneObject& obj, WidgetShape& s) {
+  if (auto* b = obj.getComponent<Button>()) {
+    s.role = WidgetShape::Role::Button;
+    s.interactable = b->interactable;
+  } else if (auto* t = obj.getComponent<Toggle>()) {
+    s.role = WidgetShape::Role::Toggle;
+    s.interactable = t->interactable;
+    s.on = t->isOn;
+  } else if (auto* sl = obj.getComponent<Slider>()) {
+    float span = sl->maxValue - sl->minValue;
+    s.role = WidgetShape::Role::Slider;
+    s.interactable = sl->interactable;
+    s.fill = span != 0 ? (sl->value() - std::min(sl->minValue, sl->maxValue)) / std::fabs(span) : 0.0f;
+    if (sl->maxValue < sl->minValue) s.fill = 1 - s.fill;
+  } else if (auto* f = obj.getComponent<InputField>()) {
+    s.role = WidgetShape::Role::Field;
+    s.interactable = f->interactable;
+    s.focused = f->isFocused();
+  } else {
+    return false;
+  }
+  s.pressed = WidgetEvents::isPressed(obj);
+  s.focused = s.focused || UiFocus::shows(obj);
+  return true;
+}
+
+void hover(WidgetShape& s) {
+  if (s.role == WidgetShape::Role::Image || !Input::mousePresent()) return;
+  Vector3 p = Input::pointerPosition();
+  s.hovered = s.rect.contains(p.x, p.y);
+}
+
 }  // namespace
 
 std::vector<WidgetShape> WidgetDrawList::build(Scene& scene, int screenWidth, int screenHeight) {
   std::vector<WidgetShape> out;
-  float scale = uiScale(screenWidth, screenHeight);
-  for (Component* c : scene.orderedComponents()) {
+  Frame f{screenWidth, screenHeight, uiScale(screenWidth, screenHeight), {}, {}, nullptr, -1};
+  const auto& components = scene.orderedComponents();
+  for (Component* c : components) {
+    if (auto* t = dynamic_cast<Toggle*>(c); t && !t->destroyed())
+      if (SceneObject* g = t->graphic.tryGet()) f.toggleGraphics.insert(g);
+    if (auto* field = dynamic_cast<InputField*>(c); field && !field->destroyed()) {
+      if (SceneObject* p = field->placeholder.tryGet())
+        if (auto* pt = p->getComponent<Text>()) f.placeholders.insert(pt);
+      if (field->isFocused()) {
+        f.editedText = field->textComponent.tryGet();
+        f.caret = static_cast<int>(field->caret());
+      }
+    }
+  }
+  for (Component* c : components) {
     auto* w = dynamic_cast<Widget*>(c);
     if (!w || w->destroyed() || !w->isActiveAndEnabled()) continue;
-    UiRect r = w->screenRect(screenWidth, screenHeight);
+    const SceneObject& obj = w->gameObject();
+    WidgetShape s;
+    s.rect = w->screenRect(screenWidth, screenHeight);
+    s.scale = f.scale;
+    s.object = &obj;
     if (auto* img = dynamic_cast<Image*>(w)) {
-      WidgetShape s;
-      s.rect = r;
+      if (f.toggleGraphics.count(&obj)) continue;
       s.color = img->color;
       s.sprite = img->sprite.name;
       s.fill = img->fillAmount();
-      out.push_back(s);
+      s.rotation = img->rotation;
+      if (obj.getComponent<Image>() == img && !controlState(obj, s)) s.pressed = WidgetEvents::isPressed(obj);
     } else if (auto* t = dynamic_cast<Text*>(w)) {
-      WidgetShape s;
       s.kind = WidgetShape::Kind::Label;
-      s.rect = r;
       s.color = t->color;
       s.text = t->text;
-      s.fontSize = static_cast<float>(t->fontSize) * scale;
+      s.fontSize = static_cast<float>(t->fontSize) * f.scale;
       s.alignment = t->alignment;
-      out.push_back(s);
-    } else if (auto* sl = dynamic_cast<Slider*>(w)) {
-      float span = sl->maxValue - sl->minValue;
-      WidgetShape s;
-      s.rect = r;
-      s.color = Color{0.35f, 0.55f, 0.95f, 1.0f};
-      s.fill = span != 0 ? (sl->value() - sl->minValue) / span : 0.0f;
-      out.push_back(s);
+      s.placeholder = f.placeholders.count(t) > 0;
+      if (t == f.editedText) s.caret = std::min<int>(f.caret, static_cast<int>(t->text.size()));
+      if (const SceneObject* parent = obj.parent()) {
+        WidgetShape control;
+        if (controlState(*parent, control)) {
+          s.interactable = control.interactable;
+          s.pressed = control.pressed;
+        } else if (WidgetEvents::isPressed(*parent)) {
+          s.pressed = true;
+        } else if (parent->parent() && controlState(*parent->parent(), control) && control.role == WidgetShape::Role::Field) {
+          s.interactable = control.interactable;
+        }
+      }
+    } else if (obj.getComponent<Widget>() == w && !obj.getComponent<Image>()) {
+      // A control with no image of its own still draws.
+      if (!controlState(obj, s)) continue;
+      s.color = Color::white();
+    } else {
+      continue;
     }
+    hover(s);
+    out.push_back(std::move(s));
   }
   return out;
 }

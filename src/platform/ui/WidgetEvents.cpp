@@ -1,5 +1,9 @@
 #include "platform/ui/WidgetEvents.h"
 
+#include <algorithm>
+#include <array>
+
+#include "platform/input/Input.h"
 #include "platform/scene/CallbackGuard.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/InputField.h"
@@ -8,9 +12,12 @@
 namespace lapline {
 namespace {
 
-Handle<SceneObject>& pressed() {
-  static Handle<SceneObject> h;
+std::array<Handle<SceneObject>, Input::kMaxPointers>& pressedList() {
+  static std::array<Handle<SceneObject>, Input::kMaxPointers> h;
   return h;
+}
+Handle<SceneObject>& pressed(int pointer) {
+  return pressedList()[static_cast<size_t>(std::clamp(pointer, 0, Input::kMaxPointers - 1))];
 }
 
 template <class F>
@@ -32,15 +39,15 @@ void tap(SceneObject& obj) {
 
 }  // namespace
 
-void WidgetEvents::press(SceneObject& obj) {
+void WidgetEvents::press(SceneObject& obj, int pointer) {
   if (InputField* f = InputField::focused(); f && &f->gameObject() != &obj) f->endEdit(true);
-  pressed().set(&obj);
+  pressed(pointer).set(&obj);
   deliver(obj, "onPointerDown", [](Component& c) { c.onPointerDown(); });
 }
 
-void WidgetEvents::release(SceneObject& obj) {
-  bool wasPressed = pressed().get() == &obj;
-  pressed().reset();
+void WidgetEvents::release(SceneObject& obj, int pointer) {
+  bool wasPressed = pressed(pointer).get() == &obj;
+  pressed(pointer).reset();
   deliver(obj, "onPointerUp", [](Component& c) { c.onPointerUp(); });
   if (wasPressed && obj.activeInHierarchy()) tap(obj);
 }
@@ -50,15 +57,22 @@ void WidgetEvents::click(SceneObject& obj) {
   release(obj);
 }
 
-void WidgetEvents::pointerUp(SceneObject* under) {
-  SceneObject* down = pressed().get();
+void WidgetEvents::pointerUp(SceneObject* under, int pointer) {
+  SceneObject* down = pressed(pointer).get();
   if (down && down != under) {
     // The finger slid off: the pressed widget hears the release, and nothing is clicked.
-    pressed().reset();
+    pressed(pointer).reset();
     deliver(*down, "onPointerUp", [](Component& c) { c.onPointerUp(); });
     return;
   }
-  if (under) release(*under);
+  if (under) release(*under, pointer);
+}
+
+int WidgetEvents::pointerOn(const SceneObject& obj) {
+  auto& list = pressedList();
+  for (size_t i = 0; i < list.size(); ++i)
+    if (list[i].get() == &obj) return static_cast<int>(i);
+  return -1;
 }
 
 Widget* WidgetEvents::widgetAt(Scene& scene, float x, float y, int screenWidth, int screenHeight) {
@@ -72,6 +86,8 @@ Widget* WidgetEvents::widgetAt(Scene& scene, float x, float y, int screenWidth, 
   return top;
 }
 
-void WidgetEvents::reset() { pressed().reset(); }
+void WidgetEvents::reset() {
+  for (auto& h : pressedList()) h.reset();
+}
 
 }  // namespace lapline

@@ -12,12 +12,17 @@ namespace lapline {
 // input field ends its edit (committing).
 class WidgetEvents {
  public:
-  static void press(SceneObject& obj);
-  static void release(SceneObject& obj);
+  // Each pointer (Input's ids: 0 the mouse or a script, 1 … fingers) holds its own widget, so
+  // two fingers press two widgets at once.
+  static void press(SceneObject& obj, int pointer = 0);
+  static void release(SceneObject& obj, int pointer = 0);
   // Press and release, as a tap.
   static void click(SceneObject& obj);
   // A pointer went up over `under` (null: over no widget), as the window reports it.
-  static void pointerUp(SceneObject* under);
+  static void pointerUp(SceneObject* under, int pointer = 0);
+  // Whether some pointer holds the object, and which (-1: none).
+  static bool isPressed(const SceneObject& obj) { return pointerOn(obj) >= 0; }
+  static int pointerOn(const SceneObject& obj);
   // The topmost widget under a screen point, or null.
   static Widget* widgetAt(Scene& scene, float x, float y, int screenWidth, int screenHeight);
   // Forget the pressed object (a new scene).

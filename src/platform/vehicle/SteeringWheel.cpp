@@ -8,7 +8,9 @@
 #include "platform/scene/Engine.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/TypeRegistry.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Widget.h"
+#include "platform/ui/WidgetEvents.h"
 
 namespace lapline {
 
@@ -18,7 +20,9 @@ bool SteeringWheel::pointerAngle(float& degrees) const {
   Engine* e = Engine::instance();
   if (!widget || !e) return false;
   UiRect r = widget->screenRect(e->config().screenWidth, e->config().screenHeight);
-  Vector3 p = Input::pointerPosition();
+  // The finger that holds the wheel, not whichever touched the screen first.
+  int id = WidgetEvents::pointerOn(gameObject());
+  Vector3 p = Input::pointer(id >= 0 ? id : 0).position;
   float dx = p.x - (r.x + r.w * 0.5f), dy = p.y - (r.y + r.h * 0.5f);
   if (dx * dx + dy * dy < 1.0f) return false;  // on the hub the angle means nothing
   degrees = std::atan2(dx, -dy) * 180.0f / 3.14159265f;
@@ -36,7 +40,15 @@ void SteeringWheel::onDisable() {
   angle_ = 0;
 }
 
-void SteeringWheel::dragBy(float degrees) { angle_ = std::clamp(angle_ + degrees, -maxAngle, maxAngle); }
+void SteeringWheel::dragBy(float degrees) {
+  angle_ = std::clamp(angle_ + degrees, -maxAngle, maxAngle);
+  showAngle();
+}
+
+// The wheel's picture turns with it.
+void SteeringWheel::showAngle() {
+  if (auto* img = gameObject().getComponent<Image>()) img->rotation = angle_;
+}
 
 void SteeringWheel::onFrame() {
   if (held_) {
@@ -50,6 +62,7 @@ void SteeringWheel::onFrame() {
   }
   float back = returnSpeed * Time::frameTime();
   angle_ = std::fabs(angle_) <= back ? 0.0f : angle_ - std::copysign(back, angle_);
+  showAngle();
 }
 
 LAPLINE_REGISTER_TYPE(SteeringWheel) {

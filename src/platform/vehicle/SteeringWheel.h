@@ -25,6 +25,7 @@ class SteeringWheel : public Component {
 
  private:
   bool pointerAngle(float& degrees) const;
+  void showAngle();
   float angle_ = 0;
   float lastPointer_ = 0;
   bool held_ = false;

@@ -1,0 +1,144 @@
+// The widgets drawn for real into an offscreen GL context and read back as pixels.
+#include "platform/window/WidgetLayerRenderer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "platform/ui/Button.h"
+#include "platform/ui/UiTheme.h"
+#include "support/OffscreenGl.h"
+#include "support/TestWorld.h"
+
+namespace lapline {
+namespace {
+
+constexpr int W = 1280, H = 720;
+
+struct Drawn {
+  std::vector<unsigned char> px;
+  test::OffscreenGl::Rgba at(int x, int y) const { return test::OffscreenGl::at(px, W, x, y); }
+};
+
+class WidgetLayerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    UiTheme::setCurrent(UiTheme{});
+    gl_ = std::make_unique<test::OffscreenGl>(W, H);
+    if (!gl_->ok()) GTEST_SKIP() << "no offscreen GL: " << gl_->error();
+    ASSERT_TRUE(renderer_.init());
+  }
+  void TearDown() override { renderer_.shutdown(); }
+  Drawn draw(Scene& s) {
+    gl_->clear(0, 0, 0);
+    renderer_.render(&s, W, H, 0.1);
+    if (const char* dir = std::getenv("LAPLINE_WIDGET_SHOTS"))
+      gl_->writePng(std::string(dir) + "/" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".png");
+    return {gl_->read()};
+  }
+  std::unique_ptr<test::OffscreenGl> gl_;
+  WidgetLayerRenderer renderer_;
+};
+
+using test::OffscreenGl;
+
+int near(int a, int b) { return std::abs(a - b) <= 12; }
+
+TEST_F(WidgetLayerTest, ButtonsShowTheThemeAndADisabledOneLooksDisabled) {
+  test::TestWorld w;
+  Scene& s = w.loadText(R"({"objects": [
+    {"name": "Go", "components": [{"type": "Image", "rect": [100, 100, 300, 80], "sprite": "buttonPrimary"}, {"type": "Button"}],
+     "children": [{"name": "Label", "components": [{"type": "Text", "rect": [0, 0, 300, 80], "text": "Go"}]}]},
+    {"name": "Off", "components": [{"type": "Image", "rect": [500, 100, 300, 80], "sprite": "buttonPrimary"}, {"type": "Button", "interactable": false}],
+     "children": [{"name": "Label", "components": [{"type": "Text", "rect": [0, 0, 300, 80], "text": "WWWW"}]}]}]})");
+  Drawn d = draw(s);
+  const Color a = UiTheme::current().accent;
+  auto go = d.at(120, 140);  // inside the button, clear of its label
+  EXPECT_TRUE(near(go.r, int(a.r * 255)) && near(go.g, int(a.g * 255)) && near(go.b, int(a.b * 255)))
+      << go.r << "," << go.g << "," << go.b;
+  // The disabled one is a faint surface, not the accent, and its label is dim.
+  auto off = d.at(520, 140);
+  EXPECT_LT(off.b, 40);
+  int brightest = 0;
+  for (int y = 100; y < 180; ++y)
+    for (int x = 500; x < 800; ++x) brightest = std::max(brightest, d.at(x, y).g);
+  EXPECT_GT(brightest, 40);   // the label is there
+  EXPECT_LT(brightest, 140);  // but muted
+  // Corners are rounded: the very corner pixel stays background.
+  EXPECT_LT(d.at(100, 100).b, 60);
+}
+
+TEST_F(WidgetLayerTest, TextStaysInsideItsRectangle) {
+  test::TestWorld w;
+  struct Row {
+    const char* text;
+    float x, y, wd, ht;
+    int size;
+  };
+  // A long line in a short box (shrinks, then ellipsis), a paragraph in a tall box (wraps).
+  const Row rows[] = {
+      {"Win the qualifying race to open more tracks, then come back", 100, 100, 260, 40, 28},
+      {"Hey Sam, I was told you would come. Here, take my car: there is a qualifying race on the beginner's track.",
+       100, 300, 420, 200, 32},
+  };
+  for (const Row& r : rows) {
+    std::string json = R"({"objects": [{"name": "L", "components": [{"type": "Text", "rect": [)" + std::to_string(r.x) + "," +
+                       std::to_string(r.y) + "," + std::to_string(r.wd) + "," + std::to_string(r.ht) + R"(], "fontSize": )" +
+                       std::to_string(r.size) + R"(, "text": ")" + r.text + R"("}]}]})";
+    Scene& s = w.loadText(json);
+    Drawn d = draw(s);
+    int inside = 0, outside = 0;
+    for (int y = 0; y < H; ++y)
+      for (int x = 0; x < W; ++x) {
+        if (d.at(x, y).r < 100) continue;
+        bool in = x >= r.x - 1 && x <= r.x + r.wd + 1 && y >= r.y - 1 && y <= r.y + r.ht + 3;
+        (in ? inside : outside)++;
+      }
+    EXPECT_GT(inside, 200) << r.text;
+    EXPECT_EQ(outside, 0) << r.text;
+  }
+}
+
+TEST_F(WidgetLayerTest, AFillBarShowsItsFraction) {
+  test::TestWorld w;
+  Scene& s = w.loadText(R"({"objects": [
+    {"name": "Bar", "components": [{"type": "Image", "rect": [100, 300, 1000, 20], "color": "#ff0000", "fillAmount": 0.3}]}]})");
+  Drawn d = draw(s);
+  EXPECT_GT(d.at(100 + 150, 310).r, 240);  // well inside the filled 30 %
+  EXPECT_GT(d.at(100 + 295, 310).r, 240);
+  EXPECT_LT(d.at(100 + 310, 310).r, 90);   // just past it: the dim track
+  EXPECT_GT(d.at(100 + 600, 310).r, 30);
+  EXPECT_LT(d.at(100 + 600, 310).r, 90);
+}
+
+TEST_F(WidgetLayerTest, AnUnknownSpriteIsOneWarningAndAFlatRectangle) {
+  test::TestWorld w;
+  Scene& s = w.loadText(R"({"objects": [
+    {"name": "A", "components": [{"type": "Image", "rect": [100, 100, 200, 200], "sprite": "noSuchSprite", "color": "#00ff00"}]}]})");
+  draw(s);
+  Drawn d = draw(s);
+  EXPECT_GT(d.at(200, 200).g, 240);
+  int warnings = 0;
+  for (const auto& l : Log::capture().lines())
+    if (l.text.find("no sprite is named \"noSuchSprite\"") != std::string::npos) ++warnings;
+  EXPECT_EQ(warnings, 1);
+}
+
+TEST_F(WidgetLayerTest, AnUnreadableFontIsOneErrorAndTheBuiltInFont) {
+  UiTheme t;
+  t.fontBold = "/nonexistent/Bold.ttf";
+  UiTheme::setCurrent(t);
+  renderer_.shutdown();
+  ASSERT_TRUE(renderer_.init());
+  test::TestWorld w;
+  Scene& s = w.loadText(R"({"objects": [{"name": "L", "components": [{"type": "Text", "rect": [100, 100, 400, 80], "text": "123", "fontSize": 48}]}]})");
+  Drawn d = draw(s);
+  int lit = 0;
+  for (int y = 100; y < 180; ++y)
+    for (int x = 100; x < 500; ++x) lit += d.at(x, y).r > 128;
+  EXPECT_GT(lit, 50);
+  EXPECT_TRUE(w.loggedContaining("cannot read the font /nonexistent/Bold.ttf"));
+}
+
+}  // namespace
+}  // namespace lapline
