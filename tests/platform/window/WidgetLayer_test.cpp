@@ -140,5 +140,26 @@ TEST_F(WidgetLayerTest, AnUnreadableFontIsOneErrorAndTheBuiltInFont) {
   EXPECT_TRUE(w.loggedContaining("cannot read the font /nonexistent/Bold.ttf"));
 }
 
+// The shipped theme file reads without a message, and a damaged one keeps the defaults with
+// messages that name the file and the key.
+TEST(UiThemeTest, TheShippedThemeReadsCleanlyAndABadOneKeepsTheDefaults) {
+  EXPECT_EQ(UiTheme::load(std::string(LAPLINE_DEFAULT_ASSETS) + "/config/theme.json"), "");
+  test::TestWorld w;
+  std::string file = w.dataDir() + "/theme.json";
+  FILE* out = std::fopen(file.c_str(), "w");
+  std::fputs(R"({"accent": "nope", "cornerRadius": -3, "sparkle": 1, "fontBody": 20})", out);
+  std::fclose(out);
+  std::string m = UiTheme::load(file);
+  EXPECT_NE(m.find("\"accent\""), std::string::npos) << m;
+  EXPECT_NE(m.find("\"cornerRadius\""), std::string::npos) << m;
+  EXPECT_NE(m.find("unknown key \"sparkle\""), std::string::npos) << m;
+  EXPECT_EQ(UiTheme::current().accent, UiTheme{}.accent);
+  EXPECT_EQ(UiTheme::current().cornerRadius, 12);
+  EXPECT_EQ(UiTheme::current().fontBody, 20);
+  std::fclose(std::fopen(file.c_str(), "w"));  // empty
+  EXPECT_NE(UiTheme::load(file).find("not a JSON object"), std::string::npos);
+  UiTheme::setCurrent(UiTheme{});
+}
+
 }  // namespace
 }  // namespace lapline
