@@ -33,6 +33,9 @@ std::optional<int> parseCommandLine(int argc, char** argv, AppOptions& o) {
   cli.add_flag("--verbose", o.verbose, "every log line on stderr, not only warnings and errors");
   cli.add_option("--scenario", o.scenario, "run a scenario script (a file, or - for standard input)");
   cli.add_flag("--editor-overlay", o.editorOverlay, "draw the editor overlay in the window");
+  cli.add_option("--screenshot", o.screenshot, "write the last frame (see --frames, default 1) as a PNG, then quit");
+  cli.add_option("--fps", o.fps, "the window's frame-rate target where the display has no vsync (default 60)")
+      ->check(CLI::Range(1, 1000));
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -40,6 +43,11 @@ std::optional<int> parseCommandLine(int argc, char** argv, AppOptions& o) {
   }
   if (!size.empty() && !readSize(size, o)) {
     std::cerr << "lapline: --size takes WxH, e.g. 1280x720\n";
+    return 2;
+  }
+  o.sizeGiven = !size.empty();
+  if (!o.screenshot.empty() && (o.headless || !o.scenario.empty())) {
+    std::cerr << "lapline: --screenshot draws the game and cannot go with --headless or --scenario (a script uses its screenshot command)\n";
     return 2;
   }
   if (!o.scenario.empty()) o.headless = true;

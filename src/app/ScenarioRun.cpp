@@ -5,6 +5,7 @@
 
 #include "app/AppWays.h"
 #include "app/scenario/ScenarioRunner.h"
+#include "platform/window/WindowLoop.h"
 
 namespace lapline {
 namespace {
@@ -30,7 +31,9 @@ int runScenario(Engine& engine, const AppOptions& o) {
     text = readAll(in);
   }
   scenario::Runner runner(engine, std::cout, std::cerr);
-  return runner.run(text);
+  int code = runner.run(text);
+  releaseScreenshotWindow();
+  return code;
 }
 
 }  // namespace lapline

@@ -1,18 +1,17 @@
 // The window way: the game as a player sees it.
-#include <cstdlib>
 #include <iostream>
 
 #include "app/AppPrepare.h"
 #include "app/AppWays.h"
+#include "platform/window/GlWindow.h"
+#include "platform/window/WindowLoop.h"
 
 namespace lapline {
 
-std::string checkWindow(const AppOptions&) {
-  const char* display = std::getenv("DISPLAY");
-  const char* wayland = std::getenv("WAYLAND_DISPLAY");
-  if ((!display || !*display) && (!wayland || !*wayland))
-    return "no display found; to run without a window use: lapline --headless [--frames N]";
-  return {};
+std::string checkWindow(const AppOptions& o) {
+  // A screenshot needs no display: it renders offscreen.
+  if (!o.screenshot.empty() || displayAvailable()) return {};
+  return "no display found; to run without a window use: lapline --headless [--frames N]";
 }
 
 int runWindow(Engine& engine, const AppOptions& o) {
@@ -20,8 +19,16 @@ int runWindow(Engine& engine, const AppOptions& o) {
     std::cerr << "lapline: " << err << "\n";
     return 1;
   }
-  std::cerr << "lapline: this build has no window yet; run it with --headless\n";
-  return 2;
+  WindowRunOptions w;
+  w.width = o.width;
+  w.height = o.height;
+  w.sizeGiven = o.sizeGiven;
+  w.screenshot = o.screenshot;
+  w.frames = o.frames;
+  w.fps = o.fps;
+  w.dataDir = o.dataDir;
+  w.assetsDir = o.assetsDir;
+  return runWindowLoop(engine, w);
 }
 
 }  // namespace lapline

@@ -7,10 +7,16 @@ namespace lapline {
 void RenderSettings::resetToDefaults() {
   flareStrength = kDefaultFlareStrength;
   ambientLight = kDefaultAmbientLight;
+  skyColor = kDefaultSkyColor;
+  horizonColor = kDefaultHorizonColor;
+  fogDistance = kDefaultFogDistance;
 }
 
 LAPLINE_REGISTER_VALUES(RenderSettings) {
-  values.value("flareStrength", &RenderSettings::flareStrength).value("ambientLight", &RenderSettings::ambientLight);
+  values.value("flareStrength", &RenderSettings::flareStrength).value("ambientLight", &RenderSettings::ambientLight)
+      .value("skyColor", &RenderSettings::skyColor)
+      .value("horizonColor", &RenderSettings::horizonColor)
+      .value("fogDistance", &RenderSettings::fogDistance);
 }
 
 }  // namespace lapline

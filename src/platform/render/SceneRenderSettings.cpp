@@ -7,11 +7,17 @@ namespace lapline {
 void SceneRenderSettings::onCreate() {
   RenderSettings::flareStrength = flareStrength;
   RenderSettings::ambientLight = ambientLight;
+  RenderSettings::skyColor = skyColor;
+  RenderSettings::horizonColor = horizonColor;
+  RenderSettings::fogDistance = fogDistance;
 }
 
 LAPLINE_REGISTER_TYPE(SceneRenderSettings) {
   type.field("flareStrength", &SceneRenderSettings::flareStrength)
-      .field("ambientLight", &SceneRenderSettings::ambientLight);
+      .field("ambientLight", &SceneRenderSettings::ambientLight)
+      .field("skyColor", &SceneRenderSettings::skyColor)
+      .field("horizonColor", &SceneRenderSettings::horizonColor)
+      .field("fogDistance", &SceneRenderSettings::fogDistance);
 }
 
 }  // namespace lapline

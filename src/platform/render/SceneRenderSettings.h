@@ -11,6 +11,9 @@ class SceneRenderSettings : public Component {
  public:
   float flareStrength = RenderSettings::kDefaultFlareStrength;
   Color ambientLight = RenderSettings::kDefaultAmbientLight;
+  Color skyColor = RenderSettings::kDefaultSkyColor;
+  Color horizonColor = RenderSettings::kDefaultHorizonColor;
+  float fogDistance = RenderSettings::kDefaultFogDistance;
 
   void onCreate() override;
 };

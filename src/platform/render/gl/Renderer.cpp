@@ -1,0 +1,1126 @@
+#include "platform/render/gl/Renderer.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+#include <stb_easy_font.h>
+#include <stb_image_write.h>
+
+#include "platform/core/LayerTable.h"
+#include "platform/core/Log.h"
+#include "platform/render/BlurEffect.h"
+#include "platform/render/Camera.h"
+#include "platform/render/EditorDraw.h"
+#include "platform/render/Light.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/ModelLibrary.h"
+#include "platform/render/MotionBlur.h"
+#include "platform/render/RenderSettings.h"
+#include "platform/render/RenderTargets.h"
+#include "platform/render/WorldText.h"
+#include "platform/render/gl/Shaders.h"
+#include "platform/scene/Scene.h"
+#include "platform/scene/SceneObject.h"
+
+namespace lapline::gl {
+namespace {
+
+constexpr int kShadowSize = 1024;
+constexpr float kShadowHalfSize = 24.0f;    // world units around the cars near the camera
+constexpr float kShadowReach = 70.0f;       // casters farther than this from the camera cast none
+constexpr float kShadowDepth = 120.0f;      // light-space depth range
+constexpr int kTargetTextureSize = 256;
+constexpr int kMaxPointLights = 8;
+constexpr float kSunScale = 3.2f;           // linear sun radiance per unit of Light.intensity
+constexpr float kMaxMotionBlur = 0.92f;
+
+struct Vertex {
+  float px, py, pz, nx, ny, nz, r, g, b, a;
+};
+
+struct CpuMesh {
+  std::vector<Vertex> vertices;
+  std::vector<uint32_t> indices;
+};
+
+struct GpuMesh {
+  GLuint vao = 0, vbo = 0, ebo = 0;
+  GLsizei count = 0;
+  Vector3 bmin, bmax;
+  bool cwFront = true;  // faces whose numeric cross product is the outward normal
+};
+
+float linear(float c) { return srgbToLinear(std::clamp(c, 0.0f, 1.0f)); }
+Vector3 linearRgb(const Color& c) { return {linear(c.r), linear(c.g), linear(c.b)}; }
+
+// The linear radiance that the tone map turns into this display (sRGB) colour, so that sky
+// and fog colours show as designers wrote them.
+Vector3 untonemapped(const Color& c) {
+  auto inv = [](float srgb) {
+    float t = std::min(linear(srgb), 0.97f);
+    const float a = 2.51f, b = 0.03f, cc = 2.43f, d = 0.59f, e = 0.14f;
+    float qa = t * cc - a, qb = t * d - b, qc = t * e;
+    float disc = std::max(qb * qb - 4 * qa * qc, 0.0f);
+    return std::max((-qb - std::sqrt(disc)) / (2 * qa), 0.0f);
+  };
+  return {inv(c.r), inv(c.g), inv(c.b)};
+}
+
+// --- built-in shapes (the unit sizes of the usual engine primitives) ---
+
+void addQuadFace(CpuMesh& m, Vector3 c, Vector3 u, Vector3 v, Vector3 n) {
+  uint32_t base = static_cast<uint32_t>(m.vertices.size());
+  Vector3 p[4] = {c - u - v, c + u - v, c + u + v, c - u + v};
+  for (auto& q : p) m.vertices.push_back({q.x, q.y, q.z, n.x, n.y, n.z, 1, 1, 1, 1});
+  // Wound so that cross(b - a, c - a) is the outward normal.
+  bool outward = Vector3::dot(Vector3::cross(p[1] - p[0], p[2] - p[0]), n) > 0;
+  if (outward)
+    m.indices.insert(m.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+  else
+    m.indices.insert(m.indices.end(), {base, base + 2, base + 1, base, base + 3, base + 2});
+}
+
+CpuMesh makeCube() {
+  CpuMesh m;
+  const Vector3 ax[3] = {Vector3::right(), Vector3::up(), Vector3::forward()};
+  for (int a = 0; a < 3; ++a)
+    for (int s = -1; s <= 1; s += 2) {
+      Vector3 n = ax[a] * static_cast<float>(s);
+      addQuadFace(m, n * 0.5f, ax[(a + 1) % 3] * 0.5f, ax[(a + 2) % 3] * 0.5f, n);
+    }
+  return m;
+}
+
+CpuMesh makePlane() {  // 10 × 10 in XZ, facing up, in 10 × 10 cells so fog and lights vary
+  CpuMesh m;
+  const int n = 10;
+  for (int z = 0; z <= n; ++z)
+    for (int x = 0; x <= n; ++x)
+      m.vertices.push_back({-5.0f + x, 0, -5.0f + z, 0, 1, 0, 1, 1, 1, 1});
+  for (int z = 0; z < n; ++z)
+    for (int x = 0; x < n; ++x) {
+      uint32_t a = z * (n + 1) + x, b = a + 1, c = a + n + 1, d = c + 1;
+      // cross((b - a), (d - a)) with b along +X and d along +X+Z points down: wind a, c, d.
+      m.indices.insert(m.indices.end(), {a, c, d, a, d, b});
+    }
+  return m;
+}
+
+CpuMesh makeQuad() {  // 1 × 1 in XY, facing −Z (seen from in front of the object)
+  CpuMesh m;
+  addQuadFace(m, {0, 0, 0}, {0.5f, 0, 0}, {0, 0.5f, 0}, Vector3::back());
+  return m;
+}
+
+CpuMesh makeSphere() {  // diameter 1
+  CpuMesh m;
+  const int rings = 14, segs = 24;
+  for (int r = 0; r <= rings; ++r) {
+    float th = 3.14159265f * r / rings;
+    for (int s = 0; s <= segs; ++s) {
+      float ph = 6.2831853f * s / segs;
+      Vector3 n(std::sin(th) * std::cos(ph), std::cos(th), std::sin(th) * std::sin(ph));
+      m.vertices.push_back({n.x * 0.5f, n.y * 0.5f, n.z * 0.5f, n.x, n.y, n.z, 1, 1, 1, 1});
+    }
+  }
+  for (int r = 0; r < rings; ++r)
+    for (int s = 0; s < segs; ++s) {
+      uint32_t a = r * (segs + 1) + s, b = a + 1, c = a + segs + 1, d = c + 1;
+      m.indices.insert(m.indices.end(), {a, b, d, a, d, c});
+    }
+  return m;
+}
+
+CpuMesh makeCylinder() {  // radius 0.5, height 2 along Y
+  CpuMesh m;
+  const int segs = 24;
+  for (int s = 0; s <= segs; ++s) {
+    float ph = 6.2831853f * s / segs;
+    float c = std::cos(ph), sn = std::sin(ph);
+    m.vertices.push_back({c * 0.5f, -1, sn * 0.5f, c, 0, sn, 1, 1, 1, 1});
+    m.vertices.push_back({c * 0.5f, 1, sn * 0.5f, c, 0, sn, 1, 1, 1, 1});
+  }
+  for (int s = 0; s < segs; ++s) {
+    uint32_t a = s * 2, b = a + 1, c = a + 2, d = a + 3;
+    m.indices.insert(m.indices.end(), {a, b, d, a, d, c});
+  }
+  for (int cap = -1; cap <= 1; cap += 2) {
+    uint32_t centre = static_cast<uint32_t>(m.vertices.size());
+    float y = static_cast<float>(cap);
+    m.vertices.push_back({0, y, 0, 0, y, 0, 1, 1, 1, 1});
+    for (int s = 0; s <= segs; ++s) {
+      float ph = 6.2831853f * s / segs;
+      m.vertices.push_back({std::cos(ph) * 0.5f, y, std::sin(ph) * 0.5f, 0, y, 0, 1, 1, 1, 1});
+    }
+    for (int s = 0; s < segs; ++s) {
+      uint32_t a = centre + 1 + s, b = a + 1;
+      if (cap > 0)
+        m.indices.insert(m.indices.end(), {centre, b, a});
+      else
+        m.indices.insert(m.indices.end(), {centre, a, b});
+    }
+  }
+  return m;
+}
+
+// Checks a mesh's winding against its normals: true when cross(b − a, c − a) mostly agrees
+// with the vertex normals (our convention), false when the file winds the other way.
+bool crossIsOutward(const std::vector<Vertex>& v, const std::vector<uint32_t>& idx) {
+  int agree = 0, disagree = 0;
+  size_t step = std::max<size_t>(3, (idx.size() / 3 / 64) * 3);
+  for (size_t i = 0; i + 2 < idx.size(); i += step) {
+    const Vertex &a = v[idx[i]], &b = v[idx[i + 1]], &c = v[idx[i + 2]];
+    Vector3 f = Vector3::cross({b.px - a.px, b.py - a.py, b.pz - a.pz}, {c.px - a.px, c.py - a.py, c.pz - a.pz});
+    Vector3 n{a.nx + b.nx + c.nx, a.ny + b.ny + c.ny, a.nz + b.nz + c.nz};
+    float d = Vector3::dot(f, n);
+    if (d > 0) ++agree;
+    if (d < 0) ++disagree;
+  }
+  return agree >= disagree;
+}
+
+GpuMesh upload(const CpuMesh& m) {
+  GpuMesh g;
+  if (m.vertices.empty() || m.indices.empty()) return g;
+  glGenVertexArrays(1, &g.vao);
+  glGenBuffers(1, &g.vbo);
+  glGenBuffers(1, &g.ebo);
+  glBindVertexArray(g.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.vertices.size() * sizeof(Vertex)), m.vertices.data(), GL_STATIC_DRAW);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.indices.size() * sizeof(uint32_t)), m.indices.data(), GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(0));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(12));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(24));
+  glBindVertexArray(0);
+  g.count = static_cast<GLsizei>(m.indices.size());
+  g.bmin = g.bmax = {m.vertices[0].px, m.vertices[0].py, m.vertices[0].pz};
+  for (const auto& v : m.vertices) {
+    g.bmin = {std::min(g.bmin.x, v.px), std::min(g.bmin.y, v.py), std::min(g.bmin.z, v.pz)};
+    g.bmax = {std::max(g.bmax.x, v.px), std::max(g.bmax.y, v.py), std::max(g.bmax.z, v.pz)};
+  }
+  g.cwFront = crossIsOutward(m.vertices, m.indices);
+  return g;
+}
+
+void destroy(GpuMesh& g) {
+  if (g.vao) glDeleteVertexArrays(1, &g.vao);
+  if (g.vbo) glDeleteBuffers(1, &g.vbo);
+  if (g.ebo) glDeleteBuffers(1, &g.ebo);
+  g = {};
+}
+
+struct Frustum {
+  float p[6][4];
+  explicit Frustum(const Mat4& vp) {
+    for (int i = 0; i < 3; ++i)
+      for (int s = 0; s < 2; ++s) {
+        float sign = s ? -1.0f : 1.0f;
+        float* q = p[i * 2 + s];
+        for (int c = 0; c < 4; ++c) q[c] = vp.at(3, c) + sign * vp.at(i, c);
+      }
+  }
+  bool overlaps(const Vector3& mn, const Vector3& mx) const {
+    for (const auto& q : p) {
+      Vector3 v{q[0] >= 0 ? mx.x : mn.x, q[1] >= 0 ? mx.y : mn.y, q[2] >= 0 ? mx.z : mn.z};
+      if (q[0] * v.x + q[1] * v.y + q[2] * v.z + q[3] < 0) return false;
+    }
+    return true;
+  }
+};
+
+void worldBounds(const Mat4& m, const Vector3& mn, const Vector3& mx, Vector3& omn, Vector3& omx) {
+  Vector3 c = m.point((mn + mx) * 0.5f);
+  Vector3 e = (mx - mn) * 0.5f;
+  Vector3 r{std::fabs(m.at(0, 0)) * e.x + std::fabs(m.at(0, 1)) * e.y + std::fabs(m.at(0, 2)) * e.z,
+            std::fabs(m.at(1, 0)) * e.x + std::fabs(m.at(1, 1)) * e.y + std::fabs(m.at(1, 2)) * e.z,
+            std::fabs(m.at(2, 0)) * e.x + std::fabs(m.at(2, 1)) * e.y + std::fabs(m.at(2, 2)) * e.z};
+  omn = c - r;
+  omx = c + r;
+}
+
+// The inverse transpose of the upper 3 × 3, column-major, for normals under any scale.
+void normalMatrix(const Mat4& m, float out[9]) {
+  float a = m.at(0, 0), b = m.at(0, 1), c = m.at(0, 2);
+  float d = m.at(1, 0), e = m.at(1, 1), f = m.at(1, 2);
+  float g = m.at(2, 0), h = m.at(2, 1), i = m.at(2, 2);
+  float A = e * i - f * h, B = -(d * i - f * g), C = d * h - e * g;
+  float D = -(b * i - c * h), E = a * i - c * g, F = -(a * h - b * g);
+  float G = b * f - c * e, H = -(a * f - c * d), I = a * e - b * d;
+  float det = a * A + b * B + c * C;
+  if (std::fabs(det) < 1e-12f) det = 1e-12f;
+  // inverse = adj / det; its transpose has rows A B C / D E F / G H I.
+  float inv = 1.0f / det;
+  out[0] = A * inv; out[1] = B * inv; out[2] = C * inv;
+  out[3] = D * inv; out[4] = E * inv; out[5] = F * inv;
+  out[6] = G * inv; out[7] = H * inv; out[8] = I * inv;
+}
+
+struct Program {
+  GLuint id = 0;
+  std::unordered_map<std::string, GLint> loc;
+  GLint u(const char* name) {
+    auto it = loc.find(name);
+    if (it != loc.end()) return it->second;
+    GLint l = glGetUniformLocation(id, name);
+    loc.emplace(name, l);
+    return l;
+  }
+};
+
+struct RenderTexture {
+  GLuint fbo = 0, color = 0, depth = 0;
+  uint64_t frame = 0;  // the frame it was last drawn in
+};
+
+struct ColorTarget {
+  GLuint fbo = 0, color = 0, depth = 0;
+  int w = 0, h = 0;
+};
+
+void makeColorTarget(ColorTarget& t, int w, int h, bool withDepth) {
+  if (t.fbo && t.w == w && t.h == h) return;
+  if (t.fbo) glDeleteFramebuffers(1, &t.fbo);
+  if (t.color) glDeleteTextures(1, &t.color);
+  if (t.depth) glDeleteRenderbuffers(1, &t.depth);
+  t = {};
+  t.w = w;
+  t.h = h;
+  glGenTextures(1, &t.color);
+  glBindTexture(GL_TEXTURE_2D, t.color);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glGenFramebuffers(1, &t.fbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.color, 0);
+  if (withDepth) {
+    glGenRenderbuffers(1, &t.depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, t.depth);
+  }
+}
+
+void destroy(ColorTarget& t) {
+  if (t.fbo) glDeleteFramebuffers(1, &t.fbo);
+  if (t.color) glDeleteTextures(1, &t.color);
+  if (t.depth) glDeleteRenderbuffers(1, &t.depth);
+  t = {};
+}
+
+Renderer* gActive = nullptr;
+
+}  // namespace
+
+// --- the renderer's state ---
+
+struct Renderer::Impl {
+  struct ModelPart {
+    GpuMesh mesh;
+    int material = -1;
+  };
+  struct Model {
+    const ModelData* data = nullptr;
+    std::vector<ModelPart> parts;
+    bool hasPaintSlot = false;
+  };
+  // What a MeshRenderer's mesh name stands for, resolved once per name.
+  struct MeshEntry {
+    const GpuMesh* builtin = nullptr;
+    const Model* model = nullptr;
+    bool missing = false;
+  };
+  // One thing to draw this frame.
+  struct Item {
+    const GpuMesh* mesh;
+    Mat4 world;
+    Vector3 bmin, bmax;  // world
+    Material material;
+    int layer;
+    bool casts;
+  };
+  struct PointLight {
+    Vector3 pos;
+    float range;
+    Vector3 color;
+  };
+  struct CameraView {
+    Camera* camera;
+    Mat4 world;  // the camera object's pose (rotation and position only)
+    Vector3 pos, forward;
+    Quaternion rot;
+  };
+
+  std::string assetsDir;
+  Program lit, depth, sky, post, blur, flat;
+  GLuint emptyVao = 0;
+  GLuint lineVao = 0, lineVbo = 0;
+  std::map<std::string, GpuMesh> builtins;
+  GpuMesh fallbackCube;
+  std::unordered_map<std::string, MeshEntry> meshes;
+  std::unordered_map<std::string, std::unique_ptr<Model>> models;
+  std::set<std::string> warnedMaterials;
+  std::map<std::string, RenderTexture> targets;
+  ColorTarget scene, history[2], frame, blurA, blurB;
+  int historyIndex = 0;
+  bool historyValid = false;
+  GLuint shadowFbo = 0, shadowTex = 0;
+  uint64_t frameNumber = 0;
+
+  // Gathered each frame.
+  std::vector<Item> items;
+  std::vector<CameraView> cameras;
+  std::vector<PointLight> points;
+  std::vector<std::pair<const WorldText*, Mat4>> texts;
+  bool haveSun = false;
+  Vector3 sunToward{0.3f, 0.75f, -0.5f};  // direction toward the sun
+  Vector3 sunColor{2.5f, 2.3f, 2.0f};
+  Mat4 shadowMatrix;
+  bool shadowOn = false;
+
+  int roadLayer = 9, terrainLayer = 10, minimapLayer = 12;
+
+  FrameStats* stats = nullptr;
+
+  bool init(std::string& error);
+  void release();
+  const MeshEntry& resolveMesh(const std::string& name);
+  const Model* loadModel(const std::string& name);
+  Material materialFor(const MeshRenderer& mr, const ModelMaterial* own);
+  void gather(Scene& s);
+  void gatherObject(SceneObject& o, const Mat4& parent);
+  void renderShadows(const Vector3& camPos);
+  void drawItems(const Mat4& vp, const Vector3& camPos, const Camera& cam, bool flatPass, const Frustum& fr);
+  void drawSky(const Mat4& vp, const Vector3& camPos);
+  void drawTexts(const Mat4& vp);
+  void drawEditor(const Mat4& vp);
+  void drawLines(const std::vector<Vertex>& verts, GLenum mode, const Mat4& vp);
+  void postProcess(const CameraView* effects, const Mat4& vp, int w, int h);
+  void setLitFrameUniforms(const Vector3& camPos, float farPlane, const Mat4& vp, bool flatPass);
+};
+
+bool Renderer::Impl::init(std::string& error) {
+  struct {
+    Program* p;
+    const char* name;
+  } progs[] = {{&lit, "lit"}, {&depth, "depth"}, {&sky, "sky"}, {&post, "post"}, {&blur, "blur"}, {&flat, "flat"}};
+  for (auto& p : progs) {
+    p.p->id = buildProgram(*findShaderProgram(p.name), GlslDialect::Core330, error);
+    if (!p.p->id) return false;
+  }
+  glGenVertexArrays(1, &emptyVao);
+  glGenVertexArrays(1, &lineVao);
+  glGenBuffers(1, &lineVbo);
+  glBindVertexArray(lineVao);
+  glBindBuffer(GL_ARRAY_BUFFER, lineVbo);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(0));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(24));
+  glBindVertexArray(0);
+
+  builtins["cube"] = upload(makeCube());
+  builtins["sphere"] = upload(makeSphere());
+  builtins["cylinder"] = upload(makeCylinder());
+  builtins["plane"] = upload(makePlane());
+  builtins["quad"] = upload(makeQuad());
+  fallbackCube = builtins["cube"];
+
+  glGenTextures(1, &shadowTex);
+  glBindTexture(GL_TEXTURE_2D, shadowTex);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+  glGenFramebuffers(1, &shadowFbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex, 0);
+  GLenum none = GL_NONE;
+  glDrawBuffers(1, &none);
+  glReadBuffer(GL_NONE);
+  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+    error = "the shadow map frame buffer is incomplete";
+    return false;
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+
+  for (auto err : MaterialTable::load(assetsDir)) Log::error(err);
+  return true;
+}
+
+void Renderer::Impl::release() {
+  for (auto& [n, m] : builtins) destroy(m);
+  builtins.clear();
+  for (auto& [n, m] : models)
+    if (m)
+      for (auto& p : m->parts) destroy(p.mesh);
+  models.clear();
+  for (Program* p : {&lit, &depth, &sky, &post, &blur, &flat})
+    if (p->id) glDeleteProgram(p->id);
+  for (auto& [n, t] : targets) {
+    glDeleteFramebuffers(1, &t.fbo);
+    glDeleteTextures(1, &t.color);
+    glDeleteRenderbuffers(1, &t.depth);
+  }
+  targets.clear();
+  for (ColorTarget* t : {&scene, &history[0], &history[1], &frame, &blurA, &blurB}) destroy(*t);
+  if (shadowFbo) glDeleteFramebuffers(1, &shadowFbo);
+  if (shadowTex) glDeleteTextures(1, &shadowTex);
+  if (emptyVao) glDeleteVertexArrays(1, &emptyVao);
+  if (lineVao) glDeleteVertexArrays(1, &lineVao);
+  if (lineVbo) glDeleteBuffers(1, &lineVbo);
+}
+
+const Renderer::Impl::Model* Renderer::Impl::loadModel(const std::string& name) {
+  auto it = models.find(name);
+  if (it != models.end()) return it->second.get();
+  std::unique_ptr<Model> m;
+  if (const ModelData* data = ModelLibrary::get(name)) {
+    m = std::make_unique<Model>();
+    m->data = data;
+    for (const auto& mat : data->materials)
+      if (mat.name == "paint") m->hasPaintSlot = true;
+    for (const ModelMesh& mesh : data->meshes) {
+      CpuMesh cpu;
+      cpu.vertices.reserve(mesh.positions.size());
+      for (size_t i = 0; i < mesh.positions.size(); ++i) {
+        Vector3 p = mesh.positions[i];
+        Vector3 n = i < mesh.normals.size() ? mesh.normals[i] : Vector3::up();
+        Color c = i < mesh.colors.size() ? mesh.colors[i] : Color::white();
+        cpu.vertices.push_back({p.x, p.y, p.z, n.x, n.y, n.z, c.r, c.g, c.b, c.a});
+      }
+      cpu.indices.reserve(mesh.indices.size());
+      for (uint32_t ix : mesh.indices)
+        if (ix < mesh.positions.size()) cpu.indices.push_back(ix);
+      cpu.indices.resize(cpu.indices.size() - cpu.indices.size() % 3);
+      ModelPart part;
+      part.mesh = upload(cpu);
+      part.material = mesh.material;
+      if (part.mesh.vao) m->parts.push_back(part);
+    }
+  }
+  const Model* out = m.get();
+  models[name] = std::move(m);
+  return out;
+}
+
+const Renderer::Impl::MeshEntry& Renderer::Impl::resolveMesh(const std::string& name) {
+  auto it = meshes.find(name);
+  if (it != meshes.end()) return it->second;
+  MeshEntry e;
+  if (auto b = builtins.find(name); b != builtins.end()) {
+    e.builtin = &b->second;
+  } else if (name.ends_with(".glb") || name.ends_with(".gltf")) {
+    e.model = loadModel(name);  // a model that cannot be read was logged by the library: draws nothing
+  } else {
+    Log::warning("mesh '" + name + "' is neither a built-in shape nor a model (.glb, .gltf); drawn in magenta");
+    e.missing = true;
+  }
+  return meshes.emplace(name, e).first->second;
+}
+
+Material Renderer::Impl::materialFor(const MeshRenderer& mr, const ModelMaterial* own) {
+  auto fromTable = [&](const std::string& name) -> Material {
+    if (const Material* m = MaterialTable::find(name)) return *m;
+    if (warnedMaterials.insert(name).second)
+      Log::warning("material '" + name + "' is not in the material table; drawn in magenta");
+    return MaterialTable::missing();
+  };
+  Material m;
+  bool overrides = mr.material.isSet() && (!own || own->name == "paint" || own->name.empty());
+  if (overrides) {
+    m = fromTable(mr.material.name);
+  } else if (own) {
+    if (const Material* t = MaterialTable::find(own->name)) {
+      m = *t;
+    } else {
+      m.baseColor = own->baseColor;
+      m.roughness = own->roughness;
+      m.metallic = own->metallic;
+      m.emissive = own->emissive;
+      m.doubleSided = own->doubleSided;
+      m.transparent = own->transparent;
+    }
+  } else if (mr.material.isSet()) {
+    m = fromTable(mr.material.name);
+  } else {
+    m.baseColor = Color::white();
+    m.roughness = 0.6f;
+  }
+  Vector3 tint = linearRgb(mr.color);
+  m.baseColor = {m.baseColor.r * tint.x, m.baseColor.g * tint.y, m.baseColor.b * tint.z, m.baseColor.a * mr.color.a};
+  return m;
+}
+
+void Renderer::Impl::gatherObject(SceneObject& o, const Mat4& parent) {
+  if (!o.activeSelf() || o.destroyed()) return;
+  const Transform& t = o.transform();
+  Mat4 world = parent * Mat4::trs(t.localPosition(), t.localRotation(), t.localScale());
+  for (const auto& cptr : o.components()) {
+    Component* c = cptr.get();
+    if (c->destroyed() || !c->enabled()) continue;
+    if (auto* mr = dynamic_cast<MeshRenderer*>(c)) {
+      if (!mr->mesh.isSet()) continue;
+      const MeshEntry& e = resolveMesh(mr->mesh.name);
+      bool casts = mr->castShadows && o.layer() != roadLayer && o.layer() != terrainLayer && o.layer() != minimapLayer;
+      auto add = [&](const GpuMesh* g, Material mat) {
+        Item it{g, world, {}, {}, mat, o.layer(), casts};
+        worldBounds(world, g->bmin, g->bmax, it.bmin, it.bmax);
+        items.push_back(it);
+      };
+      if (e.builtin) {
+        add(e.builtin, materialFor(*mr, nullptr));
+      } else if (e.missing) {
+        add(&fallbackCube, MaterialTable::missing());
+      } else if (e.model) {
+        for (const auto& part : e.model->parts) {
+          const ModelMaterial* own = part.material >= 0 && part.material < int(e.model->data->materials.size())
+                                         ? &e.model->data->materials[part.material]
+                                         : nullptr;
+          ModelMaterial unnamed;
+          if (!own) own = &unnamed;
+          Material mat;
+          if (mr->material.isSet() && (own->name == "paint" || !e.model->hasPaintSlot))
+            mat = materialFor(*mr, nullptr);
+          else {
+            MeshRenderer plain;
+            plain.color = mr->color;
+            mat = materialFor(plain, own);
+          }
+          add(&part.mesh, mat);
+        }
+      }
+    } else if (auto* cam = dynamic_cast<Camera*>(c)) {
+      CameraView v;
+      v.camera = cam;
+      v.pos = world.point(Vector3::zero());
+      v.rot = t.rotation();
+      v.forward = v.rot * Vector3::forward();
+      cameras.push_back(v);
+    } else if (auto* light = dynamic_cast<Light*>(c)) {
+      Vector3 col = linearRgb(light->color) * std::max(0.0f, light->intensity);
+      if (light->kind == Light::Kind::Directional) {
+        if (!haveSun) {
+          haveSun = true;
+          sunToward = -(t.rotation() * Vector3::forward()).normalized();
+          sunColor = Vector3(col.x * 1.0f, col.y * 0.95f, col.z * 0.88f) * kSunScale;
+        }
+      } else if (points.size() < 64) {
+        points.push_back({world.point(Vector3::zero()), std::max(light->range, 0.01f), col * 2.0f});
+      }
+    } else if (auto* text = dynamic_cast<WorldText*>(c)) {
+      if (!text->text.empty()) texts.emplace_back(text, world);
+    }
+  }
+  for (size_t i = 0; i < o.childCount(); ++i) gatherObject(*o.child(i), world);
+}
+
+void Renderer::Impl::gather(Scene& s) {
+  items.clear();
+  cameras.clear();
+  points.clear();
+  texts.clear();
+  haveSun = false;
+  sunToward = Quaternion::euler(50, -30, 0) * Vector3::back();
+  sunColor = Vector3(1.0f, 0.95f, 0.88f) * kSunScale;
+  auto layerOr = [](const char* name, int dflt) {
+    int l = LayerTable::nameToLayer(name);
+    return l >= 0 ? l : dflt;
+  };
+  roadLayer = layerOr("Road", 9);
+  terrainLayer = layerOr("Terrain", 10);
+  minimapLayer = layerOr("Minimap", 12);
+  for (const auto& root : s.roots()) gatherObject(*root, Mat4::identity());
+  std::stable_sort(cameras.begin(), cameras.end(),
+                   [](const CameraView& a, const CameraView& b) { return a.camera->depth < b.camera->depth; });
+}
+
+void Renderer::Impl::renderShadows(const Vector3& camPos) {
+  shadowOn = false;
+  // Centre on the casters near the camera (the cars), so the small map covers what matters.
+  Vector3 mn{1e9f, 1e9f, 1e9f}, mx{-1e9f, -1e9f, -1e9f};
+  int n = 0;
+  for (const Item& it : items) {
+    if (!it.casts) continue;
+    Vector3 c = (it.bmin + it.bmax) * 0.5f;
+    if ((c - camPos).sqrMagnitude() > kShadowReach * kShadowReach) continue;
+    mn = {std::min(mn.x, it.bmin.x), std::min(mn.y, it.bmin.y), std::min(mn.z, it.bmin.z)};
+    mx = {std::max(mx.x, it.bmax.x), std::max(mx.y, it.bmax.y), std::max(mx.z, it.bmax.z)};
+    ++n;
+  }
+  if (n == 0 || sunToward.y <= 0.02f) return;
+  Vector3 centre = (mn + mx) * 0.5f;
+  // Keep the box a fixed size and move it in whole texels of the map: the shadow's edges do
+  // not crawl as the cars and the camera move.
+  Vector3 f = -sunToward;
+  Quaternion rot = Quaternion::lookRotation(f, std::fabs(f.y) > 0.99f ? Vector3::forward() : Vector3::up());
+  Vector3 r = rot * Vector3::right(), u = rot * Vector3::up();
+  float texel = 2.0f * kShadowHalfSize / kShadowSize;
+  float cx = std::round(Vector3::dot(centre, r) / texel) * texel;
+  float cy = std::round(Vector3::dot(centre, u) / texel) * texel;
+  float cz = Vector3::dot(centre, f);
+  Vector3 snapped = r * cx + u * cy + f * cz;
+  Vector3 eye = snapped - f * (kShadowDepth * 0.5f);
+  Mat4 vp = Mat4::orthographic(kShadowHalfSize, 1.0f, 0.0f, kShadowDepth) * Mat4::view(eye, rot);
+  shadowMatrix = vp;
+
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+  glViewport(0, 0, kShadowSize, kShadowSize);
+  glEnable(GL_DEPTH_TEST);
+  glDepthMask(GL_TRUE);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  glDisable(GL_CULL_FACE);  // both faces: thin car parts still cast, and acne stays on the far side
+  glUseProgram(depth.id);
+  glUniformMatrix4fv(depth.u("uViewProj"), 1, GL_FALSE, vp.m);
+  Frustum fr(vp);
+  int casters = 0;
+  for (const Item& it : items) {
+    if (!it.casts || !fr.overlaps(it.bmin, it.bmax)) continue;
+    glUniformMatrix4fv(depth.u("uModel"), 1, GL_FALSE, it.world.m);
+    glBindVertexArray(it.mesh->vao);
+    glDrawElements(GL_TRIANGLES, it.mesh->count, GL_UNSIGNED_INT, nullptr);
+    ++stats->drawCalls;
+    stats->triangles += it.mesh->count / 3;
+    ++casters;
+  }
+  stats->shadowCasters = casters;
+  shadowOn = casters > 0;
+}
+
+void Renderer::Impl::setLitFrameUniforms(const Vector3& camPos, float farPlane, const Mat4& vp, bool flatPass) {
+  glUseProgram(lit.id);
+  glUniformMatrix4fv(lit.u("uViewProj"), 1, GL_FALSE, vp.m);
+  glUniform1f(lit.u("uUnlit"), flatPass ? 1.0f : 0.0f);
+  glUniform3f(lit.u("uSunDir"), sunToward.x, sunToward.y, sunToward.z);
+  glUniform3f(lit.u("uSunColor"), sunColor.x, sunColor.y, sunColor.z);
+  Vector3 amb = linearRgb(RenderSettings::ambientLight);
+  Vector3 skyLin = linearRgb(RenderSettings::skyColor);
+  Vector3 horizon = untonemapped(RenderSettings::horizonColor);
+  Vector3 skyAmb = skyLin * 0.55f + amb * 1.2f + Vector3(0.02f, 0.02f, 0.02f);
+  Vector3 groundAmb = Vector3(0.16f, 0.13f, 0.10f) + amb * 0.6f;
+  glUniform3f(lit.u("uSkyAmbient"), skyAmb.x, skyAmb.y, skyAmb.z);
+  glUniform3f(lit.u("uGroundAmbient"), groundAmb.x, groundAmb.y, groundAmb.z);
+  glUniform3f(lit.u("uCamPos"), camPos.x, camPos.y, camPos.z);
+  glUniform3f(lit.u("uFogColor"), horizon.x, horizon.y, horizon.z);
+  float fogDist = RenderSettings::fogDistance > 0 ? RenderSettings::fogDistance : farPlane * 0.45f;
+  glUniform1f(lit.u("uFogDensity"), 1.0f / std::max(fogDist, 1.0f));
+  glUniform1f(lit.u("uFar"), farPlane);
+  glUniform1f(lit.u("uShadowOn"), shadowOn && !flatPass ? 1.0f : 0.0f);
+  glUniformMatrix4fv(lit.u("uShadowMat"), 1, GL_FALSE, shadowMatrix.m);
+  glUniform1f(lit.u("uShadowTexel"), 1.0f / kShadowSize);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, shadowTex);
+  glUniform1i(lit.u("uShadowMap"), 0);
+
+  // The point lights nearest the camera.
+  std::vector<PointLight> near = points;
+  std::sort(near.begin(), near.end(), [&](const PointLight& a, const PointLight& b) {
+    return (a.pos - camPos).sqrMagnitude() - a.range * a.range < (b.pos - camPos).sqrMagnitude() - b.range * b.range;
+  });
+  int count = flatPass ? 0 : std::min<int>(kMaxPointLights, static_cast<int>(near.size()));
+  float pos[kMaxPointLights * 4] = {}, col[kMaxPointLights * 3] = {};
+  for (int i = 0; i < count; ++i) {
+    pos[i * 4] = near[i].pos.x;
+    pos[i * 4 + 1] = near[i].pos.y;
+    pos[i * 4 + 2] = near[i].pos.z;
+    pos[i * 4 + 3] = near[i].range;
+    col[i * 3] = near[i].color.x;
+    col[i * 3 + 1] = near[i].color.y;
+    col[i * 3 + 2] = near[i].color.z;
+  }
+  glUniform1i(lit.u("uPointCount"), count);
+  glUniform4fv(lit.u("uPointPos"), kMaxPointLights, pos);
+  glUniform3fv(lit.u("uPointColor"), kMaxPointLights, col);
+}
+
+void Renderer::Impl::drawItems(const Mat4& vp, const Vector3& camPos, const Camera& cam, bool flatPass, const Frustum& fr) {
+  setLitFrameUniforms(camPos, cam.farClipPlane, vp, flatPass);
+  std::vector<const Item*> transparent;
+  auto drawOne = [&](const Item& it) {
+    const Material& m = it.material;
+    glUniformMatrix4fv(lit.u("uModel"), 1, GL_FALSE, it.world.m);
+    float nm[9];
+    normalMatrix(it.world, nm);
+    glUniformMatrix3fv(lit.u("uNormalMat"), 1, GL_FALSE, nm);
+    glUniform4f(lit.u("uBase"), m.baseColor.r, m.baseColor.g, m.baseColor.b, m.baseColor.a);
+    glUniform3f(lit.u("uEmissive"), m.emissive.x, m.emissive.y, m.emissive.z);
+    glUniform4f(lit.u("uSurface"), m.roughness, m.metallic, m.clearcoat, m.noise);
+    glUniform1f(lit.u("uVertexColors"), m.vertexColors ? 1.0f : 0.0f);
+    if (m.doubleSided || flatPass) {
+      glDisable(GL_CULL_FACE);
+    } else {
+      glEnable(GL_CULL_FACE);
+      // A mirroring transform turns the winding over as seen on screen.
+      float det = it.world.at(0, 0) * (it.world.at(1, 1) * it.world.at(2, 2) - it.world.at(1, 2) * it.world.at(2, 1)) -
+                  it.world.at(0, 1) * (it.world.at(1, 0) * it.world.at(2, 2) - it.world.at(1, 2) * it.world.at(2, 0)) +
+                  it.world.at(0, 2) * (it.world.at(1, 0) * it.world.at(2, 1) - it.world.at(1, 1) * it.world.at(2, 0));
+      bool cw = it.mesh->cwFront != (det < 0);
+      glFrontFace(cw ? GL_CW : GL_CCW);
+    }
+    glBindVertexArray(it.mesh->vao);
+    glDrawElements(GL_TRIANGLES, it.mesh->count, GL_UNSIGNED_INT, nullptr);
+    ++stats->drawCalls;
+    stats->triangles += it.mesh->count / 3;
+  };
+  glEnable(GL_DEPTH_TEST);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  for (const Item& it : items) {
+    if (!cam.cullingMask.contains(it.layer)) continue;
+    if (!fr.overlaps(it.bmin, it.bmax)) continue;
+    if (it.material.transparent && !flatPass) {
+      transparent.push_back(&it);
+      continue;
+    }
+    drawOne(it);
+  }
+  if (!transparent.empty()) {
+    std::sort(transparent.begin(), transparent.end(), [&](const Item* a, const Item* b) {
+      return ((a->bmin + a->bmax) * 0.5f - camPos).sqrMagnitude() > ((b->bmin + b->bmax) * 0.5f - camPos).sqrMagnitude();
+    });
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    for (const Item* it : transparent) drawOne(*it);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+  }
+  glFrontFace(GL_CCW);
+  glDisable(GL_CULL_FACE);
+}
+
+void Renderer::Impl::drawSky(const Mat4& vp, const Vector3& camPos) {
+  glDisable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  glUseProgram(sky.id);
+  Mat4 inv = vp.inverse();
+  glUniformMatrix4fv(sky.u("uInvViewProj"), 1, GL_FALSE, inv.m);
+  glUniform3f(sky.u("uCamPos"), camPos.x, camPos.y, camPos.z);
+  Vector3 z = untonemapped(RenderSettings::skyColor), h = untonemapped(RenderSettings::horizonColor);
+  glUniform3f(sky.u("uZenith"), z.x, z.y, z.z);
+  glUniform3f(sky.u("uHorizon"), h.x, h.y, h.z);
+  glUniform3f(sky.u("uSunDir"), sunToward.x, sunToward.y, sunToward.z);
+  glUniform3f(sky.u("uSunColor"), sunColor.x, sunColor.y, sunColor.z);
+  glBindVertexArray(emptyVao);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  ++stats->drawCalls;
+  glDepthMask(GL_TRUE);
+  glEnable(GL_DEPTH_TEST);
+}
+
+void Renderer::Impl::drawLines(const std::vector<Vertex>& verts, GLenum mode, const Mat4& vp) {
+  if (verts.empty()) return;
+  glUseProgram(flat.id);
+  glUniformMatrix4fv(flat.u("uViewProj"), 1, GL_FALSE, vp.m);
+  glBindVertexArray(lineVao);
+  glBindBuffer(GL_ARRAY_BUFFER, lineVbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(Vertex)), verts.data(), GL_STREAM_DRAW);
+  glDrawArrays(mode, 0, static_cast<GLsizei>(verts.size()));
+  ++stats->drawCalls;
+}
+
+void Renderer::Impl::drawTexts(const Mat4& vp) {
+  if (texts.empty()) return;
+  std::vector<Vertex> tris;
+  static char buffer[64 * 1024];
+  for (const auto& [text, world] : texts) {
+    std::string s = text->text;
+    if (s.size() > 400) s.resize(400);
+    int quads = stb_easy_font_print(0, 0, s.data(), nullptr, buffer, sizeof buffer);
+    float w = static_cast<float>(stb_easy_font_width(s.data()));
+    float h = static_cast<float>(stb_easy_font_height(s.data()));
+    // stb's glyphs stand 7 units in a 12-unit line (one characterSize).
+    float k = text->characterSize / 12.0f;
+    int a = static_cast<int>(text->anchor);
+    float ax = (a % 3) * 0.5f * w, ay = (a / 3) * 0.5f * h;
+    Color c = text->color;
+    auto* v = reinterpret_cast<float*>(buffer);
+    for (int q = 0; q < quads; ++q) {
+      Vertex corner[4];
+      for (int i = 0; i < 4; ++i) {
+        float* p = v + (q * 4 + i) * 4;  // x, y, z, packed colour
+        Vector3 wp = world.point({(p[0] - ax) * k, (ay - p[1]) * k, 0});
+        corner[i] = {wp.x, wp.y, wp.z, 0, 0, 0, c.r, c.g, c.b, c.a};
+      }
+      tris.insert(tris.end(), {corner[0], corner[1], corner[2], corner[0], corner[2], corner[3]});
+    }
+  }
+  glDisable(GL_CULL_FACE);
+  drawLines(tris, GL_TRIANGLES, vp);
+}
+
+void Renderer::Impl::drawEditor(const Mat4& vp) {
+  std::vector<Vertex> lines;
+  auto push = [&](const Vector3& p, const Color& c) { lines.push_back({p.x, p.y, p.z, 0, 0, 0, c.r, c.g, c.b, c.a}); };
+  for (const EditorShape& s : EditorDraw::visible()) {
+    if (s.kind == EditorShape::Kind::Line) {
+      push(s.from, s.color);
+      push(s.to, s.color);
+      continue;
+    }
+    const int segs = 24;
+    for (int axis = 0; axis < 3; ++axis)
+      for (int i = 0; i < segs; ++i) {
+        float a0 = 6.2831853f * i / segs, a1 = 6.2831853f * (i + 1) / segs;
+        auto pt = [&](float a) {
+          float c = std::cos(a) * s.radius, sn = std::sin(a) * s.radius;
+          return s.from + (axis == 0 ? Vector3(0, c, sn) : axis == 1 ? Vector3(c, 0, sn) : Vector3(c, sn, 0));
+        };
+        push(pt(a0), s.color);
+        push(pt(a1), s.color);
+      }
+  }
+  glDisable(GL_DEPTH_TEST);
+  drawLines(lines, GL_LINES, vp);
+  glEnable(GL_DEPTH_TEST);
+}
+
+void Renderer::Impl::postProcess(const CameraView* effects, const Mat4& vp, int w, int h) {
+  GLuint source = scene.color;
+  bool blurOn = false;
+  float motion = 0.0f;
+  if (effects) {
+    SceneObject& o = effects->camera->gameObject();
+    if (auto* b = o.getComponent<BlurEffect>(); b && b->enabled()) {
+      blurOn = true;
+      int bw = std::max(1, w / 4), bh = std::max(1, h / 4);
+      makeColorTarget(blurA, bw, bh, false);
+      makeColorTarget(blurB, bw, bh, false);
+      glDisable(GL_DEPTH_TEST);
+      glUseProgram(blur.id);
+      glBindVertexArray(emptyVao);
+      glActiveTexture(GL_TEXTURE0);
+      glUniform1i(blur.u("uSource"), 0);
+      glViewport(0, 0, bw, bh);
+      GLuint src = scene.color;
+      ColorTarget* dst = &blurA;
+      int passes = std::clamp(b->iterations, 1, 8) + 1;
+      for (int i = 0; i < passes; ++i) {
+        glBindFramebuffer(GL_FRAMEBUFFER, dst->fbo);
+        glBindTexture(GL_TEXTURE_2D, src);
+        float off = (i == 0 ? 1.0f : (i + 0.5f) * std::max(b->blurSpread, 0.1f) * 2.0f);
+        float texW = i == 0 ? 1.0f / w : 1.0f / bw, texH = i == 0 ? 1.0f / h : 1.0f / bh;
+        glUniform2f(blur.u("uOffset"), off * texW * (i == 0 ? 2.0f : 1.0f), off * texH * (i == 0 ? 2.0f : 1.0f));
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        ++stats->drawCalls;
+        src = dst->color;
+        dst = dst == &blurA ? &blurB : &blurA;
+      }
+      source = src;
+    }
+    if (auto* mb = o.getComponent<MotionBlur>(); mb && mb->enabled())
+      motion = std::clamp(mb->blurAmount, 0.0f, kMaxMotionBlur);
+  }
+  if (!historyValid) motion = 0.0f;
+
+  int cur = historyIndex ^ 1;
+  makeColorTarget(history[cur], w, h, false);
+  glBindFramebuffer(GL_FRAMEBUFFER, history[cur].fbo);
+  glViewport(0, 0, w, h);
+  glDisable(GL_DEPTH_TEST);
+  glUseProgram(post.id);
+  glBindVertexArray(emptyVao);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, source);
+  glUniform1i(post.u("uScene"), 0);
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, history[historyIndex].color ? history[historyIndex].color : source);
+  glUniform1i(post.u("uHistory"), 1);
+  glActiveTexture(GL_TEXTURE0);
+  glUniform2f(post.u("uTexel"), 1.0f / w, 1.0f / h);
+  glUniform1f(post.u("uFxaa"), blurOn ? 0.0f : 1.0f);
+  glUniform1f(post.u("uMotion"), motion);
+
+  // Lens flare: from the sun's place on screen, fading out toward the edges.
+  float flare = 0.0f;
+  float sx = 0, sy = 0;
+  if (effects && !effects->camera->orthographic && RenderSettings::flareStrength > 0 && sunToward.y > -0.05f) {
+    Vector3 far = effects->pos + sunToward * 1000.0f;
+    float clip[4];
+    for (int r = 0; r < 4; ++r) clip[r] = vp.at(r, 0) * far.x + vp.at(r, 1) * far.y + vp.at(r, 2) * far.z + vp.at(r, 3);
+    if (clip[3] > 0) {
+      sx = clip[0] / clip[3] * 0.5f + 0.5f;
+      sy = clip[1] / clip[3] * 0.5f + 0.5f;
+      float edge = std::max(std::fabs(sx - 0.5f), std::fabs(sy - 0.5f)) * 2.0f;  // 1 at the screen's edge
+      flare = std::clamp(1.2f - edge, 0.0f, 1.0f) * std::min(RenderSettings::flareStrength, 4.0f);
+    }
+  }
+  glUniform4f(post.u("uFlare"), sx, sy, flare, static_cast<float>(w) / h);
+  glUniform3f(post.u("uFlareColor"), 1.0f, 0.9f, 0.7f);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  ++stats->drawCalls;
+  historyIndex = cur;
+  historyValid = true;
+
+  makeColorTarget(frame, w, h, true);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, history[cur].fbo);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, frame.fbo);
+  glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  glBindFramebuffer(GL_FRAMEBUFFER, frame.fbo);
+  glClear(GL_DEPTH_BUFFER_BIT);
+}
+
+// --- the public face ---
+
+Renderer::Renderer() : impl_(std::make_unique<Impl>()) { impl_->stats = &stats_; }
+
+Renderer::~Renderer() {
+  if (gActive == this) gActive = nullptr;
+  impl_->release();
+}
+
+std::unique_ptr<Renderer> Renderer::create(const std::string& assetsDir, std::string& error) {
+  std::unique_ptr<Renderer> r(new Renderer());
+  r->impl_->assetsDir = assetsDir;
+  if (!r->impl_->init(error)) return nullptr;
+  return r;
+}
+
+void Renderer::renderFrame(Scene* scene, int width, int height) {
+  Impl& d = *impl_;
+  stats_ = {};
+  ++d.frameNumber;
+  width = std::max(width, 1);
+  height = std::max(height, 1);
+  if (scene)
+    d.gather(*scene);
+  else
+    d.items.clear(), d.cameras.clear(), d.texts.clear(), d.points.clear();
+  stats_.cameras = static_cast<int>(d.cameras.size());
+
+  const Impl::CameraView* mainView = nullptr;
+  for (const auto& v : d.cameras)
+    if (!v.camera->targetTexture.isSet() && (!mainView || v.camera->gameObject().compareTag("MainCamera"))) mainView = &v;
+  d.shadowOn = false;
+  if (mainView) d.renderShadows(mainView->pos);
+
+  // Cameras into textures first (the minimap): flat colour, no sky, fog or shadow.
+  for (const auto& v : d.cameras) {
+    if (!v.camera->targetTexture.isSet()) continue;
+    const Camera& cam = *v.camera;
+    RenderTexture& t = d.targets[cam.targetTexture.name];
+    if (!t.fbo) {
+      glGenTextures(1, &t.color);
+      glBindTexture(GL_TEXTURE_2D, t.color);
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kTargetTextureSize, kTargetTextureSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+      glGenRenderbuffers(1, &t.depth);
+      glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
+      glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, kTargetTextureSize, kTargetTextureSize);
+      glGenFramebuffers(1, &t.fbo);
+      glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+      glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.color, 0);
+      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+    glViewport(0, 0, kTargetTextureSize, kTargetTextureSize);
+    Color bg = cam.backgroundColor;
+    glClearColor(bg.r, bg.g, bg.b, bg.a);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    float nearP = std::max(cam.nearClipPlane, 0.001f), farP = std::max(cam.farClipPlane, nearP + 0.01f);
+    Mat4 proj = cam.orthographic ? Mat4::orthographic(std::max(cam.orthographicSize, 0.01f), 1.0f, nearP, farP)
+                                 : Mat4::perspective(std::clamp(cam.fieldOfView, 1.0f, 179.0f), 1.0f, nearP, farP);
+    Mat4 vp = proj * Mat4::view(v.pos, v.rot);
+    d.drawItems(vp, v.pos, cam, true, Frustum(vp));
+    t.frame = d.frameNumber;
+  }
+
+  makeColorTarget(d.scene, width, height, true);
+  glBindFramebuffer(GL_FRAMEBUFFER, d.scene.fbo);
+  glViewport(0, 0, width, height);
+  glClearColor(0.1f, 0.12f, 0.15f, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  float aspect = static_cast<float>(width) / height;
+  bool first = true;
+  Mat4 mainVp;
+  for (const auto& v : d.cameras) {
+    if (v.camera->targetTexture.isSet()) continue;
+    const Camera& cam = *v.camera;
+    float nearP = std::max(cam.nearClipPlane, 0.001f), farP = std::max(cam.farClipPlane, nearP + 0.01f);
+    Mat4 proj = cam.orthographic ? Mat4::orthographic(std::max(cam.orthographicSize, 0.01f), aspect, nearP, farP)
+                                 : Mat4::perspective(std::clamp(cam.fieldOfView, 1.0f, 179.0f), aspect, nearP, farP);
+    Mat4 vp = proj * Mat4::view(v.pos, v.rot);
+    if (&v == mainView) mainVp = vp;
+    if (first)
+      d.drawSky(vp, v.pos);
+    else
+      glClear(GL_DEPTH_BUFFER_BIT);
+    first = false;
+    d.drawItems(vp, v.pos, cam, false, Frustum(vp));
+    d.drawTexts(vp);
+    if (editorOverlay) d.drawEditor(vp);
+  }
+  if (first) {  // no camera: the sky alone, seen level toward the north
+    Mat4 vp = Mat4::perspective(60, aspect, 0.3f, 1000) * Mat4::view({0, 1.5f, 0}, Quaternion::identity());
+    d.drawSky(vp, {0, 1.5f, 0});
+  }
+  d.postProcess(mainView, mainVp, width, height);
+  glBindVertexArray(0);
+  glUseProgram(0);
+}
+
+std::vector<uint8_t> Renderer::readFrame(int& width, int& height) const {
+  const ColorTarget& f = impl_->frame;
+  width = f.w;
+  height = f.h;
+  std::vector<uint8_t> px(static_cast<size_t>(f.w) * f.h * 4);
+  if (!f.fbo) return px;
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, f.fbo);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, f.w, f.h, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+  // GL's rows start at the bottom.
+  std::vector<uint8_t> row(static_cast<size_t>(f.w) * 4);
+  for (int y = 0; y < f.h / 2; ++y) {
+    uint8_t* a = px.data() + static_cast<size_t>(y) * f.w * 4;
+    uint8_t* b = px.data() + static_cast<size_t>(f.h - 1 - y) * f.w * 4;
+    std::copy(a, a + row.size(), row.data());
+    std::copy(b, b + row.size(), a);
+    std::copy(row.data(), row.data() + row.size(), b);
+  }
+  for (size_t i = 3; i < px.size(); i += 4) px[i] = 255;
+  glBindFramebuffer(GL_FRAMEBUFFER, f.fbo);
+  return px;
+}
+
+void Renderer::presentToScreen(int drawableWidth, int drawableHeight) {
+  const ColorTarget& f = impl_->frame;
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, f.fbo);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  glBlitFramebuffer(0, 0, f.w, f.h, 0, 0, drawableWidth, drawableHeight, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+unsigned Renderer::textureOf(const std::string& name) const {
+  auto it = impl_->targets.find(name);
+  if (it == impl_->targets.end() || it->second.frame != impl_->frameNumber) return 0;
+  return it->second.color;
+}
+
+void setActiveRenderer(Renderer* r) { gActive = r; }
+
+std::string writePng(const std::string& file, const std::vector<uint8_t>& rgba, int width, int height) {
+  if (width <= 0 || height <= 0 || rgba.size() < static_cast<size_t>(width) * height * 4) return "there is no picture to write";
+  if (!stbi_write_png(file.c_str(), width, height, 4, rgba.data(), width * 4)) return "cannot write the picture " + file;
+  return {};
+}
+
+}  // namespace lapline::gl
+
+namespace lapline {
+unsigned renderTextureGlId(const std::string& name) { return gl::gActive ? gl::gActive->textureOf(name) : 0; }
+}  // namespace lapline

@@ -1,0 +1,72 @@
+#pragma once
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/Color.h"
+#include "platform/render/Mat4.h"
+#include "platform/render/Materials.h"
+
+namespace lapline {
+class Scene;
+class SceneObject;
+class Camera;
+class MeshRenderer;
+struct ModelData;
+}  // namespace lapline
+
+namespace lapline::gl {
+
+// What one frame cost, for the benchmark and the tests.
+struct FrameStats {
+  int drawCalls = 0;
+  int64_t triangles = 0;
+  int cameras = 0;
+  int shadowCasters = 0;
+};
+
+// Draws the render components of a scene with OpenGL 3.3 core (and nothing GLES 3.0 lacks).
+// Owns every GL object it makes; made and used on the thread of the current GL context.
+// Each frame is drawn into its own frame buffer: the window's layers draw on it after the
+// picture, a screenshot reads it, then it is copied to the screen.
+class Renderer {
+ public:
+  // Needs a current GL context; null with the reason when the GL cannot do what we need.
+  static std::unique_ptr<Renderer> create(const std::string& assetsDir, std::string& error);
+  ~Renderer();
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+
+  // Draws the scene's cameras (minimap textures first, then the screen in depth order) and
+  // the image effects into the frame buffer of `width` × `height`, which stays bound for the
+  // layers. A null scene or a scene without a camera draws the sky alone.
+  void renderFrame(Scene* scene, int width, int height);
+  // The frame as RGBA rows from the top (after the layers drew on it).
+  std::vector<uint8_t> readFrame(int& width, int& height) const;
+  // Copies the frame to the window's own frame buffer (before the swap).
+  void presentToScreen(int drawableWidth, int drawableHeight);
+
+  unsigned textureOf(const std::string& renderTextureName) const;
+  const FrameStats& stats() const { return stats_; }
+
+  // The editor overlay (lines, rays, spheres) drawn over the scene.
+  bool editorOverlay = false;
+
+  struct Impl;
+
+ private:
+  Renderer();
+  std::unique_ptr<Impl> impl_;
+  FrameStats stats_;
+};
+
+// The renderer that answers renderTextureGlId (the window's); null when none.
+void setActiveRenderer(Renderer* r);
+
+// Writes RGBA rows (from the top) as a PNG; the error, or empty.
+std::string writePng(const std::string& file, const std::vector<uint8_t>& rgba, int width, int height);
+
+}  // namespace lapline::gl

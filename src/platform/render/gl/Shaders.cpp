@@ -1,0 +1,368 @@
+#include "platform/render/gl/Shaders.h"
+
+#include <epoxy/gl.h>
+
+namespace lapline::gl {
+namespace {
+
+// Tone map and output encoding shared by every lit program: a filmic curve (the ACES fit of
+// Narkowicz) on linear light, then sRGB.
+#define LAPLINE_TONEMAP                                                          \
+  "vec3 tonemap(vec3 x) {\n"                                                     \
+  "  x = max(x, vec3(0.0));\n"                                                   \
+  "  return clamp((x * (2.51 * x + 0.03)) / (x * (2.43 * x + 0.59) + 0.14), 0.0, 1.0);\n" \
+  "}\n"                                                                          \
+  "vec3 toSrgb(vec3 c) {\n"                                                      \
+  "  c = clamp(c, 0.0, 1.0);\n"                                                  \
+  "  vec3 lo = c * 12.92;\n"                                                     \
+  "  vec3 hi = 1.055 * pow(c, vec3(1.0 / 2.4)) - 0.055;\n"                       \
+  "  return mix(lo, hi, step(vec3(0.0031308), c));\n"                            \
+  "}\n"
+
+const char* kLitVS = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uModel;
+uniform mat3 uNormalMat;
+uniform mat4 uViewProj;
+uniform mat4 uShadowMat;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec4 vColor;
+out vec4 vShadow;
+void main() {
+  vec4 w = uModel * vec4(aPos, 1.0);
+  vWorld = w.xyz;
+  vNormal = uNormalMat * aNormal;
+  vColor = aColor;
+  vShadow = uShadowMat * w;
+  gl_Position = uViewProj * w;
+}
+)";
+
+const char* kLitFS = R"(
+in vec3 vWorld;
+in vec3 vNormal;
+in vec4 vColor;
+in vec4 vShadow;
+layout(location = 0) out vec4 fragColor;
+uniform vec4 uBase;          // linear rgb and alpha
+uniform vec3 uEmissive;      // linear
+uniform vec4 uSurface;       // roughness, metallic, clearcoat, noise
+uniform float uVertexColors;
+uniform float uUnlit;        // 1: flat colour only (minimap cameras)
+uniform vec3 uSunDir;        // toward the sun
+uniform vec3 uSunColor;
+uniform vec3 uSkyAmbient;
+uniform vec3 uGroundAmbient;
+uniform vec3 uCamPos;
+uniform vec3 uFogColor;
+uniform float uFogDensity;   // 1 / fog distance
+uniform float uFar;
+uniform float uShadowOn;
+uniform sampler2DShadow uShadowMap;
+uniform float uShadowTexel;
+uniform int uPointCount;
+uniform vec4 uPointPos[8];   // xyz, range
+uniform vec3 uPointColor[8];
+)" LAPLINE_TONEMAP R"(
+float hash3(vec3 p) {
+  p = fract(p * 0.3183099 + vec3(0.71, 0.113, 0.419));
+  p *= 17.0;
+  return fract(p.x * p.y * p.z * (p.x + p.y + p.z));
+}
+float noise3(vec3 x) {
+  vec3 i = floor(x);
+  vec3 f = fract(x);
+  f = f * f * (3.0 - 2.0 * f);
+  return mix(mix(mix(hash3(i), hash3(i + vec3(1.0, 0.0, 0.0)), f.x),
+                 mix(hash3(i + vec3(0.0, 1.0, 0.0)), hash3(i + vec3(1.0, 1.0, 0.0)), f.x), f.y),
+             mix(mix(hash3(i + vec3(0.0, 0.0, 1.0)), hash3(i + vec3(1.0, 0.0, 1.0)), f.x),
+                 mix(hash3(i + vec3(0.0, 1.0, 1.0)), hash3(i + vec3(1.0, 1.0, 1.0)), f.x), f.y), f.z);
+}
+float sunShadow(vec3 n) {
+  if (uShadowOn < 0.5) return 1.0;
+  vec3 p = vShadow.xyz / vShadow.w * 0.5 + 0.5;
+  if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+  float slope = 1.0 - clamp(dot(n, uSunDir), 0.0, 1.0);
+  float z = p.z - (0.0008 + 0.0025 * slope);
+  float o = uShadowTexel * 0.75;
+  float s = texture(uShadowMap, vec3(p.xy + vec2(-o, -o), z));
+  s += texture(uShadowMap, vec3(p.xy + vec2(o, -o), z));
+  s += texture(uShadowMap, vec3(p.xy + vec2(-o, o), z));
+  s += texture(uShadowMap, vec3(p.xy + vec2(o, o), z));
+  return s * 0.25;
+}
+void main() {
+  vec4 base = uBase;
+  if (uVertexColors > 0.5) base *= vColor;
+  if (uUnlit > 0.5) {
+    fragColor = vec4(toSrgb(base.rgb + uEmissive), 1.0);
+    return;
+  }
+  vec3 n = normalize(vNormal);
+  if (!gl_FrontFacing) n = -n;
+  if (uSurface.w > 0.0) {
+    float nz = noise3(vWorld * 0.31) * 0.55 + noise3(vWorld * 2.3) * 0.3 + noise3(vWorld * 9.0) * 0.15;
+    base.rgb *= 1.0 + (nz - 0.5) * 1.6 * uSurface.w;
+  }
+  vec3 toEye = uCamPos - vWorld;
+  float dist = length(toEye);
+  vec3 v = toEye / max(dist, 1e-4);
+  float rough = uSurface.x;
+  float metal = uSurface.y;
+  vec3 diffuse = base.rgb * (1.0 - metal);
+  vec3 f0 = mix(vec3(0.04), base.rgb, metal);
+  float ndv = clamp(dot(n, v), 0.0, 1.0);
+  vec3 fres = f0 + (1.0 - f0) * pow(1.0 - ndv, 5.0);
+
+  float ndl = max(dot(n, uSunDir), 0.0);
+  float sh = sunShadow(n);
+  vec3 h = normalize(uSunDir + v);
+  float ndh = max(dot(n, h), 0.0);
+  float r4 = max(rough * rough * rough * rough, 0.0005);
+  float shin = min(2.0 / r4 - 2.0, 4096.0);
+  float specN = (shin + 8.0) / 25.13;
+  vec3 spec = fres * specN * pow(ndh, shin) * ndl;
+  // Clear coat: a strong, tight highlight and the sky in the lacquer.
+  float coat = uSurface.z;
+  float coatF = 0.04 + 0.96 * pow(1.0 - ndv, 5.0);
+  spec += vec3(coat * coatF * 130.0 * pow(ndh, 1024.0) * ndl);
+
+  vec3 amb = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
+  vec3 r = reflect(-v, n);
+  vec3 env = mix(uGroundAmbient, uSkyAmbient * 1.6, smoothstep(-0.2, 0.4, r.y));
+  vec3 envSpec = env * (fres * (1.0 - rough) * (1.0 - rough) + coat * coatF);
+
+  vec3 pointLight = vec3(0.0);
+  for (int i = 0; i < uPointCount; ++i) {
+    vec3 l = uPointPos[i].xyz - vWorld;
+    float d = length(l);
+    float a = clamp(1.0 - (d * d) / (uPointPos[i].w * uPointPos[i].w), 0.0, 1.0);
+    pointLight += uPointColor[i] * a * a * max(dot(n, l / max(d, 1e-4)), 0.0);
+  }
+
+  vec3 color = diffuse * (amb + uSunColor * ndl * sh + pointLight) + uSunColor * spec * sh + envSpec + uEmissive;
+  float fd = dist * uFogDensity;
+  float fog = 1.0 - exp(-fd * fd);
+  fog = max(fog, smoothstep(uFar * 0.7, uFar * 0.97, dist));
+  color = mix(color, uFogColor, fog);
+  fragColor = vec4(toSrgb(tonemap(color)), base.a);
+}
+)";
+
+const char* kDepthVS = R"(
+layout(location = 0) in vec3 aPos;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+void main() { gl_Position = uViewProj * (uModel * vec4(aPos, 1.0)); }
+)";
+
+const char* kDepthFS = R"(
+void main() {}
+)";
+
+// A triangle that covers the screen, from the vertex number alone.
+const char* kScreenVS = R"(
+out vec2 vUv;
+out vec2 vNdc;
+void main() {
+  vec2 p = vec2(float((gl_VertexID & 1) * 4 - 1), float((gl_VertexID & 2) * 2 - 1));
+  vNdc = p;
+  vUv = p * 0.5 + 0.5;
+  gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+const char* kSkyFS = R"(
+in vec2 vUv;
+in vec2 vNdc;
+layout(location = 0) out vec4 fragColor;
+uniform mat4 uInvViewProj;
+uniform vec3 uCamPos;
+uniform vec3 uZenith;
+uniform vec3 uHorizon;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+)" LAPLINE_TONEMAP R"(
+void main() {
+  vec4 far = uInvViewProj * vec4(vNdc, 1.0, 1.0);
+  vec4 near = uInvViewProj * vec4(vNdc, -1.0, 1.0);
+  vec3 dir = normalize(far.xyz / far.w - near.xyz / near.w);
+  float h = dir.y;
+  vec3 col = mix(uHorizon, uZenith, pow(clamp(h, 0.0, 1.0), 0.5));
+  col = mix(col, uHorizon * 0.85, clamp(-h * 3.0, 0.0, 1.0));
+  float sd = max(dot(dir, uSunDir), 0.0);
+  float disc = smoothstep(0.99955, 0.9998, sd);
+  vec3 glow = uSunColor * (pow(sd, 48.0) * 0.22 + pow(sd, 6.0) * 0.06);
+  col += glow * clamp(h * 4.0 + 1.0, 0.0, 1.0) + uSunColor * disc * 6.0;
+  fragColor = vec4(toSrgb(tonemap(col)), 1.0);
+}
+)";
+
+// FXAA (after Lottes' lightweight variant), lens flare toward the sun, motion blur.
+const char* kPostFS = R"(
+in vec2 vUv;
+in vec2 vNdc;
+layout(location = 0) out vec4 fragColor;
+uniform sampler2D uScene;
+uniform sampler2D uHistory;
+uniform vec2 uTexel;
+uniform float uFxaa;
+uniform float uMotion;
+uniform vec4 uFlare;   // sun on screen (uv), strength, aspect
+uniform vec3 uFlareColor;
+float luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
+vec3 fxaa(vec2 uv) {
+  vec3 nw = texture(uScene, uv + vec2(-1.0, -1.0) * uTexel).rgb;
+  vec3 ne = texture(uScene, uv + vec2(1.0, -1.0) * uTexel).rgb;
+  vec3 sw = texture(uScene, uv + vec2(-1.0, 1.0) * uTexel).rgb;
+  vec3 se = texture(uScene, uv + vec2(1.0, 1.0) * uTexel).rgb;
+  vec3 m = texture(uScene, uv).rgb;
+  float lnw = luma(nw), lne = luma(ne), lsw = luma(sw), lse = luma(se), lm = luma(m);
+  float lmin = min(lm, min(min(lnw, lne), min(lsw, lse)));
+  float lmax = max(lm, max(max(lnw, lne), max(lsw, lse)));
+  if (lmax - lmin < max(0.0312, lmax * 0.125)) return m;
+  vec2 dir = vec2(-((lnw + lne) - (lsw + lse)), (lnw + lsw) - (lne + lse));
+  float reduce = max((lnw + lne + lsw + lse) * 0.03125, 1.0 / 128.0);
+  float rcpMin = 1.0 / (min(abs(dir.x), abs(dir.y)) + reduce);
+  dir = clamp(dir * rcpMin, vec2(-8.0), vec2(8.0)) * uTexel;
+  vec3 a = 0.5 * (texture(uScene, uv + dir * (1.0 / 3.0 - 0.5)).rgb + texture(uScene, uv + dir * (2.0 / 3.0 - 0.5)).rgb);
+  vec3 b = a * 0.5 + 0.25 * (texture(uScene, uv - dir * 0.5).rgb + texture(uScene, uv + dir * 0.5).rgb);
+  float lb = luma(b);
+  return (lb < lmin || lb > lmax) ? a : b;
+}
+void main() {
+  vec3 col = uFxaa > 0.5 ? fxaa(vUv) : texture(uScene, vUv).rgb;
+  if (uFlare.z > 0.0) {
+    vec2 sun = uFlare.xy;
+    vec2 axis = vec2(0.5) - sun;
+    vec2 asp = vec2(uFlare.w, 1.0);
+    vec3 f = uFlareColor * 0.35 * exp(-length((vUv - sun) * asp) * 9.0);
+    float k[4] = float[4](0.55, 0.9, 1.3, 1.75);
+    float rad[4] = float[4](0.05, 0.025, 0.08, 0.04);
+    vec3 tint[4] = vec3[4](vec3(0.5, 0.7, 1.0), vec3(1.0, 0.8, 0.5), vec3(0.6, 1.0, 0.7), vec3(1.0, 0.6, 0.8));
+    for (int i = 0; i < 4; ++i) {
+      float d = length((vUv - (sun + axis * 2.0 * k[i])) * asp);
+      f += tint[i] * 0.06 * (1.0 - smoothstep(rad[i] * 0.6, rad[i], d));
+    }
+    col += f * uFlare.z;
+  }
+  if (uMotion > 0.0) col = mix(col, texture(uHistory, vUv).rgb, uMotion);
+  fragColor = vec4(col, 1.0);
+}
+)";
+
+// One pass of a Kawase blur: four bilinear taps around the pixel at a growing distance.
+const char* kBlurFS = R"(
+in vec2 vUv;
+in vec2 vNdc;
+layout(location = 0) out vec4 fragColor;
+uniform sampler2D uSource;
+uniform vec2 uOffset;  // in uv
+void main() {
+  vec3 c = texture(uSource, vUv + vec2(-uOffset.x, -uOffset.y)).rgb;
+  c += texture(uSource, vUv + vec2(uOffset.x, -uOffset.y)).rgb;
+  c += texture(uSource, vUv + vec2(-uOffset.x, uOffset.y)).rgb;
+  c += texture(uSource, vUv + vec2(uOffset.x, uOffset.y)).rgb;
+  fragColor = vec4(c * 0.25, 1.0);
+}
+)";
+
+// Lines and world text: a colour per vertex, already as it shows on screen.
+const char* kFlatVS = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProj;
+out vec4 vColor;
+void main() {
+  vColor = aColor;
+  gl_Position = uViewProj * vec4(aPos, 1.0);
+}
+)";
+
+const char* kFlatFS = R"(
+in vec4 vColor;
+layout(location = 0) out vec4 fragColor;
+void main() { fragColor = vColor; }
+)";
+
+}  // namespace
+
+const std::vector<ShaderProgramSource>& shaderPrograms() {
+  static const std::vector<ShaderProgramSource> list = {
+      {"lit", kLitVS, kLitFS},       {"depth", kDepthVS, kDepthFS}, {"sky", kScreenVS, kSkyFS},
+      {"post", kScreenVS, kPostFS}, {"blur", kScreenVS, kBlurFS},  {"flat", kFlatVS, kFlatFS},
+  };
+  return list;
+}
+
+const ShaderProgramSource* findShaderProgram(const std::string& name) {
+  for (const auto& p : shaderPrograms())
+    if (name == p.name) return &p;
+  return nullptr;
+}
+
+std::string shaderText(const char* body, GlslDialect dialect, bool fragment) {
+  std::string s = dialect == GlslDialect::Core330 ? "#version 330 core\n" : "#version 300 es\n";
+  if (dialect == GlslDialect::Es300)
+    s += fragment ? "precision highp float;\nprecision highp int;\nprecision highp sampler2D;\nprecision highp sampler2DShadow;\n"
+                  : "precision highp float;\nprecision highp int;\n";
+  s += body;
+  return s;
+}
+
+namespace {
+
+GLuint compileStage(GLenum stage, const std::string& text, std::string& error) {
+  GLuint sh = glCreateShader(stage);
+  const char* p = text.c_str();
+  glShaderSource(sh, 1, &p, nullptr);
+  glCompileShader(sh);
+  GLint ok = 0;
+  glGetShaderiv(sh, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char log[2048] = {};
+    glGetShaderInfoLog(sh, sizeof log, nullptr, log);
+    error = log;
+    glDeleteShader(sh);
+    return 0;
+  }
+  return sh;
+}
+
+}  // namespace
+
+unsigned buildProgram(const ShaderProgramSource& src, GlslDialect dialect, std::string& error) {
+  std::string err;
+  GLuint vs = compileStage(GL_VERTEX_SHADER, shaderText(src.vertex, dialect, false), err);
+  if (!vs) {
+    error = std::string(src.name) + " vertex shader: " + err;
+    return 0;
+  }
+  GLuint fs = compileStage(GL_FRAGMENT_SHADER, shaderText(src.fragment, dialect, true), err);
+  if (!fs) {
+    glDeleteShader(vs);
+    error = std::string(src.name) + " fragment shader: " + err;
+    return 0;
+  }
+  GLuint prog = glCreateProgram();
+  glAttachShader(prog, vs);
+  glAttachShader(prog, fs);
+  glLinkProgram(prog);
+  glDeleteShader(vs);
+  glDeleteShader(fs);
+  GLint ok = 0;
+  glGetProgramiv(prog, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    char log[2048] = {};
+    glGetProgramInfoLog(prog, sizeof log, nullptr, log);
+    error = std::string(src.name) + " program: " + log;
+    glDeleteProgram(prog);
+    return 0;
+  }
+  return prog;
+}
+
+}  // namespace lapline::gl

@@ -1,0 +1,29 @@
+#pragma once
+#include <string>
+
+namespace lapline {
+
+class Engine;
+
+struct WindowRunOptions {
+  int width = 1280, height = 720;
+  bool sizeGiven = false;      // --size: use it instead of the remembered size
+  std::string screenshot;      // a PNG written after the last frame, then the game ends
+  long frames = -1;            // frames to run; with a screenshot, 1 unless given
+  int fps = 60;                // the frame limiter's target when the driver has no vsync
+  std::string dataDir;         // where the window's size is remembered
+  std::string assetsDir;
+};
+
+// The game in a window: events to the layers and the input, one engine frame, the picture,
+// the layers, an optional screenshot, present, pace. Returns the exit code: 2 when no window
+// or GL context can be made (the message says how to run headless).
+int runWindowLoop(Engine& engine, const WindowRunOptions& o);
+
+// Renders the active scene (and the layers) offscreen and writes it as a PNG: the scenario's
+// screenshot. Makes a hidden window and a renderer the first time. The error, or empty.
+std::string captureScreenshot(Engine& engine, const std::string& file);
+// Closes that hidden window (before the engine goes).
+void releaseScreenshotWindow();
+
+}  // namespace lapline
