@@ -11,6 +11,7 @@
 #include "platform/ui/TextSlot.h"
 #include "race/CountCheckpoints.h"
 #include "race/EnemyLapCounter.h"
+#include "race/RaceStandings.h"
 #include "race/UnlockLevel.h"
 
 namespace lapline {
@@ -47,6 +48,7 @@ void CheckpointsLaps::checkpointLeft(const SceneObject& leaving) {
   next = 0;
   checkPoints[0].get()->setActive(true);
   ++completedLaps;
+  RaceStandings::lapCompleted();
   if (completedLaps < totalLaps) beginNewLap();
   decideOutcome();
   TextSlot::write(lapUIText, std::to_string(completedLaps));
@@ -68,6 +70,9 @@ void CheckpointsLaps::decideOutcome() {
     hud().HideHUDPanel();
     hud().ShowFailedPanel();
     if (Store::getInt("FirstRace") < 1) Store::setInt("FirstRace", 1);
+    // The records go with the race's other keys; this end has no flush of its own.
+    RaceStandings::raceEnded(true);
+    Store::flush();
     Time::setTimeScale(0);
     Log::info("Enemy win and i am in if");
     return;
@@ -78,6 +83,7 @@ void CheckpointsLaps::decideOutcome() {
   hud().ShowCompletePanel();
   UnlockLevel::raiseTo(1);
   Store::setInt("HasWonLevelZero", 1);
+  RaceStandings::raceEnded(true);
   Store::flush();
   if (Store::getInt("FirstRace") < 1) Store::setInt("FirstRace", 1);
   hasPlayerWon = true;

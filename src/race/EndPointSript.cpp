@@ -7,6 +7,7 @@
 #include "platform/scene/TypeRegistry.h"
 #include "platform/store/Store.h"
 #include "race/EnemyLapCounter.h"
+#include "race/RaceStandings.h"
 #include "race/UnlockLevel.h"
 #include "state/LoadingScene.h"
 
@@ -28,6 +29,9 @@ void EndPointSript::carLeft(const SceneObject& leaving) {
     g->HideHUDPanel();
     g->ShowFailedPanel();
     Log::info("ENEMY WIN");
+    // The player never finished: only a best lap can be a record here.
+    RaceStandings::raceEnded(false);
+    Store::flush();
   }
 }
 

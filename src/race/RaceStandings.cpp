@@ -1,0 +1,189 @@
+#include "race/RaceStandings.h"
+
+#include <algorithm>
+
+#include "ai/AIControl.h"
+#include "platform/physics/RigidBody.h"
+#include "platform/scene/Scene.h"
+#include "platform/scene/TypeRegistry.h"
+#include "platform/store/Store.h"
+#include "platform/vehicle/CarController.h"
+#include "platform/vehicle/WaypointSource.h"
+#include "platform/vehiclegame/DrivableCar.h"
+#include "race/CheckpointsLaps.h"
+#include "race/CountCheckpoints.h"
+
+namespace lapline {
+namespace {
+
+std::vector<Vector3> positionsOf(const std::vector<SceneObject*>& objects) {
+  std::vector<Vector3> out;
+  for (SceneObject* o : objects)
+    if (o) out.push_back(o->transform().position());
+  return out;
+}
+
+std::vector<SceneObject*> checkpointObjects() {
+  std::vector<SceneObject*> out;
+  if (CheckpointsLaps* rules = CheckpointsLaps::instance.get())
+    for (const auto& ref : rules->checkPoints) out.push_back(ref.tryGet());
+  return out;
+}
+
+}  // namespace
+
+void RaceStandings::onCreate() { instance = this; }
+
+CarController* RaceStandings::findPlayer() const {
+  if (DrivableCar* d = AIControl::CurrentVehicle.get())
+    if (auto* c = d->gameObject().getComponent<CarController>()) return c;
+  for (CarController* c : scene().findAll<CarController>())
+    if (c->gameObject().compareTag("Player")) return c;
+  return nullptr;
+}
+
+bool RaceStandings::playerReleased() const {
+  CarController* c = findPlayer();
+  RigidBody* body = c ? c->body() : nullptr;
+  return body && body->constraints != RigidbodyConstraints::FreezeAll;
+}
+
+// The line and the cars are taken at the release: by then the grid has switched off the
+// cars that are not in this mode's race.
+void RaceStandings::startRace() {
+  started_ = true;
+  std::vector<SceneObject*> checkpoints = checkpointObjects();
+  std::vector<SceneObject*> route;
+  if (auto* source = scene().findFirst<WaypointSource>()) route = source->waypointList();
+  line_ = RacingLine(positionsOf(route.size() >= 2 ? route : checkpoints));
+  for (SceneObject* o : checkpoints) checkpointAt_.push_back(o ? line_.project(o->transform().position()) : 0.0f);
+
+  CarController* player = findPlayer();
+  std::string name = Store::getString("Name");
+  auto add = [this](CarController* car, std::string shown, bool isPlayer) {
+    Car& c = cars_.emplace_back();
+    c.car = Handle<CarController>(car);
+    c.name = std::move(shown);
+    c.player = isPlayer;
+  };
+  add(player, name.empty() ? "You" : name, true);
+  int opponents = 0;
+  for (CarController* c : scene().findAll<CarController>())
+    if (c != player) add(c, "CPU " + std::to_string(++opponents), false);
+  for (Car& c : cars_)
+    if (CarController* car = c.car.get()) c.progress.start(line_.project(car->transform().position()));
+}
+
+void RaceStandings::onPhysicsStep() {
+  if (ended_) return;
+  if (!started_) {
+    if (!playerReleased()) return;
+    startRace();
+  }
+  // The world has moved `steps_` steps since the release; this step is about to run.
+  follow();
+  ++steps_;
+}
+
+void RaceStandings::onFrame() {
+  if (started_ && !ended_) follow();
+}
+
+void RaceStandings::follow() {
+  for (Car& c : cars_) {
+    CarController* car = c.car.get();
+    if (!car) continue;
+    const float s = line_.project(car->transform().position(), c.progress.position());
+    const int lapped = c.progress.moveTo(s, line_, checkpointAt_);
+    RaceStanding& st = c.standing;
+    if (c.player) {
+      st.laps = CheckpointsLaps::completedLaps;
+      st.checkpoint = CountCheckpoints::triggerCounter;
+    } else {
+      for (int i = 0; i < lapped && !c.finished; ++i) carLapped(c);
+      st.laps = c.progress.laps();
+      st.checkpoint = c.progress.nextCheckpoint();
+    }
+    const int next = std::clamp(st.checkpoint, 0, std::max(0, static_cast<int>(checkpointAt_.size()) - 1));
+    st.toNext = checkpointAt_.empty() ? 0.0f : line_.ahead(s, checkpointAt_[next]);
+    if (c.finished) st.finished = true, st.finishTime = seconds(c.finishStep);
+  }
+}
+
+void RaceStandings::carLapped(Car& c) {
+  int done = 0;
+  for (int l : c.lapSteps) done += l;
+  c.lapSteps.push_back(steps_ - done);
+  if (CheckpointsLaps::totalLaps > 0 && static_cast<int>(c.lapSteps.size()) >= CheckpointsLaps::totalLaps) {
+    c.finished = true;
+    c.finishStep = steps_;
+  }
+}
+
+void RaceStandings::lapCompleted() {
+  RaceStandings* s = instance.get();
+  if (!s || !s->started_ || s->ended_) return;
+  for (Car& c : s->cars_)
+    if (c.player && !c.finished) s->carLapped(c);
+}
+
+void RaceStandings::raceEnded(bool playerFinished) {
+  if (RaceStandings* s = instance.get()) s->end(playerFinished);
+}
+
+void RaceStandings::end(bool playerFinished) {
+  if (ended_) return;
+  if (started_) follow();
+  ended_ = true;
+  const Car* p = player();
+  std::optional<float> raceTime;
+  if (playerFinished && p && p->finished) raceTime = seconds(p->finishStep);
+  std::optional<float> bestLap;
+  if (auto b = playerBestLapSteps()) bestLap = seconds(*b);
+  beaten_ = RaceRecords::submit(track(), RaceRecords::currentMode(), CheckpointsLaps::totalLaps, raceTime, bestLap);
+}
+
+int RaceStandings::track() const { return scene().buildIndex(); }
+
+const RaceStandings::Car* RaceStandings::player() const {
+  for (const Car& c : cars_)
+    if (c.player) return &c;
+  return nullptr;
+}
+
+int RaceStandings::currentLapSteps() const {
+  const Car* p = player();
+  if (!p) return 0;
+  int done = 0;
+  for (int l : p->lapSteps) done += l;
+  return p->finished ? p->lapSteps.empty() ? 0 : p->lapSteps.back() : steps_ - done;
+}
+
+std::optional<int> RaceStandings::playerBestLapSteps() const {
+  const Car* p = player();
+  if (!p || p->lapSteps.empty()) return std::nullopt;
+  return *std::min_element(p->lapSteps.begin(), p->lapSteps.end());
+}
+
+std::vector<int> RaceStandings::order() const {
+  std::vector<RaceStanding> standings;
+  for (const Car& c : cars_) standings.push_back(c.standing);
+  return RaceOrder::rank(standings);
+}
+
+int RaceStandings::playerPlace() const {
+  const std::vector<int> o = order();
+  for (size_t i = 0; i < o.size(); ++i)
+    if (cars_[o[i]].player) return static_cast<int>(i) + 1;
+  return 0;
+}
+
+LAPLINE_REGISTER_TYPE(RaceStandings) {
+  type.value("instance", &RaceStandings::instance)
+      .property<int>("playerPlace", [](const RaceStandings& s) { return s.playerPlace(); },
+                     [](RaceStandings&, const int&) {})
+      .property<int>("carCount", [](const RaceStandings& s) { return static_cast<int>(s.cars().size()); },
+                     [](RaceStandings&, const int&) {});
+}
+
+}  // namespace lapline

@@ -1,0 +1,41 @@
+#pragma once
+#include <vector>
+
+#include "platform/core/Vector3.h"
+
+namespace lapline {
+
+// The closed line the cars follow round a circuit (the waypoint path, else the checkpoints),
+// measured by arc length: a point of the track becomes a distance along the line, so progress
+// and the gap to a checkpoint are measured the way the cars drive, not as the crow flies.
+// Heights are ignored (a bridge over the road projects like the road under it).
+class RacingLine {
+ public:
+  RacingLine() = default;
+  // At least two distinct points, in driving order; the last joins back to the first.
+  explicit RacingLine(std::vector<Vector3> points);
+
+  bool valid() const { return length_ > 0; }
+  float length() const { return length_; }  // m, once round
+  // The distance along the line (0 ≤ s < length) of the line's point nearest `p`. With a
+  // `near` hint (the car's last distance) only the stretch from 50 m behind to 150 m ahead
+  // of it is searched, so a car on one of two close stretches of road stays on its own; when
+  // nothing there is within 30 m, the whole line is searched (the car was put back elsewhere).
+  float project(const Vector3& p) const;
+  float project(const Vector3& p, float near) const;
+  // How far forward along the line from `from` to `to`, 0 ≤ result < length.
+  float ahead(float from, float to) const;
+
+ private:
+  struct Hit {
+    float s;
+    float distance2;
+  };
+  Hit nearestOn(size_t segment, const Vector3& p) const;
+
+  std::vector<Vector3> points_;
+  std::vector<float> start_;  // distance along the line at each point
+  float length_ = 0;
+};
+
+}  // namespace lapline
