@@ -5,6 +5,7 @@
 #include "app/AppPrepare.h"
 #include "app/AppWays.h"
 #include "app/CommandLine.h"
+#include "app/RaceCommand.h"
 #include "platform/core/Log.h"
 
 namespace lapline {
@@ -13,6 +14,7 @@ namespace {
 constexpr size_t kPlayerCaptureLines = 10'000;
 
 const AppWay kWays[] = {
+    {"race", [](const AppOptions& o) { return o.race.requested; }, checkRace, false, runRace},
     {"scenario", [](const AppOptions& o) { return !o.scenario.empty(); }, nullptr, true, runScenario},
     {"headless", [](const AppOptions& o) { return o.headless; }, nullptr, false, runHeadless},
     {"window", [](const AppOptions&) { return true; }, checkWindow, false, runWindow},

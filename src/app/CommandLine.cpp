@@ -1,5 +1,7 @@
 #include "app/CommandLine.h"
 
+#include "app/RaceCommand.h"
+
 #include <CLI/CLI.hpp>
 #include <iostream>
 #include <sstream>
@@ -36,6 +38,8 @@ std::optional<int> parseCommandLine(int argc, char** argv, AppOptions& o) {
   cli.add_option("--screenshot", o.screenshot, "write the last frame (see --frames, default 1) as a PNG, then quit");
   cli.add_option("--fps", o.fps, "the window's frame-rate target where the display has no vsync (default 60)")
       ->check(CLI::Range(1, 1000));
+  cli.add_option("--replay", o.replay, "play back a recorded race (a file written under <data>/replays)");
+  addRaceCommand(cli, o);
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -51,6 +55,7 @@ std::optional<int> parseCommandLine(int argc, char** argv, AppOptions& o) {
     return 2;
   }
   if (!o.scenario.empty()) o.headless = true;
+  o.race.requested = cli.got_subcommand("race");
   if (o.assetsDir.empty()) o.assetsDir = LAPLINE_DEFAULT_ASSETS;
   return std::nullopt;
 }

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/scene/Component.h"
+#include "platform/scene/Behaviour.h"
 #include "platform/scene/Object.h"
 #include "race/CarProgress.h"
 #include "race/RaceOrder.h"

@@ -29,11 +29,11 @@ RacingLine::RacingLine(std::vector<Vector3> points) {
   length_ = s;
 }
 
-RacingLine::Hit RacingLine::nearestOn(size_t i, const Vector3& p) const {
+RacingLine::Hit RacingLine::nearestOn(size_t i, const Vector3& p, float t0, float t1) const {
   const Vector3& a = points_[i];
   const Vector3 ab = points_[(i + 1) % points_.size()] - a;
   const float len2 = ab.sqrMagnitude();
-  const float t = len2 > 0 ? std::clamp(Vector3::dot(flat(p) - a, ab) / len2, 0.0f, 1.0f) : 0.0f;
+  const float t = len2 > 0 ? std::clamp(Vector3::dot(flat(p) - a, ab) / len2, t0, t1) : 0.0f;
   const Vector3 q = a + ab * t;
   float s = start_[i] + t * std::sqrt(len2);
   if (s >= length_) s -= length_;
@@ -49,18 +49,20 @@ float RacingLine::project(const Vector3& p) const {
 }
 
 float RacingLine::project(const Vector3& p, float near) const {
+  constexpr float kWindow = kBehind + kAhead;
   if (!valid()) return 0;
+  if (length_ <= kWindow) return project(p);
   Hit best{0, INFINITY};
+  const float windowStart = near - kBehind;
   for (size_t i = 0; i < points_.size(); ++i) {
-    const float segStart = start_[i];
-    const float segEnd = i + 1 < points_.size() ? start_[i + 1] : length_;
-    // The segment is searched when any of it lies within the window around the hint.
-    const float fromHint = ahead(near, segStart);
-    const float toEnd = ahead(near, segEnd);
-    const bool inWindow = fromHint <= kAhead || length_ - fromHint <= kBehind || toEnd <= kAhead ||
-                          length_ - toEnd <= kBehind || fromHint > toEnd;  // the hint lies inside it
-    if (!inWindow) continue;
-    if (Hit h = nearestOn(i, p); h.distance2 < best.distance2) best = h;
+    const float len = (i + 1 < points_.size() ? start_[i + 1] : length_) - start_[i];
+    if (len <= 0) continue;
+    // The segment in the window's own measure, where the window is [0, kWindow].
+    float from = ahead(windowStart, start_[i]);
+    if (from + len > length_) from -= length_;  // it starts before the window and runs into it
+    const float lo = std::max(from, 0.0f), hi = std::min(from + len, kWindow);
+    if (lo > hi) continue;
+    if (Hit h = nearestOn(i, p, (lo - from) / len, (hi - from) / len); h.distance2 < best.distance2) best = h;
   }
   if (best.distance2 > kLostDistance * kLostDistance) return project(p);
   return best.s;

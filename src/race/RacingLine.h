@@ -31,7 +31,8 @@ class RacingLine {
     float s;
     float distance2;
   };
-  Hit nearestOn(size_t segment, const Vector3& p) const;
+  // The nearest point of segment `i` to `p`, its parameter kept within [t0, t1].
+  Hit nearestOn(size_t i, const Vector3& p, float t0 = 0, float t1 = 1) const;
 
   std::vector<Vector3> points_;
   std::vector<float> start_;  // distance along the line at each point

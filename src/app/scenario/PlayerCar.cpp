@@ -9,7 +9,11 @@ namespace lapline::scenario {
 
 CarController* playerCar(Context& ctx) {
   Scene* scene = ctx.engine().activeScene();
-  if (!scene) return nullptr;
+  return scene ? playerCar(*scene) : nullptr;
+}
+
+CarController* playerCar(Scene& sceneRef) {
+  Scene* scene = &sceneRef;
   if (const ValueInfo* v = TypeRegistry::get().findValue("AIControl.CurrentVehicle")) {
     Json path = v->write();
     if (path.is_string())

@@ -2,6 +2,7 @@
 
 namespace lapline {
 class CarController;
+class Scene;
 }
 
 namespace lapline::scenario {
@@ -12,5 +13,6 @@ class Context;
 // (its value is the car object's path), else the first car controller on an object tagged
 // "Player". Null when the active scene has neither.
 CarController* playerCar(Context& ctx);
+CarController* playerCar(Scene& scene);
 
 }  // namespace lapline::scenario
