@@ -126,7 +126,7 @@ void RaceSession::printEnd() {
     const auto& c = s->cars()[order[i]];
     *out_ << "  " << i + 1 << ". " << c.name << "  ";
     if (c.finished) *out_ << lapTime(c.finishStep);
-    else *out_ << "lap " << c.lapSteps.size() + 1 << ", not finished";
+    else *out_ << "on lap " << c.lapSteps.size() + 1 << "/" << CheckpointsLaps::totalLaps;
     *out_ << std::endl;
   }
   const auto& b = s->beaten();
