@@ -68,6 +68,23 @@ TEST_F(PhysicsWorldTest, TriggerReportsEnterAndExitToTriggerAndBody) {
   EXPECT_EQ(TriggerLog::events, want);
 }
 
+TEST_F(PhysicsWorldTest, OneTriggerDeliversItsExitsBeforeItsEntersWithinAStep) {
+  // Early in scene order the collider that enters, late the one that leaves.
+  w.loadText(R"({"objects": [
+    {"name": "Gate", "position": [0, 1, 10], "components": [
+      {"type": "BoxCollider", "isTrigger": true, "size": [10, 2, 1]}, {"type": "TriggerLog"}]},
+    {"name": "Comer", "position": [0, 1, 0], "components": [{"type": "RigidBody", "useGravity": false}, {"type": "BoxCollider"}]},
+    {"name": "Goer", "position": [0, 1, 10], "components": [{"type": "RigidBody", "useGravity": false}, {"type": "BoxCollider"}]}
+  ]})");
+  w.engine().runFrame(0.02);
+  ASSERT_EQ(TriggerLog::events, std::vector<std::string>{"Gate enter:Goer"});
+  TriggerLog::events.clear();
+  w.scene().find("/Comer")->transform().setPosition({0, 1, 10});
+  w.scene().find("/Goer")->transform().setPosition({0, 1, 30});
+  w.engine().runFrame(0.02);  // one physics step
+  EXPECT_EQ(TriggerLog::events, (std::vector<std::string>{"Gate exit:Goer", "Gate enter:Comer"}));
+}
+
 TEST_F(PhysicsWorldTest, TriggerOnCompoundBodyAlsoReportsToBodyObject) {
   w.loadText(R"({"objects": [
     {"name": "Post", "position": [0, 0, 5], "components": [{"type": "BoxCollider", "size": [1, 1, 1]}, {"type": "RigidBody", "isKinematic": true}]},

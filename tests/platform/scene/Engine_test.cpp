@@ -3,6 +3,7 @@
 #include "platform/core/Time.h"
 #include "platform/scene/CallbackGuard.h"
 #include "platform/scene/Engine.h"
+#include "platform/scene/Routine.h"
 #include "support/Probe.h"
 #include "support/TestWorld.h"
 
@@ -84,6 +85,41 @@ TEST_F(EngineTest, DelayedCallIsDueOnItsExactFrameAndFreezesAtTimeScaleZero) {
   world.frames(1);
   EXPECT_EQ(p->pings, 1);
   EXPECT_EQ(Time::timeUs(), 1'016'667);  // 61 frames of 1/60 s, rounded once
+}
+
+TEST_F(EngineTest, DelayedCallsDueTogetherRunInTheOrderTheyWereScheduled) {
+  world.loadText(R"({"objects": [
+    {"name": "A", "components": [{"type": "Probe", "id": "a"}]},
+    {"name": "B", "components": [{"type": "Probe", "id": "b"}]},
+    {"name": "C", "components": [{"type": "Probe", "id": "c"}]}]})");
+  world.frames(1);
+  auto probe = [&](const char* path) { return world.scene().find(path)->getComponent<Probe>(); };
+  // Scheduled against scene order; b and c come due at the same moment as a, and c earlier.
+  probe("/C")->callAfter("Ping", 0.5f);
+  probe("/A")->callAfter("Ping", 0.5f);
+  probe("/B")->callAfter("Ping", 0.25f);
+  probe("/B")->callAfter("Ping", 0.5f);
+  takeLog();
+  world.frames(31);
+  std::vector<std::string> pings;
+  for (auto& l : takeLog())
+    if (l.ends_with(":Ping")) pings.push_back(l);
+  EXPECT_EQ(pings, (std::vector<std::string>{"b:Ping", "c:Ping", "a:Ping", "b:Ping"}));
+}
+
+TEST_F(EngineTest, RoutinesWaitWhileTheirObjectIsInactive) {
+  world.loadText(R"({"objects": [{"name": "P", "children": [{"name": "C", "components": [{"type": "Probe", "id": "c"}]}]}]})");
+  int steps = 0;
+  world.scene().find("/P/C")->getComponent<Probe>()->startRoutine(std::make_unique<LambdaRoutine>([&] { return ++steps < 100; }));
+  EXPECT_EQ(steps, 1);  // the first step runs at once
+  world.frames(2);
+  EXPECT_EQ(steps, 3);
+  world.scene().find("/P")->setActive(false);  // the parent: inactive in the hierarchy
+  world.frames(5);
+  EXPECT_EQ(steps, 3);
+  world.scene().find("/P")->setActive(true);
+  world.frames(2);
+  EXPECT_EQ(steps, 5);  // resumed where it stood, not restarted or dropped
 }
 
 TEST_F(EngineTest, GameTimeIsExactInMicroseconds) {

@@ -28,6 +28,8 @@ TEST(SceneReader, MalformedFilesGiveOneClearError) {
        "bad.scene.json: /A/B: Probe.spawnOnFrame: expected a whole number, got the string \"x\""},
       {"whole number beyond int", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "spawnOnFrame": 4294967297}]}]})",
        "Probe.spawnOnFrame: expected a whole number within the int range, got the whole number 4294967297"},
+      {"negative whole number beyond int", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "spawnOnFrame": -2147483649}]}]})",
+       "Probe.spawnOnFrame: expected a whole number within the int range, got the whole number -2147483649"},
       {"whole float beyond int", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "spawnOnFrame": 1e20}]}]})",
        "Probe.spawnOnFrame: expected a whole number within the int range"},
       {"number beyond float", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "delay": -1e300}]}]})",
