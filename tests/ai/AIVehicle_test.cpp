@@ -233,9 +233,7 @@ TEST_F(NodeRace, UnsetNodesLeaveTheDriverIdleWithOneWarning) {
   w->frames(3);
   EXPECT_FLOAT_EQ(v->AIAccel, 0);
   EXPECT_EQ(w->errorCount(), 0);
-  int warnings = 0;
-  for (auto& l : Log::capture().lines()) warnings += l.text.find("currentNode or nextNode is unset") != std::string::npos;
-  EXPECT_EQ(warnings, 1);
+  EXPECT_EQ(w->countContaining("currentNode or nextNode is unset"), 1);
 }
 
 }  // namespace

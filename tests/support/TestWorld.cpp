@@ -19,6 +19,9 @@ void resetProcessState() {
   LayerTable::reset();
   Gui::clear();
   EditorDraw::setCapture(false);
+  // No line of an earlier test; the numbering goes on, so a mark taken before still holds.
+  Log::capture().clear();
+  Log::capture().setCapacity(LogCapture::kDefaultCapacity);
 }
 
 TestWorld::TestWorld(const std::string& assetsDir, const std::string& sceneList) {
@@ -87,6 +90,12 @@ bool TestWorld::loggedContaining(const std::string& text) const {
   for (auto* l : Log::capture().since(logStart_))
     if (l->text.find(text) != std::string::npos) return true;
   return false;
+}
+
+int TestWorld::countContaining(const std::string& text) const {
+  int n = 0;
+  for (auto* l : Log::capture().since(logStart_)) n += l->text.find(text) != std::string::npos;
+  return n;
 }
 
 int TestWorld::errorCount() const {

@@ -31,6 +31,8 @@ class TestWorld {
   // Whether a line equal to `text` was logged since the world began.
   bool logged(const std::string& text) const;
   bool loggedContaining(const std::string& text) const;
+  // How many lines containing `text` were logged since the world began.
+  int countContaining(const std::string& text) const;
   int errorCount() const;
 
  private:

@@ -30,7 +30,8 @@ class LogSink {
 // numbers stay absolute so a mark survives old lines being dropped.
 class LogCapture {
  public:
-  explicit LogCapture(size_t capacity = 1'000'000) : capacity_(capacity) {}
+  static constexpr size_t kDefaultCapacity = 1'000'000;  // lines
+  explicit LogCapture(size_t capacity = kDefaultCapacity) : capacity_(capacity) {}
   void add(const LogLine& line);
   // A player's run keeps a small capture (the game logs lines every frame); tests and
   // scenarios keep the default, enough for whole races.
