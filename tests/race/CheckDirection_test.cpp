@@ -36,7 +36,9 @@ TEST(CheckDirection, LogsRightWayWithinNinetyDegrees) {
     int dotLines = 0;
     for (auto* l : Log::capture().since(from)) dotLines += l->text.rfind("Answer of Dot Product : ", 0) == 0;
     EXPECT_EQ(dotLines, 1) << r.carYaw;
-    if (r.dotLine) EXPECT_EQ(countSince(from, r.dotLine), 1) << r.carYaw;
+    if (r.dotLine) {
+      EXPECT_EQ(countSince(from, r.dotLine), 1) << r.carYaw;
+    }
   }
 }
 

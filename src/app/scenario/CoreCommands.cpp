@@ -166,7 +166,7 @@ const bool registered = [] {
     OpArg arg = a.size() > 3 ? argFromWord(op->arg, a[3]) : OpArg{};
     guardedCall(*c, a[2], [&] { TypeRegistry::invoke(*c, a[2], arg); });
   });
-  Commands::action("setvalue", 2, 4, [](Context& ctx, const Args& a) {
+  Commands::action("setvalue", 2, 4, [](Context&, const Args& a) {
     const ValueInfo& v = valueInfo(a[0]);
     writeWords(Args(a.begin() + 1, a.end()), [&](const json& j) { v.read(j); });
   });
@@ -200,7 +200,7 @@ const bool registered = [] {
   });
 
   // --- checks ---
-  Commands::check("value", 2, 5, [](Context& ctx, const Args& a) {
+  Commands::check("value", 2, 5, [](Context&, const Args& a) {
     return compareWithTolerance(valueInfo(a[0]).write(), Args(a.begin() + 1, a.end()));
   });
   Commands::check("field", 4, 8, [](Context& ctx, const Args& a) {

@@ -153,7 +153,7 @@ void PhysicsWorld::Impl::forget(Collider& c) {
   colliders.erase(&c);
   shapeDirty.erase(&c);
   // Leaving silently: a collider that goes away sends no exit event.
-  for (auto& [t, e] : colliders) std::erase(e->inside, &c);
+  for (auto& [trigger, entry] : colliders) std::erase(entry->inside, &c);
   for (Wheel* w : wheels)
     if (w->hit_.collider == &c) w->hit_.collider = nullptr;
   dirty = true;

@@ -32,8 +32,8 @@ class Component : public Object {
   // Every fixed 0.02 s physics step, before the world steps.
   virtual void onPhysicsStep() {}
   // After the world step, for a collider that entered or left a trigger volume on this object.
-  virtual void onTriggerEnter(Collider& other) {}
-  virtual void onTriggerExit(Collider& other) {}
+  virtual void onTriggerEnter(Collider& /*other*/) {}
+  virtual void onTriggerExit(Collider& /*other*/) {}
   virtual void onFrame() {}
   // After every onFrame, delayed call and routine of the frame.
   virtual void onLateFrame() {}

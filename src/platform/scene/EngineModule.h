@@ -16,7 +16,7 @@ class EngineModule {
   // The input phase: device events, then widget pointer events.
   virtual void onInput(Scene&) {}
   // One physics step, after every behaviour's onPhysicsStep: step the world, deliver triggers.
-  virtual void onPhysicsStep(Scene&, float stepSeconds) {}
+  virtual void onPhysicsStep(Scene&, float /*stepSeconds*/) {}
   // The drawing phase, before onGui.
   virtual void onDraw(Scene&) {}
   // After the drawing and onGui of the frame.
