@@ -7,6 +7,7 @@
 #include "app/CommandLine.h"
 #include "app/RaceCommand.h"
 #include "platform/core/Log.h"
+#include "platform/scene/TypeRegistry.h"
 
 namespace lapline {
 namespace {
@@ -52,6 +53,9 @@ const AppWay* appWays(size_t& count) {
 int runApp(int argc, char** argv) {
   AppOptions o;
   if (auto stop = parseCommandLine(argc, argv, o)) return *stop;
+  // A registration refused at start-up would leave a scene field or operation silently missing.
+  for (const std::string& p : TypeRegistry::get().problems()) std::cerr << "lapline: " << p << "\n";
+  if (!TypeRegistry::get().problems().empty()) return 1;
   const AppWay& way = chooseWay(o);
   if (way.check) {
     if (std::string err = way.check(o); !err.empty()) {

@@ -23,19 +23,28 @@ TypeRegistry& TypeRegistry::get() {
   return r;
 }
 
-TypeInfo& TypeRegistry::addType(std::string name, std::type_index cpp) {
+TypeInfo* TypeRegistry::addType(std::string name, std::type_index cpp) {
+  if (types_.count(name)) {
+    refuse("type '" + name + "' is registered twice; the second is refused");
+    return nullptr;
+  }
   auto info = std::make_unique<TypeInfo>();
   info->name = name;
   info->cpp = cpp;
   TypeInfo* raw = info.get();
   types_[name] = std::move(info);
   byCpp_[cpp] = raw;
-  return *raw;
+  return raw;
 }
 
-void TypeRegistry::addValue(ValueInfo v) {
+bool TypeRegistry::addValue(ValueInfo v) {
+  if (values_.count(v.name)) {
+    refuse("value '" + v.name + "' is registered twice; the second is refused");
+    return false;
+  }
   std::string n = v.name;
   values_[n] = std::move(v);
+  return true;
 }
 
 const TypeInfo* TypeRegistry::findType(std::string_view name) const {

@@ -67,8 +67,14 @@ class TypeRegistry {
   const std::map<std::string, std::unique_ptr<TypeInfo>, std::less<>>& types() const { return types_; }
   const std::map<std::string, ValueInfo, std::less<>>& values() const { return values_; }
 
-  TypeInfo& addType(std::string name, std::type_index cpp);
-  void addValue(ValueInfo v);
+  // Null when the name is taken: the first registration stays and the refusal is recorded.
+  TypeInfo* addType(std::string name, std::type_index cpp);
+  // False when the name is taken, as for types.
+  bool addValue(ValueInfo v);
+  // A registration fault (a name registered twice): one clear message each, in the order met.
+  // The game refuses to start while there is any.
+  void refuse(std::string message) { problems_.push_back(std::move(message)); }
+  const std::vector<std::string>& problems() const { return problems_; }
 
   // Runs an operation by name with its argument. Throws GameError when the operation is not
   // registered or the argument does not fit; exceptions of the operation itself pass through.
@@ -86,6 +92,7 @@ class TypeRegistry {
   std::map<std::string, std::unique_ptr<TypeInfo>, std::less<>> types_;
   std::map<std::type_index, TypeInfo*> byCpp_;
   std::map<std::string, ValueInfo, std::less<>> values_;
+  std::vector<std::string> problems_;
   bool snapshotted_ = false;
 };
 
@@ -108,26 +115,29 @@ ValueInfo makeValue(std::string name, V* ptr) {
 // Declares process-wide values of a plain class (one that is not a component).
 class ValueBuilder {
  public:
-  explicit ValueBuilder(std::string className) : class_(std::move(className)) {}
+  explicit ValueBuilder(std::string className, TypeRegistry& registry = TypeRegistry::get())
+      : class_(std::move(className)), registry_(registry) {}
   template <class V>
   ValueBuilder& value(const char* member, V* ptr) {
-    TypeRegistry::get().addValue(detail::makeValue(class_ + "." + member, ptr));
+    registry_.addValue(detail::makeValue(class_ + "." + member, ptr));
     return *this;
   }
 
  private:
   std::string class_;
+  TypeRegistry& registry_;
 };
 
 // The registration block's helper: one line per field, operation and process-wide value.
 template <class T>
 class TypeBuilder {
  public:
-  explicit TypeBuilder(TypeInfo& info) : info_(info) {}
+  TypeBuilder(TypeInfo& info, TypeRegistry& registry) : info_(info), registry_(registry) {}
 
   template <class C, class V>
   TypeBuilder& field(const char* name, V C::*member) {
     static_assert(std::is_base_of_v<C, T>);
+    if (!freshField(name)) return *this;
     info_.fields.push_back(FieldInfo{
         name,
         [member](Component& c, const Json& j, ReadContext& ctx) { FieldCodec<V>::read(static_cast<T&>(c).*member, j, ctx); },
@@ -137,6 +147,7 @@ class TypeBuilder {
   // A field backed by a getter and a setter (for platform components whose state lives in a backend).
   template <class V>
   TypeBuilder& property(const char* name, std::function<V(const T&)> get, std::function<void(T&, const V&)> set) {
+    if (!freshField(name)) return *this;
     info_.fields.push_back(FieldInfo{
         name,
         [get, set](Component& c, const Json& j, ReadContext& ctx) {
@@ -178,26 +189,42 @@ class TypeBuilder {
   // A process-wide value of this class, registered as "<TypeName>.<member>".
   template <class V>
   TypeBuilder& value(const char* member, V* ptr) {
-    TypeRegistry::get().addValue(detail::makeValue(info_.name + "." + member, ptr));
+    registry_.addValue(detail::makeValue(info_.name + "." + member, ptr));
     return *this;
   }
 
  private:
+  bool freshField(const char* name) {
+    if (!info_.field(name)) return true;
+    registry_.refuse("field '" + std::string(name) + "' of " + info_.name + " is registered twice; the second is refused");
+    return false;
+  }
   TypeBuilder& addOp(const char* name, ArgKind kind, std::function<void(Component&, const OpArg&)> f) {
+    if (info_.op(name)) {
+      registry_.refuse("operation '" + std::string(name) + "' of " + info_.name + " is registered twice; the second is refused");
+      return *this;
+    }
     info_.ops.push_back(OperationInfo{name, kind, std::move(f)});
     return *this;
   }
   TypeInfo& info_;
+  TypeRegistry& registry_;
 };
 
+// False when the name was taken: the block still runs, into a record nobody keeps.
 template <class T>
-bool registerType(const char* name, void (*build)(TypeBuilder<T>&)) {
-  TypeInfo& info = TypeRegistry::get().addType(name, typeid(T));
+bool registerType(const char* name, void (*build)(TypeBuilder<T>&), TypeRegistry& registry = TypeRegistry::get()) {
+  TypeInfo* info = registry.addType(name, typeid(T));
+  TypeInfo refused;
+  if (!info) {
+    refused.name = name;
+    info = &refused;
+  }
   if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>)
-    info.create = [] { return std::unique_ptr<Component>(new T()); };
-  TypeBuilder<T> b(info);
+    info->create = [] { return std::unique_ptr<Component>(new T()); };
+  TypeBuilder<T> b(*info, registry);
   build(b);
-  return true;
+  return info != &refused;
 }
 
 }  // namespace lapline
