@@ -92,6 +92,43 @@ TEST(ScenarioRunner, StartFrameRunsBeforeTheFirstLookOrAction) {
   }
 }
 
+// Durations are read exactly: whole frames up to the first that reaches the time asked for.
+TEST(ScenarioRunner, SecondsAndDtAreExactDecimals) {
+  struct Row {
+    const char* dt;
+    const char* seconds;
+    int frames;  // -1: the script is refused as malformed
+  };
+  const Row rows[] = {
+      {"", "0.1", 6},              // 0.1 in single precision is a hair above six sixtieths
+      {"", "1", 60},
+      {"", "0", 0},
+      {"", "0.0166667", 2},        // a microsecond past one frame of 1/60 s
+      {"0.1", "0.3", 3},           // 0.1 + 0.1 + 0.1 is not 0.3 in binary
+      {"0.02", "5.1", 255},
+      {"0.05", ".25", 5},
+      {"0.0000004", "1", -1},      // dt rounds to no time at all
+      {"0.0000005", "0.000001", 1}, // halves round up to one microsecond
+      {"", "1e-3", -1},
+      {"", "-1", -1},
+      {"", "1.2.3", -1},
+      {"", ".", -1},
+  };
+  for (const auto& row : rows) {
+    TestWorld w(LAPLINE_FIXTURES, std::string(LAPLINE_FIXTURES) + "/core_scenes.json");
+    test::probeLog().clear();
+    std::string script = std::string(*row.dt ? "dt " + std::string(row.dt) + "\n" : "") + "seconds " + row.seconds + "\n";
+    ScriptRun r = runScript(w, script);
+    std::string what = std::string("dt '") + row.dt + "', seconds " + row.seconds;
+    if (row.frames < 0) {
+      EXPECT_EQ(r.code, 2) << what;
+      continue;
+    }
+    ASSERT_EQ(r.code, 0) << what << r.err;
+    EXPECT_EQ(std::count(test::probeLog().begin(), test::probeLog().end(), "one:onFrame"), row.frames) << what;
+  }
+}
+
 TEST(ScenarioRunner, QuotedWordsAndEscapes) {
   auto lines = scenario::Runner::parse("expect log \"a \\\"b\\\" \\\\ c\"  # trailing\n");
   ASSERT_EQ(lines.size(), 1u);

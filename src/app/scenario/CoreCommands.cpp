@@ -119,20 +119,21 @@ const bool registered = [] {
   // --- running ---
   Commands::action("frames", 1, 1, [](Context& ctx, const Args& a) { ctx.runFrames(wholeNumber(a[0])); });
   Commands::action("seconds", 1, 1, [](Context& ctx, const Args& a) {
-    double until = ctx.realTime() + number(a[0]) - 1e-9;
+    // The tolerance absorbs the sum of inexact frame durations (1/60 s): whole frames only.
+    double until = ctx.realTime() + static_cast<double>(microseconds(a[0])) / 1e6 - 1e-9;
     while (ctx.realTime() < until && !ctx.engine().quitRequested()) ctx.runFrame();
   });
   Commands::action("dt", 1, 1, [](Context& ctx, const Args& a) {
-    double s = number(a[0]);
-    if (s <= 0) throw Malformed("dt must be above 0");
-    ctx.setFrameSeconds(s);
+    int64_t us = microseconds(a[0]);
+    if (us <= 0) throw Malformed("dt must be at least one microsecond");
+    ctx.setFrameSeconds(static_cast<double>(us) / 1e6);
   });
   Commands::action("until", 1, 64, [](Context& ctx, const Args& a) {
     Args cond = a;
     double within = 60;
     for (size_t i = 0; i < cond.size(); ++i)
       if (cond[i] == "within") {
-        within = number(cond[i + 1]);
+        within = static_cast<double>(microseconds(cond[i + 1])) / 1e6;
         cond.resize(i);
         break;
       }

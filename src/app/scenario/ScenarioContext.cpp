@@ -2,6 +2,7 @@
 
 #include "app/scenario/ScenarioRunner.h"
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 
@@ -100,12 +101,33 @@ Component* Context::component(SceneObject& obj, const std::string& type) {
   return c;
 }
 
+namespace {
+constexpr int64_t kPow10[] = {1, 10, 100, 1'000, 10'000, 100'000};
+}  // namespace
+
 double number(const std::string& word) {
   try {
     return parseFloat(word);
   } catch (const GameError&) {
     throw Malformed("'" + word + "' is not a number");
   }
+}
+
+int64_t microseconds(const std::string& word) {
+  // Read as decimal text, not through a float: "0.1" must be exactly 100000 µs, or a
+  // "seconds 0.1" at 60 frames a second runs a seventh frame.
+  auto bad = [&] { return Malformed("'" + word + "' is not a number of seconds (digits, at most one point)"); };
+  size_t point = word.find('.');
+  std::string whole = word.substr(0, point);
+  std::string frac = point == std::string::npos ? "" : word.substr(point + 1);
+  auto digits = [](const std::string& d) { return std::all_of(d.begin(), d.end(), [](char c) { return c >= '0' && c <= '9'; }); };
+  if ((whole.empty() && frac.empty()) || !digits(whole) || !digits(frac)) throw bad();
+  whole.erase(0, std::min(whole.find_first_not_of('0'), whole.size()));
+  if (whole.size() > 9) throw Malformed("'" + word + "' seconds is too long");
+  int64_t us = whole.empty() ? 0 : std::stoll(whole) * 1'000'000;
+  for (size_t i = 0; i < 6; ++i) us += (i < frac.size() ? frac[i] - '0' : 0) * kPow10[5 - i];
+  if (frac.size() > 6 && frac[6] >= '5') ++us;  // to the nearest microsecond, halves up
+  return us;
 }
 
 int wholeNumber(const std::string& word) {

@@ -56,6 +56,9 @@ class CheckError : public std::runtime_error {
 // Helpers shared by the command groups.
 double number(const std::string& word);  // throws Malformed
 int wholeNumber(const std::string& word);
+// A duration in seconds written as decimal text ("0.1", "5", ".25"), exactly, to the nearest
+// whole microsecond. Throws Malformed for anything else (signs, exponents, words).
+int64_t microseconds(const std::string& word);
 bool boolean(const std::string& word);
 // A script's value words as JSON: true/false, none (null), a number, three numbers, or text.
 nlohmann::json valueFromWords(const std::vector<std::string>& words);
