@@ -33,7 +33,7 @@ constexpr float kShadowReach = 70.0f;       // casters farther than this from th
 constexpr float kShadowDepth = 120.0f;      // light-space depth range
 constexpr int kTargetTextureSize = 256;
 constexpr int kMaxPointLights = 8;
-constexpr float kSunScale = 3.2f;           // linear sun radiance per unit of Light.intensity
+constexpr float kSunScale = 2.3f;           // linear sun radiance per unit of Light.intensity
 constexpr float kMaxMotionBlur = 0.92f;
 
 struct Vertex {

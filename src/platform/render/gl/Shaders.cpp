@@ -192,7 +192,6 @@ void main() {
   vec3 dir = normalize(far.xyz / far.w - near.xyz / near.w);
   float h = dir.y;
   vec3 col = mix(uHorizon, uZenith, pow(clamp(h, 0.0, 1.0), 0.5));
-  col = mix(col, uHorizon * 0.85, clamp(-h * 3.0, 0.0, 1.0));
   float sd = max(dot(dir, uSunDir), 0.0);
   float disc = smoothstep(0.99955, 0.9998, sd);
   vec3 glow = uSunColor * (pow(sd, 48.0) * 0.22 + pow(sd, 6.0) * 0.06);
