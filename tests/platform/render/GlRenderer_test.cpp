@@ -1,0 +1,252 @@
+// The renderer drawn offscreen and read back: colours, layers, shadows, fog, the minimap
+// texture, the blur and the fallback look. Skips only when no GL context can be made at all.
+#include <epoxy/gl.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/render/BlurEffect.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Materials.h"
+#include "platform/render/RenderTargets.h"
+#include "platform/render/gl/Renderer.h"
+#include "platform/render/gl/Shaders.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/window/GlWindow.h"
+#include "support/TestWorld.h"
+
+namespace lapline {
+namespace {
+
+constexpr int kW = 160, kH = 120;
+
+struct Px {
+  int r, g, b;
+  float luma() const { return 0.3f * r + 0.59f * g + 0.11f * b; }
+};
+
+class GlRenderer : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    useOffscreenIfNoDisplay();
+    GlWindowOptions o;
+    o.width = kW;
+    o.height = kH;
+    o.hidden = true;
+    window_ = GlWindow::open(o, why_).release();
+  }
+  static void TearDownTestSuite() {
+    delete window_;
+    window_ = nullptr;
+  }
+  void SetUp() override {
+    if (!window_) GTEST_SKIP() << "no GL context can be made here: " << why_;
+    window_->makeCurrent();
+    std::string err;
+    renderer_ = gl::Renderer::create(LAPLINE_FIXTURES, err);
+    ASSERT_TRUE(renderer_) << err;
+    gl::setActiveRenderer(renderer_.get());
+    MaterialTable::clear();
+    MaterialTable::loadText(R"({"testRed": {"baseColor": [0.8, 0.1, 0.1, 1], "roughness": 0.9},
+                                "ground": {"baseColor": [0.6, 0.6, 0.6, 1], "roughness": 1}})",
+                            "test");
+  }
+  void TearDown() override {
+    gl::setActiveRenderer(nullptr);
+    renderer_.reset();
+  }
+
+  std::vector<uint8_t> draw(Scene& s, int w = kW, int h = kH) {
+    renderer_->renderFrame(&s, w, h);
+    int rw = 0, rh = 0;
+    auto px = renderer_->readFrame(rw, rh);
+    EXPECT_EQ(rw, w);
+    EXPECT_EQ(rh, h);
+    return px;
+  }
+  static Px at(const std::vector<uint8_t>& px, int x, int y, int w = kW) {
+    const uint8_t* p = px.data() + (static_cast<size_t>(y) * w + x) * 4;
+    return {p[0], p[1], p[2]};
+  }
+
+  static inline GlWindow* window_ = nullptr;
+  static inline std::string why_;
+  std::unique_ptr<gl::Renderer> renderer_;
+};
+
+// A camera 5 units behind the origin looking along +Z, and a unit box at the origin.
+std::string boxScene(const std::string& boxExtra, const std::string& cameraExtra = "") {
+  return R"({"objects": [
+    {"name": "Cam", "tag": "MainCamera", "position": [0, 0, -3], "components": [{"type": "Camera")" + cameraExtra + R"(}]},
+    {"name": "Box", )" + boxExtra + R"("components": [{"type": "MeshRenderer", "mesh": "cube", "material": "testRed"}]}
+  ]})";
+}
+
+bool reddish(const Px& p) { return p.r > 2 * p.g && p.r > 2 * p.b && p.r > 60; }
+
+TEST_F(GlRenderer, BoxInItsMaterialColourOverTheSky) {
+  test::TestWorld world;
+  auto px = draw(world.loadText(boxScene("")));
+  EXPECT_TRUE(reddish(at(px, kW / 2, kH / 2))) << at(px, kW / 2, kH / 2).r;
+  Px corner = at(px, 2, 2);
+  EXPECT_GT(corner.b, corner.r) << "the sky is bluer than it is red";
+  EXPECT_GT(corner.luma(), 60) << "no pure black anywhere";
+}
+
+TEST_F(GlRenderer, CullingMaskHidesALayer) {
+  test::TestWorld world;
+  auto px = draw(world.loadText(boxScene(R"("layer": "UI", )", R"(, "cullingMask": ["Default"])")));
+  EXPECT_FALSE(reddish(at(px, kW / 2, kH / 2)));
+  auto shown = draw(world.loadText(boxScene(R"("layer": "UI", )", R"(, "cullingMask": ["Default", "UI"])")));
+  EXPECT_TRUE(reddish(at(shown, kW / 2, kH / 2)));
+}
+
+TEST_F(GlRenderer, MissingMaterialOrMeshIsMagentaWithOneWarning) {
+  test::TestWorld world;
+  Scene& s = world.loadText(R"({"objects": [
+    {"name": "Cam", "position": [0, 0, -3], "components": [{"type": "Camera"}]},
+    {"name": "A", "position": [-0.8, 0, 0], "components": [{"type": "MeshRenderer", "mesh": "cube", "material": "noSuchPaint"}]},
+    {"name": "B", "position": [0.8, 0, 0], "components": [{"type": "MeshRenderer", "mesh": "noSuchShape"}]}
+  ]})");
+  auto px = draw(s);
+  draw(s);
+  for (int x : {kW / 2 - 30, kW / 2 + 30}) {
+    Px p = at(px, x, kH / 2);
+    EXPECT_GT(p.r, 150);
+    EXPECT_GT(p.b, 150);
+    EXPECT_LT(p.g, 100);
+  }
+  EXPECT_TRUE(world.loggedContaining("material 'noSuchPaint' is not in the material table"));
+  EXPECT_TRUE(world.loggedContaining("mesh 'noSuchShape' is neither"));
+  EXPECT_EQ(world.errorCount(), 0);
+}
+
+TEST_F(GlRenderer, CarShadowIsDarkerThanLitGround) {
+  test::TestWorld world;
+  // Looking straight down (screen up is +Z), the sun 60° high toward +Z: the box's shadow
+  // falls about 1 to 2.5 units toward +Z.
+  auto px = draw(world.loadText(R"({"objects": [
+    {"name": "Cam", "tag": "MainCamera", "position": [0, 20, 0], "rotation": [90, 0, 0],
+     "components": [{"type": "Camera", "orthographic": true, "orthographicSize": 5}]},
+    {"name": "Sun", "rotation": [60, 0, 0], "components": [{"type": "Light"}]},
+    {"name": "Ground", "position": [0, -0.5, 0], "scale": [40, 1, 40],
+     "components": [{"type": "MeshRenderer", "mesh": "cube", "material": "ground", "castShadows": false}]},
+    {"name": "Car", "position": [0, 3, 0], "components": [{"type": "MeshRenderer", "mesh": "cube", "material": "testRed"}]}
+  ]})"));
+  auto pixelOf = [](float x, float z) { return std::pair<int, int>{int((x / 5 / (float(kW) / kH) * 0.5f + 0.5f) * kW), int((0.5f - z / 5 * 0.5f) * kH)}; };
+  auto [sx, sy] = pixelOf(0, 1.7f);
+  auto [lx, ly] = pixelOf(3, 1.7f);
+  Px shadow = at(px, sx, sy), lit = at(px, lx, ly);
+  EXPECT_LT(shadow.luma(), lit.luma() * 0.8f) << shadow.luma() << " vs " << lit.luma();
+  EXPECT_GT(shadow.luma(), 15) << "shadows are lit by the sky, never black";
+}
+
+TEST_F(GlRenderer, FogFadesTowardTheFarPlane) {
+  test::TestWorld world;
+  Scene& s = world.loadText(R"({"objects": [
+    {"name": "Cam", "tag": "MainCamera", "components": [{"type": "Camera", "farClipPlane": 200}]},
+    {"name": "Near", "position": [-1.2, 0, 6], "components": [{"type": "MeshRenderer", "mesh": "cube", "material": "testRed"}]},
+    {"name": "Far", "position": [36, 0, 180], "scale": [40, 40, 1], "components": [{"type": "MeshRenderer", "mesh": "cube", "material": "testRed"}]}
+  ]})");
+  auto px = draw(s);
+  Px nearBox = at(px, kW / 2 - 16, kH / 2), farBox = at(px, kW / 2 + 22, kH / 2), sky = at(px, kW / 2 + 22, 2);
+  auto dist = [](Px a, Px b) { return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b); };
+  EXPECT_TRUE(reddish(nearBox));
+  EXPECT_LT(dist(farBox, sky), dist(nearBox, sky) / 3) << "the far box has nearly faded into the horizon";
+}
+
+TEST_F(GlRenderer, MinimapCameraDrawsIntoItsTexture) {
+  test::TestWorld world;
+  Scene& s = world.loadText(R"({"objects": [
+    {"name": "Cam", "tag": "MainCamera", "position": [0, 0, -30], "components": [{"type": "Camera", "cullingMask": ["Default"]}]},
+    {"name": "MapCam", "position": [0, 20, 0], "rotation": [90, 0, 0],
+     "components": [{"type": "Camera", "orthographic": true, "orthographicSize": 10, "depth": 1,
+                     "targetTexture": "minimap", "cullingMask": ["Water"], "backgroundColor": [0, 0, 0, 1]}]},
+    {"name": "Marker", "layer": "Water", "scale": [4, 1, 4], "components": [{"type": "MeshRenderer", "mesh": "cube", "material": "testRed"}]}
+  ]})");
+  EXPECT_EQ(renderTextureGlId("minimap"), 0u) << "nothing drawn into it yet";
+  auto screen = draw(s);
+  unsigned tex = renderTextureGlId("minimap");
+  ASSERT_NE(tex, 0u);
+  EXPECT_EQ(renderTextureGlId("elsewhere"), 0u);
+  EXPECT_FALSE(reddish(at(screen, kW / 2, kH / 2))) << "the screen camera leaves out the minimap's layer";
+
+  GLuint fbo = 0;
+  glGenFramebuffers(1, &fbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, tex, 0);
+  GLint w = 0;
+  glBindTexture(GL_TEXTURE_2D, tex);
+  glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &w);
+  std::vector<uint8_t> px(static_cast<size_t>(w) * w * 4);
+  glReadPixels(0, 0, w, w, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+  glDeleteFramebuffers(1, &fbo);
+  EXPECT_TRUE(reddish(at(px, w / 2, w / 2, w)));
+  Px edge = at(px, 2, 2, w);
+  EXPECT_LT(edge.luma(), 10) << "the minimap's background colour";
+}
+
+TEST_F(GlRenderer, BlurSoftensEdges) {
+  test::TestWorld world;
+  Scene& s = world.loadText(boxScene("", "}, {\"type\": \"BlurEffect\", \"enabled\": false"));
+  // The sharpest step between neighbouring pixels across the box's left edge.
+  auto sharpest = [&](const std::vector<uint8_t>& px) {
+    int best = 0;
+    for (int x = 1; x < kW; ++x) best = std::max(best, std::abs(at(px, x, kH / 2).r - at(px, x - 1, kH / 2).r) +
+                                                           std::abs(at(px, x, kH / 2).b - at(px, x - 1, kH / 2).b));
+    return best;
+  };
+  int sharp = sharpest(draw(s));
+  s.find("/Cam")->getComponent<BlurEffect>()->setEnabled(true);
+  int soft = sharpest(draw(s));
+  EXPECT_LT(soft, sharp / 2) << soft << " vs " << sharp;
+}
+
+TEST_F(GlRenderer, EveryShaderCompilesForDesktopAndPhones) {
+  for (const auto& p : gl::shaderPrograms()) {
+    std::string err;
+    unsigned id = gl::buildProgram(p, gl::GlslDialect::Core330, err);
+    EXPECT_NE(id, 0u) << err;
+    glDeleteProgram(id);
+  }
+  GlWindowOptions o;
+  o.width = 16;
+  o.height = 16;
+  o.hidden = true;
+  o.es = true;
+  std::string why;
+  auto es = GlWindow::open(o, why);
+  if (!es) {
+    window_->makeCurrent();
+    GTEST_SKIP() << "no OpenGL ES 3.0 context here (" << why << "); the GLSL 3.30 build passed";
+  }
+  for (const auto& p : gl::shaderPrograms()) {
+    std::string err;
+    unsigned id = gl::buildProgram(p, gl::GlslDialect::Es300, err);
+    EXPECT_NE(id, 0u) << err;
+    glDeleteProgram(id);
+  }
+  es.reset();
+  window_->makeCurrent();
+}
+
+TEST_F(GlRenderer, GameWritesAScreenshotWithoutADisplay) {
+  std::string file = (std::filesystem::temp_directory_path() / "lapline-shot-test.png").string();
+  std::filesystem::remove(file);
+  std::string cmd = std::string("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ") + LAPLINE_BINARY +
+                    " --assets " + LAPLINE_SOURCE_DIR + "/assets --data-dir " +
+                    (std::filesystem::temp_directory_path() / "lapline-shot-data").string() +
+                    " --size 320x180 --screenshot " + file + " --frames 3 2>/dev/null";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  std::ifstream in(file, std::ios::binary);
+  char magic[8] = {};
+  in.read(magic, 8);
+  EXPECT_EQ(std::string(magic + 1, 3), "PNG");
+  std::filesystem::remove(file);
+}
+
+}  // namespace
+}  // namespace lapline
