@@ -1,5 +1,6 @@
 #include "platform/scene/FieldCodec.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 
@@ -9,6 +10,70 @@
 
 namespace lapline {
 
+namespace {
+
+// Appends `j` until `out` holds `limit` characters; each level adds a bracket, so the recursion
+// is no deeper than `limit`.
+void quoteInto(const Json& j, std::string& out, size_t limit) {
+  if (out.size() > limit) return;
+  if (j.is_array() || j.is_object()) {
+    const bool list = j.is_array();
+    out += list ? '[' : '{';
+    bool first = true;
+    for (auto it = j.begin(); it != j.end() && out.size() <= limit; ++it) {
+      if (!first) out += ", ";
+      first = false;
+      if (!list) out += textQuote(it.key(), limit) + ": ";
+      quoteInto(*it, out, limit);
+    }
+    out += list ? ']' : '}';
+    return;
+  }
+  if (j.is_string()) {
+    const std::string& s = j.get_ref<const std::string&>();
+    out += Json(s.substr(0, limit + 1)).dump(-1, ' ', false, Json::error_handler_t::replace);
+    return;
+  }
+  out += j.dump();
+}
+
+std::string cut(std::string s, size_t maxChars) {
+  if (s.size() <= maxChars) return s;
+  size_t n = maxChars;
+  while (n > 0 && (static_cast<unsigned char>(s[n]) & 0xC0) == 0x80) --n;  // not inside a UTF-8 character
+  s.resize(n);
+  return s + "…";
+}
+
+}  // namespace
+
+size_t jsonDepth(const Json& j, size_t limit) {
+  size_t deepest = 0;
+  std::vector<std::pair<const Json*, size_t>> todo{{&j, 0}};
+  while (!todo.empty()) {
+    auto [v, d] = todo.back();
+    todo.pop_back();
+    if (!v->is_array() && !v->is_object()) continue;
+    deepest = std::max(deepest, d + 1);
+    if (deepest > limit) return deepest;
+    for (const Json& e : *v) todo.push_back({&e, d + 1});
+  }
+  return deepest;
+}
+
+std::string jsonDepthError(const Json& j) {
+  if (jsonDepth(j) <= kMaxJsonDepth) return {};
+  return "lists and objects nest more than " + std::to_string(kMaxJsonDepth) + " levels deep";
+}
+
+std::string jsonQuote(const Json& j, size_t maxChars) {
+  std::string out;
+  quoteInto(j, out, maxChars);
+  return cut(std::move(out), maxChars);
+}
+
+std::string textQuote(const std::string& s, size_t maxChars) { return cut(s.substr(0, maxChars + 4), maxChars); }
+
 std::string jsonTypeName(const Json& j) {
   switch (j.type()) {
     case Json::value_t::null: return "null";
@@ -16,7 +81,7 @@ std::string jsonTypeName(const Json& j) {
     case Json::value_t::number_integer:
     case Json::value_t::number_unsigned: return "the whole number " + j.dump();
     case Json::value_t::number_float: return "the number " + j.dump();
-    case Json::value_t::string: return "the string " + j.dump();
+    case Json::value_t::string: return "the string " + jsonQuote(j);
     case Json::value_t::array: return "a list";
     case Json::value_t::object: return "an object";
     default: return "a value of another kind";

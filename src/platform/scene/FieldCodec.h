@@ -48,6 +48,19 @@ struct FieldCodec;
 
 std::string jsonTypeName(const Json& j);
 
+// Data files nest lists and objects at most this deep; a deeper file is refused when read (the
+// code that walks values recurses, and a hostile file must not exhaust the stack).
+constexpr size_t kMaxJsonDepth = 512;
+// How deeply `j` nests lists and objects (a scalar is 0), counted without recursion; stops
+// counting once past `limit`.
+size_t jsonDepth(const Json& j, size_t limit = kMaxJsonDepth);
+// Empty when `j` nests within kMaxJsonDepth, else the error for a message after the file name.
+std::string jsonDepthError(const Json& j);
+// A value or a text as error messages quote it: at most about `maxChars` characters, cut with
+// "…", whatever the size or depth of the value.
+std::string jsonQuote(const Json& j, size_t maxChars = 60);
+std::string textQuote(const std::string& s, size_t maxChars = 60);
+
 // A JSON number as an int or a float, or false when it is not one or does not fit: a whole
 // number beyond the int range, or a number beyond the float range, would otherwise wrap or
 // turn infinite on its way into a field.

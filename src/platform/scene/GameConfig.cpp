@@ -3,6 +3,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/scene/FieldCodec.h"
+
 namespace lapline {
 namespace {
 nlohmann::json& cfg() {
@@ -17,6 +19,7 @@ std::string GameConfig::load(const std::string& path) {
   try {
     nlohmann::json j = nlohmann::json::parse(in);
     if (!j.is_object()) return path + ": the config is one JSON object";
+    if (std::string deep = jsonDepthError(j); !deep.empty()) return path + ": " + deep;
     cfg() = std::move(j);
   } catch (const std::exception& e) {
     return path + ": not valid JSON: " + e.what();

@@ -18,6 +18,7 @@ std::string SceneList::load(const std::string& path) {
   } catch (const std::exception& e) {
     return path + ": not valid JSON: " + e.what();
   }
+  if (std::string deep = jsonDepthError(j); !deep.empty()) return path + ": " + deep;
   if (!j.is_object() || !j.contains("scenes") || !j["scenes"].is_array())
     return path + ": expected {\"scenes\": [...]}";
   for (auto& [k, v] : j.items())

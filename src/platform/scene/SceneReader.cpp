@@ -41,6 +41,17 @@ struct SceneReader::Build {
   std::string file;
   RefList refs;
   std::vector<std::string> templateStack;
+  int depth = 0;  // objects open around the one being read, through template instances too
+
+  // Counts one level of objects while it lives; the tree beyond the limit is refused.
+  struct Level {
+    Build& b;
+    Level(Build& build, const std::string& path) : b(build) {
+      if (++b.depth > SceneReader::kMaxObjectDepth)
+        b.fail(path, "objects nest more than " + std::to_string(SceneReader::kMaxObjectDepth) + " levels deep");
+    }
+    ~Level() { --b.depth; }
+  };
 
   [[noreturn]] void fail(const std::string& path, const std::string& what) const {
     throw ReadError{file + ": " + (path.empty() ? std::string() : path + ": ") + what};
@@ -73,7 +84,7 @@ struct SceneReader::Build {
       const Json& l = j["layer"];
       if (int n = -1; l.is_number_integer() && jsonToInt(l, n) && n >= 0 && n < 32) o.setLayer(n);
       else if (l.is_string() && LayerTable::nameToLayer(l.get<std::string>()) >= 0) o.setLayer(LayerTable::nameToLayer(l.get<std::string>()));
-      else fail(path, "'layer': unknown layer " + l.dump());
+      else fail(path, "'layer': unknown layer " + jsonQuote(l));
     }
     if (j.contains("active")) {
       if (!j["active"].is_boolean()) fail(path, "'active' must be true or false");
@@ -118,6 +129,7 @@ struct SceneReader::Build {
 
   // A plain object or a template instance, with everything below it.
   std::unique_ptr<SceneObject> readObject(const Json& j, const std::string& parentPath, SceneObject* templateRoot) {
+    Level level(*this, parentPath);
     if (!j.is_object()) fail(parentPath, "expected an object, got " + jsonTypeName(j));
     for (auto& [k, v] : j.items())
       if (!objectKeys().count(k)) fail(parentPath + "/" + j.value("name", std::string("?")), "unknown key '" + k + "'");
@@ -142,6 +154,7 @@ struct SceneReader::Build {
   }
 
   std::unique_ptr<SceneObject> readInstance(const Json& j, const std::string& parentPath) {
+    Level level(*this, parentPath);
     if (!j["template"].is_string()) fail(parentPath, "'template' must be a template name");
     std::string name = j["template"].get<std::string>();
     for (auto& t : templateStack)
@@ -250,6 +263,10 @@ const Json* SceneReader::templateJson(const std::string& name, std::string& erro
   }
   try {
     Json j = Json::parse(in);
+    if (std::string deep = jsonDepthError(j); !deep.empty()) {
+      error = path + ": " + deep;
+      return nullptr;
+    }
     return &(templateCache_[name] = std::move(j));
   } catch (const std::exception& e) {
     error = path + ": " + describeJsonError(e);
@@ -273,6 +290,7 @@ SceneReader::SceneResult SceneReader::readSceneText(const std::string& text, con
   } catch (const std::exception& e) {
     return {nullptr, file + ": " + describeJsonError(e)};
   }
+  if (std::string deep = jsonDepthError(j); !deep.empty()) return {nullptr, file + ": " + deep};
   Build b{*this, file, {}, {}};
   auto scene = std::make_unique<Scene>(std::move(name), buildIndex, file);
   try {

@@ -21,6 +21,10 @@ class SceneReader {
 
   explicit SceneReader(std::string assetsDir) : assetsDir_(std::move(assetsDir)) {}
 
+  // Objects nest at most this deep in a scene, counted through template instances; a deeper
+  // tree is refused with an error naming the file (the engine walks trees recursively).
+  static constexpr int kMaxObjectDepth = 128;
+
   struct SceneResult {
     std::unique_ptr<Scene> scene;
     std::string error;  // one line naming the file, object path and field; empty on success

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "platform/scene/SceneReader.h"
 #include "support/Probe.h"
 #include "support/TestWorld.h"
@@ -56,6 +59,63 @@ TEST(SceneReader, MalformedFilesGiveOneClearError) {
     EXPECT_NE(res.error.find(r.message), std::string::npos) << r.what << ": got \"" << res.error << "\"";
     EXPECT_EQ(res.error.find('\n'), std::string::npos) << r.what;
   }
+}
+
+// `n` objects, each the only child of the one before; `inner` is the innermost object.
+std::string nested(int n, const std::string& inner = R"({"name": "A"})") {
+  std::string s = inner;
+  for (int i = 1; i < n; ++i) s = R"({"name": "A", "children": [)" + s + "]}";
+  return s;
+}
+
+std::string pathOfA(int n) {
+  std::string p;
+  for (int i = 0; i < n; ++i) p += "/A";
+  return p;
+}
+
+TEST(SceneReader, DeepTreesAndHugeValuesAreRefusedWithShortMessages) {
+  namespace fs = std::filesystem;
+  const std::string assets = testing::TempDir() + "/deep-assets";
+  fs::create_directories(assets + "/templates");
+  std::ofstream(assets + "/templates/Deep.template.json") << nested(100);
+  SceneReader reader(assets);
+  const int limit = SceneReader::kMaxObjectDepth;
+  struct Row {
+    const char* what;
+    std::string json;
+    std::string message;  // the error must hold it; empty: the file reads
+  };
+  const std::string deepList = std::string(100000, '[') + std::string(100000, ']');
+  const std::vector<Row> rows{
+      {"objects nested 11,400 deep", R"({"objects": [)" + nested(11400) + "]}",
+       "deep.scene.json: lists and objects nest more than 512 levels deep"},
+      {"objects as deep as allowed", R"({"objects": [)" + nested(limit) + "]}", ""},
+      {"one object deeper", R"({"objects": [)" + nested(limit + 1) + "]}",
+       "deep.scene.json: " + pathOfA(limit) + ": objects nest more than " +
+           std::to_string(limit) + " levels deep"},
+      {"deep through a template", R"({"objects": [)" + nested(40, R"({"template": "Deep"})") + "]}",
+       "Deep.template.json: /A/A"},
+      {"a layer nested 100,000 lists deep", R"({"objects": [{"name": "A", "layer": )" + deepList + "}]}",
+       "nest more than 512 levels deep"},
+      {"a layer nested 500 lists deep",
+       R"({"objects": [{"name": "A", "layer": )" + std::string(500, '[') + std::string(500, ']') + "}]}",
+       "'layer': unknown layer [[[[[["},
+      {"a layer of a million characters", R"({"objects": [{"name": "A", "layer": ")" + std::string(1000000, 'x') + "\"}]}",
+       "'layer': unknown layer \"xxxxxxxx"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    auto res = reader.readSceneText(r.json, "deep.scene.json", "Deep", -1);
+    if (r.message.empty()) {
+      EXPECT_TRUE(res.scene) << res.error;
+      continue;
+    }
+    ASSERT_FALSE(res.scene);
+    EXPECT_NE(res.error.find(r.message), std::string::npos) << res.error.substr(0, 400);
+    if (res.error.find("levels deep") == std::string::npos) EXPECT_LT(res.error.size(), 200u) << res.error.substr(0, 400);
+  }
+  fs::remove_all(assets);
 }
 
 TEST(SceneReader, RefusedRuntimeLoadKeepsTheCurrentScene) {
