@@ -35,6 +35,7 @@ std::optional<int> parseCommandLine(int argc, char** argv, AppOptions& o) {
   cli.add_flag("--verbose", o.verbose, "every log line on stderr, not only warnings and errors");
   cli.add_option("--scenario", o.scenario, "run a scenario script (a file, or - for standard input)");
   cli.add_flag("--editor-overlay", o.editorOverlay, "draw the editor overlay in the window");
+  cli.add_flag("--console", o.console, "open the log console in the window (the backquote key toggles it)");
   cli.add_option("--screenshot", o.screenshot, "write the last frame (see --frames, default 1) as a PNG, then quit");
   cli.add_option("--fps", o.fps, "the window's frame-rate target where the display has no vsync (default 60)")
       ->check(CLI::Range(1, 1000));

@@ -11,6 +11,7 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
+#include "platform/ui/UiFocus.h"
 #include "platform/ui/WidgetEvents.h"
 
 namespace lapline::scenario {
@@ -97,6 +98,13 @@ const bool registered = [] {
     if (a[1] != "on" && a[1] != "off") throw Malformed("toggle takes on or off");
     widget<Toggle>(ctx, a[0], "toggle").playerSet(a[1] == "on", false);
   });
+  // The menu focus, as the arrow keys (next, prev) and Return (press) move and press it.
+  Commands::action("focus", 1, 1, [](Context& ctx, const Args& a) {
+    if (a[0] == "next") UiFocus::next(ctx.scene());
+    else if (a[0] == "prev") UiFocus::prev(ctx.scene());
+    else if (a[0] == "press") UiFocus::press(ctx.scene());
+    else throw Malformed("focus takes next, prev or press");
+  });
   Commands::action("tilt", 3, 3, [](Context&, const Args& a) {
     Input::setAcceleration(Vector3(static_cast<float>(number(a[0])), static_cast<float>(number(a[1])),
                                    static_cast<float>(number(a[2]))));
@@ -134,6 +142,12 @@ const bool registered = [] {
   });
   Commands::check("volume", 2, 3, [](Context& ctx, const Args& a) {
     return compareNumber(widget<AudioSource>(ctx, a[0], "audio source").volume(), a, 1);
+  });
+  Commands::check("focus", 1, 1, [](Context& ctx, const Args& a) {
+    SceneObject* f = UiFocus::focused(ctx.scene());
+    std::string have = f ? f->path() : "none";
+    if (a[0] == "none") return f ? CheckResult::fail(have) : CheckResult::pass();
+    return f == ctx.object(a[0]) ? CheckResult::pass() : CheckResult::fail(have);
   });
   Commands::check("mastervolume", 1, 2, [](Context&, const Args& a) { return compareNumber(AudioListener::volume, a, 0); });
   return true;

@@ -18,6 +18,7 @@ struct AppOptions {
   bool verbose = false;
   std::string scenario;
   bool editorOverlay = false;
+  bool console = false;  // the log console open from the start
   bool sizeGiven = false;  // --size was on the command line
   std::string screenshot;  // --screenshot: a PNG of the last frame, then the game ends
   int fps = 60;            // the window's frame-rate target where the driver has no vsync

@@ -27,21 +27,27 @@ float held(KeyCode a, KeyCode b) { return Input::getKey(a) || Input::getKey(b) ?
 }  // namespace
 
 VehicleInput DesktopDriving::read() {
-  if (frame_ == Time::frameCount()) return state_;
+  if (frame_ == Time::frameCount()) return last_;
   frame_ = Time::frameCount();
   const float dt = Time::realFrameTime();
   state_.gas = ramp(state_.gas, held(KeyCode::Up, KeyCode::W), dt);
   state_.brake = ramp(state_.brake, held(KeyCode::Down, KeyCode::S), dt);
+  // The triggers are analogue already: the stronger of key and trigger counts.
+  float gas = state_.gas, brake = state_.brake;
   state_.steer = ramp(state_.steer, held(KeyCode::Right, KeyCode::D) - held(KeyCode::Left, KeyCode::A), dt);
   // A stick pushed past its dead zone steers directly: it is already an analogue axis.
   if (float stick = Input::gamepadStickX(); std::fabs(stick) > kStickDeadZone) state_.steer = stick;
   state_.handbrake = ramp(state_.handbrake, Input::getKey(KeyCode::Space) ? 1.0f : 0.0f, dt);
   state_.boost = Input::getKey(KeyCode::LeftShift) ? 1.0f : 0.0f;
-  return state_;
+  VehicleInput out = state_;
+  out.gas = std::max(gas, Input::gamepadGas());
+  out.brake = std::max(brake, Input::gamepadBrake());
+  last_ = out;
+  return out;
 }
 
 void DesktopDriving::reset() {
-  state_ = VehicleInput{};
+  state_ = last_ = VehicleInput{};
   frame_ = ~0ull;
 }
 

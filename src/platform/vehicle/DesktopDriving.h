@@ -4,7 +4,8 @@
 namespace lapline {
 
 // Keyboard and gamepad driving on the desktop: Up/W gas, Down/S brake, Left/A and Right/D
-// steer, Space handbrake, Left Shift boost, the gamepad's left stick steers. Keys rise and fall
+// steer, Space handbrake, Left Shift boost, the gamepad's left stick steers and its right and left
+// triggers are gas and brake. Keys rise and fall
 // at the shared settings' button sensitivity and gravity, like the on-screen pedals.
 class DesktopDriving {
  public:
@@ -13,7 +14,8 @@ class DesktopDriving {
   static void reset();
 
  private:
-  static inline VehicleInput state_;
+  static inline VehicleInput state_;  // the keys' ramps
+  static inline VehicleInput last_;   // this frame's answer
   static inline unsigned long long frame_ = ~0ull;
 };
 
