@@ -1,0 +1,139 @@
+"""Triangle meshes by material, split into spatial chunks, written as binary glTF 2.0."""
+import json
+import math
+import struct
+
+
+def q(v):
+    """Rounded so every platform writes the same bytes."""
+    return round(v, 4)
+
+
+class Prim:
+    """One material's triangles: positions, normals, colours (linear RGBA), uvs, indices."""
+
+    def __init__(self):
+        self.pos, self.nrm, self.col, self.uv, self.idx = [], [], [], [], []
+
+    def vertex(self, p, n, c, uv=(0.0, 0.0)):
+        self.pos.append(p)
+        self.nrm.append(n)
+        self.col.append(c)
+        self.uv.append(uv)
+        return len(self.pos) - 1
+
+    def tri(self, a, b, c):
+        self.idx += [a, b, c]
+
+
+def normalize(v):
+    d = math.sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2])
+    return (v[0] / d, v[1] / d, v[2] / d) if d > 1e-12 else (0.0, 1.0, 0.0)
+
+
+def cross(a, b):
+    return (a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0])
+
+
+def sub(a, b):
+    return (a[0] - b[0], a[1] - b[1], a[2] - b[2])
+
+
+class ChunkedModel:
+    """Triangles sorted into square chunks of the ground plane, one glTF mesh per chunk, so a
+    renderer can cull what the camera cannot see by each mesh's bounds."""
+
+    def __init__(self, chunk=160.0):
+        self.chunk = chunk
+        self.chunks = {}  # (cx, cz) -> {material: Prim}
+
+    def prim(self, material, x, z):
+        key = (int(math.floor(x / self.chunk)), int(math.floor(z / self.chunk)))
+        by_mat = self.chunks.setdefault(key, {})
+        if material not in by_mat:
+            by_mat[material] = Prim()
+        return by_mat[material]
+
+    def triangle_count(self):
+        return sum(len(p.idx) // 3 for c in self.chunks.values() for p in c.values())
+
+
+def strip_quad(prim, a, b, c, d, up_hint=(0, 1, 0)):
+    """Quad a-b-c-d given counter-clockwise seen from its front; flat normal."""
+    n = normalize(cross(sub(b[0], a[0]), sub(d[0], a[0])))
+    ids = [prim.vertex(v[0], n, v[1], v[2] if len(v) > 2 else (0.0, 0.0)) for v in (a, b, c, d)]
+    prim.tri(ids[0], ids[1], ids[2])
+    prim.tri(ids[0], ids[2], ids[3])
+
+
+def write_glb(path, meshes, materials):
+    """meshes: list of (name, [(material index, Prim)]); materials: list of (name, rgba, roughness,
+    emissive). Attributes: POSITION, NORMAL, COLOR_0 (float RGBA), TEXCOORD_0; indices uint16 or
+    uint32 as the vertex count needs."""
+    buf = bytearray()
+    views, accessors, gl_meshes, nodes = [], [], [], []
+
+    def add_view(data, target):
+        while len(buf) % 4:
+            buf.append(0)
+        views.append({"buffer": 0, "byteOffset": len(buf), "byteLength": len(data), "target": target})
+        buf.extend(data)
+        return len(views) - 1
+
+    def add_accessor(view, ctype, count, atype, mn=None, mx=None):
+        a = {"bufferView": view, "componentType": ctype, "count": count, "type": atype}
+        if mn is not None:
+            a["min"], a["max"] = mn, mx
+        accessors.append(a)
+        return len(accessors) - 1
+
+    for name, prims in meshes:
+        gprims = []
+        for mat, p in prims:
+            if not p.idx:
+                continue
+            nv = len(p.pos)
+            pos = [tuple(q(c) for c in v) for v in p.pos]
+            mn = [min(v[i] for v in pos) for i in range(3)]
+            mx = [max(v[i] for v in pos) for i in range(3)]
+            pa = add_accessor(add_view(struct.pack("<%df" % (3 * nv), *[c for v in pos for c in v]), 34962),
+                              5126, nv, "VEC3", mn, mx)
+            na = add_accessor(add_view(struct.pack("<%df" % (3 * nv), *[q(c) for v in p.nrm for c in v]), 34962),
+                              5126, nv, "VEC3")
+            ca = add_accessor(add_view(struct.pack("<%df" % (4 * nv), *[q(c) for v in p.col for c in v]), 34962),
+                              5126, nv, "VEC4")
+            ua = add_accessor(add_view(struct.pack("<%df" % (2 * nv), *[q(c) for v in p.uv for c in v]), 34962),
+                              5126, nv, "VEC2")
+            if nv < 65536:
+                idata, ictype = struct.pack("<%dH" % len(p.idx), *p.idx), 5123
+            else:
+                idata, ictype = struct.pack("<%dI" % len(p.idx), *p.idx), 5125
+            ia = add_accessor(add_view(idata, 34963), ictype, len(p.idx), "SCALAR")
+            gprims.append({"attributes": {"POSITION": pa, "NORMAL": na, "COLOR_0": ca, "TEXCOORD_0": ua},
+                           "indices": ia, "material": mat})
+        if gprims:
+            gl_meshes.append({"name": name, "primitives": gprims})
+            nodes.append({"name": name, "mesh": len(gl_meshes) - 1})
+    gmaterials = []
+    for name, rgba, rough, emissive in materials:
+        m = {"name": name, "pbrMetallicRoughness": {"baseColorFactor": [q(c) for c in rgba],
+                                                     "metallicFactor": 0.0, "roughnessFactor": rough}}
+        if emissive:
+            m["emissiveFactor"] = [q(c) for c in emissive]
+        gmaterials.append(m)
+    doc = {"asset": {"version": "2.0", "generator": "Lapline trackgen"},
+           "scene": 0, "scenes": [{"nodes": list(range(len(nodes)))}], "nodes": nodes,
+           "meshes": gl_meshes, "materials": gmaterials, "accessors": accessors,
+           "bufferViews": views, "buffers": [{"byteLength": len(buf)}]}
+    js = json.dumps(doc, separators=(",", ":"), sort_keys=True).encode()
+    while len(js) % 4:
+        js += b" "
+    while len(buf) % 4:
+        buf.append(0)
+    total = 12 + 8 + len(js) + 8 + len(buf)
+    out = struct.pack("<III", 0x46546C67, 2, total)
+    out += struct.pack("<II", len(js), 0x4E4F534A) + js
+    out += struct.pack("<II", len(buf), 0x004E4942) + bytes(buf)
+    with open(path, "wb") as f:
+        f.write(out)
+    return len(out)
