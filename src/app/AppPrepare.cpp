@@ -77,7 +77,8 @@ std::optional<int> PreparedApp::prepare(AppOptions& o) {
 }
 
 std::string startEngine(Engine& engine, const AppOptions& o) {
-  if (std::string err = engine.sceneList().load(o.assetsDir + "/scenes/scenes.json"); !err.empty()) return err;
+  if (std::string err = engine.sceneList().load(
+          o.sceneList.empty() ? o.assetsDir + "/scenes/scenes.json" : o.sceneList); !err.empty()) return err;
   return AppHooks::runAll(engine, o);
 }
 

@@ -30,6 +30,8 @@ std::optional<int> parseCommandLine(int argc, char** argv, AppOptions& o) {
   cli.add_option("--data-dir", o.dataDir, "the player's data folder (headless default: a fresh temporary folder)");
   cli.add_option("--assets", o.assetsDir, "the folder of scenes, templates and config")->default_str(LAPLINE_DEFAULT_ASSETS);
   cli.add_option("--config", o.configFile, "the game settings file (default <assets>/config/game.json)");
+  cli.add_option("--scene-list", o.sceneList,
+                 "the scene list, build index = position (default <assets>/scenes/scenes.json)");
   std::string size;
   cli.add_option("--size", size, "screen size WxH (default 1280x720)");
   cli.add_flag("--verbose", o.verbose, "every log line on stderr, not only warnings and errors");

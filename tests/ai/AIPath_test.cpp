@@ -86,7 +86,7 @@ TEST(NodeSettingField, BadValuesAreErrorsNotCrashes) {
 // The fixture track's node path as saved is what the editor drawing keeps it at: numbered,
 // linked round the circuit, every node facing its next.
 TEST(FixtureNodePath, IsAStableClosedCircuit) {
-  test::TestWorld w(LAPLINE_DEFAULT_ASSETS, std::string(LAPLINE_DEFAULT_ASSETS) + "/scenes/scenes.json");
+  test::TestWorld w(LAPLINE_DEFAULT_ASSETS, std::string(LAPLINE_FIXTURES) + "/race/fixture_scenes.json");
   ASSERT_EQ(w.engine().loadSceneNow(1), "");
   SceneObject* path = w.scene().find("/NodePath");
   ASSERT_NE(path, nullptr);

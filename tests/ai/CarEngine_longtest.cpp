@@ -56,7 +56,7 @@ TEST(CarEngineLap, DrivesARingOfWaypointsOnItsOwn) {
 // The race fixture track with a car of the game added past the grid, its controller off and a
 // CarEngine on it following the opponents' waypoint list; the grid's cars stand frozen.
 TEST(CarEngineLap, LapsTheRaceFixtureTrackOnItsOwn) {
-  test::TestWorld w(LAPLINE_DEFAULT_ASSETS, std::string(LAPLINE_DEFAULT_ASSETS) + "/scenes/scenes.json");
+  test::TestWorld w(LAPLINE_DEFAULT_ASSETS, std::string(LAPLINE_FIXTURES) + "/race/fixture_scenes.json");
   ASSERT_EQ(w.engine().loadSceneNow(1), "");
   w.frames(1);
   Time::setTimeScale(1);  // past the race-start offer's pause; nothing releases the grid

@@ -21,7 +21,7 @@ namespace {
 
 class FixtureRace : public ::testing::Test {
  protected:
-  FixtureRace() : world(LAPLINE_DEFAULT_ASSETS, std::string(LAPLINE_DEFAULT_ASSETS) + "/scenes/scenes.json") {}
+  FixtureRace() : world(LAPLINE_DEFAULT_ASSETS, std::string(LAPLINE_FIXTURES) + "/race/fixture_scenes.json") {}
 
   // A returning player enters track 3 of a two-lap season race and declines the offer.
   void enterRace() {

@@ -233,28 +233,47 @@ class TrackBuilder:
             for i in range(nx - 1):
                 a, b, cc, d = j * nx + i, (j + 1) * nx + i, (j + 1) * nx + i + 1, j * nx + i + 1
                 tt += [a, b, cc, a, cc, d]
+        under = set()
         for j in range(nz - 1):
             for i in range(nx - 1):
                 P = [tv[j * nx + i], tv[(j + 1) * nx + i], tv[(j + 1) * nx + i + 1], tv[j * nx + i + 1]]
                 mx, mz = (P[0][0] + P[2][0]) / 2, (P[0][2] + P[2][2]) / 2
                 d, k = w.grid.nearest(mx, mz, 30.0)
                 if k >= 0 and all(w.grid.nearest(p[0], p[2], 30.0)[0] < self.samples[k].w / 2 - 1 for p in P):
-                    continue  # wholly under the road
-                avg = sum(p[1] for p in P) / 4
-                n = w.noise.value(mx / 23.0, mz / 23.0) * 0.5 + 0.5
-                col = tuple(lerp(c["ground"][q], c["groundAlt"][q], smoothstep(0.3, 0.8, n)) for q in range(3))
-                if k >= 0 and d < self.samples[k].w / 2 + 5:
-                    col = c["verge"]
-                if w.water is not None and avg < w.water + 1.2:
-                    col = c["sand"]
-                steep = abs(P[0][1] - P[2][1]) + abs(P[1][1] - P[3][1])
-                if steep > 7:
-                    col = tuple(lerp(col[q], c["rock"][q], 0.6) for q in range(3))
-                # Creases darker: the cell against its neighbours' mean.
-                ii, jj = min(max(i, 1), nx - 3), min(max(j, 1), nz - 3)
-                ring = (w.h[jj - 1][ii] + w.h[jj + 2][ii] + w.h[jj][ii - 1] + w.h[jj][ii + 2]) / 4
-                ao = max(0.72, min(1.0, 1.0 + (avg - ring) / 10.0))
-                w.quad("trackGround", P[0], P[1], P[2], P[3], col, hint=(0, 1, 0), ao=(ao, ao, ao, ao))
+                    under.add((i, j))  # wholly under the road: never seen
+
+        def vertex(prim, i, j):
+            key = (i, j)
+            if key in prim.keys:
+                return prim.keys[key]
+            x, y, z = tv[j * nx + i]
+            ii, jj = min(max(i, 1), nx - 2), min(max(j, 1), nz - 2)
+            hx = w.h[jj][ii + 1] - w.h[jj][ii - 1]
+            hz = w.h[jj + 1][ii] - w.h[jj - 1][ii]
+            n = normalize((-hx / (2 * cell), 1.0, -hz / (2 * cell)))
+            t = w.noise.value(x / 23.0, z / 23.0) * 0.5 + 0.5
+            col = tuple(lerp(c["ground"][q], c["groundAlt"][q], smoothstep(0.3, 0.8, t)) for q in range(3))
+            d, k = w.grid.nearest(x, z, 30.0)
+            if k >= 0:
+                col = tuple(lerp(c["verge"][q], col[q], smoothstep(self.samples[k].w / 2 + 3, self.samples[k].w / 2 + 9, d))
+                            for q in range(3))
+            if w.water is not None and y < w.water + 1.2:
+                col = c["sand"]
+            if n[1] < 0.8:
+                col = tuple(lerp(col[q], c["rock"][q], smoothstep(0.8, 0.6, n[1])) for q in range(3))
+            # Creases darker: the point against its neighbours' mean.
+            ring = (w.h[jj - 1][ii] + w.h[jj + 1][ii] + w.h[jj][ii - 1] + w.h[jj][ii + 1]) / 4
+            ao = max(0.72, min(1.0, 1.0 + (y - ring) / 4.0))
+            return prim.shared(key, (x, y, z), n, scale(col, w.light((x, y, z), n, ao)))
+        for j in range(nz - 1):
+            for i in range(nx - 1):
+                if (i, j) in under:
+                    continue
+                x, z = w.x0 + (i + 0.5) * cell, w.z0 + (j + 0.5) * cell
+                prim = w.model.prim("trackGround", x, z)
+                a, b, cc, d = vertex(prim, i, j), vertex(prim, i, j + 1), vertex(prim, i + 1, j + 1), vertex(prim, i + 1, j)
+                prim.tri(a, b, cc)
+                prim.tri(a, cc, d)
         if w.water is not None:
             step = w.model.chunk
             x = w.x0 - 400

@@ -187,6 +187,19 @@ def check_layout(track, samples):
     name = track["name"]
     m = len(samples)
     grid = SampleGrid(samples)
+
+    def side(ax, az, bx, bz, cx, cz):
+        return (bx - ax) * (cz - az) - (bz - az) * (cx - ax)
+    for i, a in enumerate(samples):
+        b = samples[(i + 1) % m]
+        for j in grid.within(a.x, a.z, 3 * SAMPLE_STEP):
+            if arc_gap(i, j, m) < 3:
+                continue
+            c, d = samples[j], samples[(j + 1) % m]
+            if (side(a.x, a.z, b.x, b.z, c.x, c.z) * side(a.x, a.z, b.x, b.z, d.x, d.z) < 0 and
+                    side(c.x, c.z, d.x, d.z, a.x, a.z) * side(c.x, c.z, d.x, d.z, b.x, b.z) < 0):
+                raise TrackError("%s: 'points': the centreline crosses itself near (%.0f, %.0f), %.0f m and %.0f m into the lap"
+                                 % (name, a.x, a.z, a.s, c.s))
     for i, s in enumerate(samples):
         reach = s.w / 2 + 40.0
         for j in grid.within(s.x, s.z, reach):
@@ -196,7 +209,7 @@ def check_layout(track, samples):
             d = math.hypot(o.x - s.x, o.z - s.z)
             gap = s.w / 2 + o.w / 2 + 6.0
             if d < gap and abs(o.y - s.y) < 6.0:
-                what = "crosses itself" if d < 2 * SAMPLE_STEP else "comes within %.1f m of itself" % d
+                what = "comes within %.1f m of itself" % d
                 raise TrackError("%s: 'points': the centreline %s near (%.0f, %.0f), %.0f m and %.0f m into the lap"
                                  % (name, what, s.x, s.z, s.s, o.s))
     for i, s in enumerate(samples):

@@ -12,8 +12,16 @@ def q(v):
 class Prim:
     """One material's triangles: positions, normals, colours (linear RGBA), uvs, indices."""
 
-    def __init__(self):
+    def __init__(self, uvs=False):
         self.pos, self.nrm, self.col, self.uv, self.idx = [], [], [], [], []
+        self.uvs = uvs
+        self.keys = {}
+
+    def shared(self, key, p, n, c, uv=(0.0, 0.0)):
+        """A vertex made once per key (smooth surfaces share their corners)."""
+        if key not in self.keys:
+            self.keys[key] = self.vertex(p, n, c, uv)
+        return self.keys[key]
 
     def vertex(self, p, n, c, uv=(0.0, 0.0)):
         self.pos.append(p)
@@ -43,15 +51,16 @@ class ChunkedModel:
     """Triangles sorted into square chunks of the ground plane, one glTF mesh per chunk, so a
     renderer can cull what the camera cannot see by each mesh's bounds."""
 
-    def __init__(self, chunk=160.0):
+    def __init__(self, chunk=160.0, uv_materials=()):
         self.chunk = chunk
+        self.uv_materials = set(uv_materials)
         self.chunks = {}  # (cx, cz) -> {material: Prim}
 
     def prim(self, material, x, z):
         key = (int(math.floor(x / self.chunk)), int(math.floor(z / self.chunk)))
         by_mat = self.chunks.setdefault(key, {})
         if material not in by_mat:
-            by_mat[material] = Prim()
+            by_mat[material] = Prim(uvs=material in self.uv_materials)
         return by_mat[material]
 
     def triangle_count(self):
@@ -68,8 +77,8 @@ def strip_quad(prim, a, b, c, d, up_hint=(0, 1, 0)):
 
 def write_glb(path, meshes, materials):
     """meshes: list of (name, [(material index, Prim)]); materials: list of (name, rgba, roughness,
-    emissive). Attributes: POSITION, NORMAL, COLOR_0 (float RGBA), TEXCOORD_0; indices uint16 or
-    uint32 as the vertex count needs."""
+    emissive). Attributes: POSITION, NORMAL, COLOR_0 (RGBA, normalised bytes), TEXCOORD_0 where the
+    primitive has uvs; indices uint16 or uint32 as the vertex count needs."""
     buf = bytearray()
     views, accessors, gl_meshes, nodes = [], [], [], []
 
@@ -100,16 +109,20 @@ def write_glb(path, meshes, materials):
                               5126, nv, "VEC3", mn, mx)
             na = add_accessor(add_view(struct.pack("<%df" % (3 * nv), *[q(c) for v in p.nrm for c in v]), 34962),
                               5126, nv, "VEC3")
-            ca = add_accessor(add_view(struct.pack("<%df" % (4 * nv), *[q(c) for v in p.col for c in v]), 34962),
-                              5126, nv, "VEC4")
-            ua = add_accessor(add_view(struct.pack("<%df" % (2 * nv), *[q(c) for v in p.uv for c in v]), 34962),
-                              5126, nv, "VEC2")
+            # Colours as normalised bytes: a quarter of the size, and ample for baked light.
+            ca = add_accessor(add_view(bytes(max(0, min(255, int(round(c * 255)))) for v in p.col for c in v), 34962),
+                              5121, nv, "VEC4")
+            accessors[ca]["normalized"] = True
+            attributes = {"POSITION": pa, "NORMAL": na, "COLOR_0": ca}
+            if p.uvs:
+                attributes["TEXCOORD_0"] = add_accessor(
+                    add_view(struct.pack("<%df" % (2 * nv), *[q(c) for v in p.uv for c in v]), 34962), 5126, nv, "VEC2")
             if nv < 65536:
                 idata, ictype = struct.pack("<%dH" % len(p.idx), *p.idx), 5123
             else:
                 idata, ictype = struct.pack("<%dI" % len(p.idx), *p.idx), 5125
             ia = add_accessor(add_view(idata, 34963), ictype, len(p.idx), "SCALAR")
-            gprims.append({"attributes": {"POSITION": pa, "NORMAL": na, "COLOR_0": ca, "TEXCOORD_0": ua},
+            gprims.append({"attributes": attributes,
                            "indices": ia, "material": mat})
         if gprims:
             gl_meshes.append({"name": name, "primitives": gprims})

@@ -100,6 +100,8 @@ def scene_for(track, samples, length, builder, index):
         raise TrackError("%s: 'opponents.maxSpeed' and 'opponents.cornerGrip' need three strengths" % track["name"])
     mood = track["mood"]
     grid = builder.w.grid
+    # Room to pass beside the racing line: the narrowest road less a car and a margin.
+    passing = round(max(1.5, min(s.w for s in samples) / 2 - 2.5), 2)
     objs = []
     objs.append({"name": "RaceSetup", "components": [{
         "type": "PlayerPosition", "player": "/PlayerStart", "enemyCar": "/EnemyCar1",
@@ -186,14 +188,15 @@ def scene_for(track, samples, length, builder, index):
     def opponent(n, pos, extra=None):
         o = {"template": "race/Opponent", "name": "EnemyCar%d" % n, "position": r3(pos), "rotation": [0, start_yaw, 0],
              "overrides": {"": {"components": {"AICarController": {
-                 "maxSpeed": speeds[n - 1], "cornerGrip": grips[n - 1]}}}}}
+                 "maxSpeed": speeds[n - 1], "cornerGrip": grips[n - 1], "passingOffset": passing}}}}}
         return o
     objs.append(opponent(1, pole[0]))
     objs.append(opponent(2, second_l[0]))
     objs.append(opponent(3, second_r[0]))
     objs.append({"template": "race/OneVsOneOpponent", "name": "OneVsOneCar", "active": False,
                  "position": r3(second_l[0]), "rotation": [0, start_yaw, 0],
-                 "overrides": {"": {"components": {"AICarController": {"maxSpeed": speeds[0], "cornerGrip": grips[0]}}}}})
+                 "overrides": {"": {"components": {"AICarController": {"maxSpeed": speeds[0], "cornerGrip": grips[0],
+                                                                        "passingOffset": passing}}}}})
     horizon = mood["horizon"]
     main_mask = ["Default", "TransparentFX", "Ignore Raycast", "Water", "UI", "Driver", "Road", "Terrain", "Cars"]
     behind = (S0.x - S0.fx * 30, S0.y + 12, S0.z - S0.fz * 30)

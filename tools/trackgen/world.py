@@ -4,7 +4,7 @@ import math
 import random
 
 from geometry import Noise, SampleGrid, smoothstep, lerp
-from meshes import ChunkedModel, Prim, normalize, cross, sub
+from meshes import ChunkedModel, normalize, cross, sub
 
 
 def srgb_to_linear(c):
@@ -42,7 +42,7 @@ class World:
         self.length = length
         self.mood = mood
         self.grid = SampleGrid(samples)
-        self.model = ChunkedModel()
+        self.model = ChunkedModel(uv_materials=("trackAsphalt", "trackPaint"))
         self.rng = random.Random(track.get("seed", 1))
         self.noise = Noise(track.get("seed", 1))
         self.sun = Sun(mood["sunElevation"], mood["sunAzimuth"])
@@ -176,7 +176,7 @@ class World:
         ids = [p.vertex(v, n, scale(col, self.light(v, n, ao) if bake else ao)) for v in (a, b, c)]
         p.tri(*ids)
 
-    def prism(self, mat, x, y0, z, r0, r1, h, sides, col, ao_base=0.7, yaw=0.0, squash=1.0):
+    def prism(self, mat, x, y0, z, r0, r1, h, sides, col, ao_base=0.7, yaw=0.0, squash=1.0, cap=False):
         """A closed tapered prism (trunk, cone when r1 = 0) standing at (x, y0, z)."""
         ring0, ring1 = [], []
         for k in range(sides):
@@ -190,10 +190,32 @@ class World:
             mid = ((a0[0] + a1[0]) / 2, y0 + h / 2, (a0[2] + a1[2]) / 2)
             hint = sub(mid, centre)
             if r1 <= 1e-6:
-                self.tri(mat, a0, a1, b0, col, hint=hint, ao=lerp(ao_base, 1.0, 0.5))
+                continue
             else:
                 self.quad(mat, a0, a1, b1, b0, col, hint=hint, ao=(ao_base, ao_base, 1, 1))
-        if r1 > 1e-6:
+        if r1 <= 1e-6:
+            # A cone shares its ring and apex: smooth shading, a third of the vertices.
+            prim = self.model.prim(mat, x, z)
+            slope = r0 / max(h, 1e-6)
+            apex_n = (0.0, 1.0, 0.0)
+            ids = []
+            for k in range(sides):
+                a = yaw + 2 * math.pi * k / sides
+                n = normalize((math.cos(a), slope, math.sin(a) * squash))
+                ids.append(prim.vertex(ring0[k], n, scale(col, self.light(ring0[k], n, ao_base))))
+            apex = (x, y0 + h, z)
+            top = prim.vertex(apex, apex_n, scale(col, self.light(apex, apex_n, 1.0)))
+            for k in range(sides):
+                a, b = ids[k], ids[(k + 1) % sides]
+                # Counter-clockwise seen from outside.
+                pa, pb = ring0[k], ring0[(k + 1) % sides]
+                nrm = cross(sub(pb, pa), sub(apex, pa))
+                mid = ((pa[0] + pb[0]) / 2 - x, 0, (pa[2] + pb[2]) / 2 - z)
+                if nrm[0] * mid[0] + nrm[2] * mid[2] >= 0:
+                    prim.tri(a, b, top)
+                else:
+                    prim.tri(b, a, top)
+        if r1 > 1e-6 and cap:
             top = (x, y0 + h, z)
             for k in range(sides):
                 self.tri(mat, ring1[k], ring1[(k + 1) % sides], top, col, hint=(0, 1, 0))
@@ -236,8 +258,16 @@ class World:
                 j = 1.0 + (self.rng.random() - 0.5) * jitter
                 cache[key] = (x + v[0] * r * j, y + v[1] * r * squash * j, z + v[2] * r * j)
             return cache[key]
+        prim = self.model.prim(mat, x, z)
+        ids = {}
+
+        def vid(v):
+            key = tuple(round(c, 4) for c in v)
+            if key not in ids:
+                p = place(v)
+                n = normalize((v[0], v[1] / max(squash, 0.2), v[2]))
+                ao = 0.7 + 0.3 * (v[1] * 0.5 + 0.5)
+                ids[key] = prim.vertex(p, n, scale(col, self.light(p, n, ao)))
+            return ids[key]
         for A, B, C in tris:
-            a, b, c = place(A), place(B), place(C)
-            mid = tuple((a[i] + b[i] + c[i]) / 3 for i in range(3))
-            ao = 0.75 if mid[1] < y else 1.0
-            self.tri(mat, a, b, c, col, hint=sub(mid, (x, y, z)), ao=ao)
+            prim.tri(vid(A), vid(B), vid(C))

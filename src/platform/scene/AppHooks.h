@@ -14,6 +14,7 @@ struct AppOptions {
   std::string dataDir;
   std::string assetsDir;
   std::string configFile;
+  std::string sceneList;  // empty: <assetsDir>/scenes/scenes.json
   int width = 1280, height = 720;
   bool verbose = false;
   std::string scenario;

@@ -100,6 +100,59 @@ bool AICarController::recover(CarController& car, VehicleInput& in, float dt) {
   return false;
 }
 
+// The speed limit (km/h) the cars ahead allow, and the line offset wanted to pass or to keep
+// clear. Positions are read in this car's frame: x to the right, z ahead, both flat.
+float AICarController::traffic(float speed, float& wantOffset) {
+  constexpr float kHalfLane = 2.3f;  // m: a car closer than this sideways is in the way
+  const float dt = Time::physicsStepTime();
+  carsAge_ += dt;
+  if (carsAge_ > 1.0f) {
+    carsAge_ = 0;
+    cars_.clear();
+    for (CarController* c : scene().findAll<CarController>())
+      if (&c->gameObject() != &gameObject()) cars_.emplace_back(&c->gameObject());
+  }
+  const Vector3 pos = transform().position();
+  const Vector3 fwd = flat(transform().forward()).normalized();
+  const Vector3 right{fwd.z, 0, -fwd.x};
+  struct Seen { float x, z, speed; };
+  std::vector<Seen> seen;
+  for (const auto& h : cars_) {
+    SceneObject* o = h.get();
+    if (!o || !o->activeInHierarchy()) continue;
+    const Vector3 rel = flat(o->transform().position() - pos);
+    const float x = Vector3::dot(rel, right), z = Vector3::dot(rel, fwd);
+    if (z < -8.0f || z > sightDistance || std::fabs(x) > 9.0f) continue;
+    auto* rb = o->getComponent<RigidBody>();
+    seen.push_back({x, z, rb ? Vector3::dot(rb->velocity(), fwd) * 3.6f : 0.0f});
+  }
+  float limit = maxSpeed;
+  wantOffset = 0;
+  auto clear = [&](float offset) {
+    for (const Seen& c : seen)
+      if (std::fabs(c.x - offset) < kHalfLane && c.z > -6.0f && c.z < 14.0f) return false;
+    return true;
+  };
+  for (const Seen& c : seen) {
+    if (c.z > 0 && std::fabs(c.x - lineOffset) < kHalfLane && (c.speed < speed - 3.0f || c.z < carGap * 2)) {
+      // Pass on the side away from it, if that line is on the road and free.
+      const float side = c.x > lineOffset ? -1.0f : 1.0f;
+      const float pass = c.x + side * (kHalfLane + 0.4f);
+      if (std::fabs(pass) <= passingOffset && clear(pass)) {
+        if (std::fabs(pass) > std::fabs(wantOffset)) wantOffset = pass;
+      } else {
+        // No room: follow at the gap, slower when closer.
+        limit = std::min(limit, std::max(0.0f, c.speed + (c.z - carGap) * 2.0f));
+      }
+    } else if (std::fabs(c.z) < 4.5f && std::fabs(c.x) < kHalfLane + 1.0f) {
+      // Alongside: edge away from it.
+      const float away = lineOffset - (c.x > 0 ? 1.0f : -1.0f) * (kHalfLane + 1.0f - std::fabs(c.x));
+      wantOffset = std::clamp(away, -passingOffset, passingOffset);
+    }
+  }
+  return limit;
+}
+
 void AICarController::onPhysicsStep() {
   if (waypoints_.empty()) return;
   auto* car = gameObject().getComponent<CarController>();
@@ -111,14 +164,19 @@ void AICarController::onPhysicsStep() {
     ++currentWaypoint;
     return;
   }
+  const float speed = car->forwardSpeed();
+  float wantOffset = 0;
+  const float trafficLimit = traffic(speed, wantOffset);
+  const float ease = 1.5f * Time::physicsStepTime();  // m/s of sideways line change
+  lineOffset += std::clamp(wantOffset - lineOffset, -ease, ease);
   Vector3 local = transform().inverseTransformDirection(target->transform().position() - pos);
+  local.x += lineOffset;
   float heading = std::atan2(local.x, local.z);
   VehicleInput in;
   in.steer = std::clamp(heading * steerGain, -1.0f, 1.0f);
   // Pointed well away from the waypoint: slow to turn round.
   float headingLimit = maxSpeed * std::clamp(1.0f - std::fabs(heading) / (kPi * 0.5f), 0.25f, 1.0f);
-  targetSpeed = std::min(cornerLimit(pos, transform().forward()), headingLimit);
-  const float speed = car->forwardSpeed();
+  targetSpeed = std::min({cornerLimit(pos, transform().forward()), headingLimit, trafficLimit});
   if (speed < targetSpeed) in.gas = std::clamp((targetSpeed - speed) / 10.0f, 0.3f, 1.0f);
   else if (speed > targetSpeed + 4.0f) in.brake = std::clamp((speed - targetSpeed) / 25.0f, 0.2f, 1.0f);
   recover(*car, in, Time::physicsStepTime());
@@ -134,6 +192,10 @@ LAPLINE_REGISTER_TYPE(AICarController) {
       .field("steerGain", &AICarController::steerGain)
       .field("stuckTime", &AICarController::stuckTime)
       .field("reverseTime", &AICarController::reverseTime)
+      .field("sightDistance", &AICarController::sightDistance)
+      .field("passingOffset", &AICarController::passingOffset)
+      .field("carGap", &AICarController::carGap)
+      .field("lineOffset", &AICarController::lineOffset)
       .field("currentWaypoint", &AICarController::currentWaypoint)
       .field("lap", &AICarController::lap)
       .field("targetSpeed", &AICarController::targetSpeed);

@@ -14,7 +14,9 @@ class WaypointSource;
 // The vehicle package's computer driver: on creation it takes the first active waypoint
 // source of the scene (the game's AIWaypointsContainer) and drives the car controller on its
 // object through the waypoints in list order, from the last back to the first, slowing for
-// the corners ahead. It only sets the controller's inputs; the controller being off (before the
+// the corners ahead, and watching the cars around it: it moves off its line to pass a slower car
+// when there is room, follows at a gap when there is not, and edges away from a car alongside.
+// It only sets the controller's inputs; the controller being off (before the
 // start) leaves the car standing.
 class AICarController : public Component {
  public:
@@ -26,11 +28,15 @@ class AICarController : public Component {
   float steerGain = 1.6f;              // steer per radian of heading error
   float stuckTime = 3.0f;              // s at a crawl, wanting to go, before backing out
   float reverseTime = 1.5f;            // s of backing out, steering the other way
+  float sightDistance = 40.0f;         // m ahead in which the driver watches the other cars
+  float passingOffset = 3.0f;          // m the driver may move off its line to pass, each side
+  float carGap = 7.0f;                 // m kept to a car ahead that cannot be passed
 
   // Outputs.
   int currentWaypoint = 0;  // index of the waypoint being driven to
   int lap = 0;              // completed passes of the whole list
   float targetSpeed = 0;    // km/h wanted now
+  float lineOffset = 0;     // m right (+) or left (−) of the waypoint line, for traffic
 
   void onCreate() override;
   void onPhysicsStep() override;
@@ -45,7 +51,10 @@ class AICarController : public Component {
   void advance(const Vector3& position);
   float cornerLimit(const Vector3& position, const Vector3& forward) const;
   bool recover(CarController& car, VehicleInput& in, float dt);
+  float traffic(float speed, float& wantOffset);
   std::vector<Handle<SceneObject>> waypoints_;
+  std::vector<Handle<SceneObject>> cars_;  // the other cars, looked up now and then
+  float carsAge_ = 1e9f;
   float stuckFor_ = 0;
   float reversingFor_ = 0;
   float lastSteer_ = 0;

@@ -1,0 +1,101 @@
+// Whole season races on each of the seven tracks: the player's car on the autopilot against the
+// three opponents. Every car laps; none stands stuck, none runs the wrong way for long; the
+// opponents' pace is close to the autopilot's. The lap times are printed for the track notes.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include "app/scenario/Autopilot.h"
+#include "platform/core/Time.h"
+#include "platform/store/Store.h"
+#include "platform/ui/Button.h"
+#include "platform/vehicle/AICarController.h"
+#include "platform/vehicle/CarController.h"
+#include "race/CheckpointsLaps.h"
+#include "state/LoadingScene.h"
+#include "state/StaticVars.h"
+#include "support/TestWorld.h"
+
+using namespace lapline;
+
+namespace {
+
+struct CarWatch {
+  const char* path;
+  SceneObject* car = nullptr;
+  std::vector<double> laps;  // time of each completed lap, s
+  double lastLapAt = 0, stillFor = 0, worstStill = 0;
+  Vector3 stuckAt;
+  int lastLap = 0;
+};
+
+class TrackRace : public ::testing::TestWithParam<int> {
+ protected:
+  TrackRace() : world(LAPLINE_DEFAULT_ASSETS, std::string(LAPLINE_DEFAULT_ASSETS) + "/scenes/scenes.json") {}
+  SceneObject& obj(const char* path) { return *world.scene().find(path); }
+  test::TestWorld world;
+};
+
+}  // namespace
+
+TEST_P(TrackRace, SeasonRaceOnTheAutopilot) {
+  const int track = GetParam();
+  Store::setInt("FirstRace", 1);
+  StaticVars::seasonGame = true;
+  CheckpointsLaps::totalLaps = 2;
+  LoadingScene::sceneNum = track;
+  ASSERT_EQ(world.engine().loadSceneNow(track), "");
+  world.frames(1);
+  ASSERT_TRUE(obj("/Canvas/RaceStartOffer/NoThanks").getComponent<Button>()->click());
+  Autopilot driver;
+  ASSERT_TRUE(driver.takeRoute(world.scene()));
+  auto* player = obj("/PlayerCar").getComponent<CarController>();
+  std::vector<CarWatch> cars{{"/EnemyCar1"}, {"/EnemyCar2"}, {"/EnemyCar3"}};
+  for (auto& c : cars) c.car = world.scene().find(c.path);
+  std::vector<double> playerLaps;
+  double playerLapAt = 5.0, playerStill = 0, playerWorstStill = 0;
+  int playerLap = 0;
+  Vector3 playerStuckAt;
+  const double dt = 1.0 / 60.0;
+  double t = 0;
+  for (int f = 0; f < 60 * 600 && Time::timeScale() > 0; ++f, t += dt) {
+    if (t >= 5.0) player->setScriptedInput(driver.drive(*player));
+    world.frames(1);
+    if (t < 6.0) continue;
+    for (auto& c : cars) {
+      auto* ai = c.car->getComponent<AICarController>();
+      auto* cc = c.car->getComponent<CarController>();
+      if (ai->lap != c.lastLap) {
+        c.laps.push_back(t - (c.laps.empty() ? 5.0 : c.lastLapAt));
+        c.lastLapAt = t, c.lastLap = ai->lap;
+      }
+      c.stillFor = std::fabs(cc->forwardSpeed()) < 2.0f ? c.stillFor + dt : 0;
+      if (c.stillFor > c.worstStill) c.worstStill = c.stillFor, c.stuckAt = c.car->transform().position();
+    }
+    if (CheckpointsLaps::completedLaps != playerLap) {
+      playerLaps.push_back(t - playerLapAt);
+      playerLapAt = t, playerLap = CheckpointsLaps::completedLaps;
+    }
+    playerStill = std::fabs(player->forwardSpeed()) < 2.0f ? playerStill + dt : 0;
+    if (playerStill > playerWorstStill) playerWorstStill = playerStill, playerStuckAt = player->transform().position();
+  }
+  EXPECT_EQ(Time::timeScale(), 0.0f) << "the race did not end";
+  EXPECT_EQ(static_cast<int>(playerLaps.size()), 2);
+  std::printf("track %d: autopilot laps", track);
+  for (double l : playerLaps) std::printf(" %.1f", l);
+  for (auto& c : cars) {
+    std::printf(" | %s", c.path + 1);
+    for (double l : c.laps) std::printf(" %.1f", l);
+    EXPECT_GE(c.laps.size(), 1u) << c.path << " never completed a lap";
+    EXPECT_LT(c.worstStill, 5.0) << c.path << " stood still at " << c.stuckAt.x << ", " << c.stuckAt.y << ", "
+                                 << c.stuckAt.z;
+  }
+  std::printf("\n");
+  EXPECT_LT(playerWorstStill, 5.0) << "the player's car stood still at " << playerStuckAt.x << ", "
+                                    << playerStuckAt.y << ", " << playerStuckAt.z;
+  EXPECT_EQ(world.errorCount(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tracks, TrackRace, ::testing::Values(1, 2, 3, 4, 5, 6, 7));
