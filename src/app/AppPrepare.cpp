@@ -1,5 +1,6 @@
 #include "app/AppPrepare.h"
 
+#include <charconv>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -84,10 +85,18 @@ std::string startEngine(Engine& engine, const AppOptions& o) {
 
 std::string loadStartScene(Engine& engine, const AppOptions& o) {
   if (o.scene.empty()) return engine.loadSceneNow(0);
-  char* end = nullptr;
-  long idx = std::strtol(o.scene.c_str(), &end, 10);
-  if (end && *end == 0) return engine.loadSceneNow(static_cast<int>(idx));
-  return engine.loadSceneNow(o.scene);
+  // A whole number is a build index, however large; anything else a name or a file.
+  const std::string& t = o.scene;
+  const size_t digits = t[0] == '-' || t[0] == '+' ? 1 : 0;
+  if (t.size() > digits && t.find_first_not_of("0123456789", digits) == std::string::npos) {
+    int idx = -1;
+    auto [end, ec] = std::from_chars(t.data() + (t[0] == '+' ? 1 : 0), t.data() + t.size(), idx);
+    std::string err = ec == std::errc() && end == t.data() + t.size() ? engine.loadSceneNow(idx)
+                                                                    : engine.sceneList().noIndex(t);
+    if (err.rfind("no scene has build index", 0) == 0) err = "--scene " + t + ": " + err + "; or give a scene name or a scene file";
+    return err;
+  }
+  return engine.loadSceneNow(t);
 }
 
 void installStopSignals() {

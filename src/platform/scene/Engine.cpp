@@ -38,9 +38,9 @@ Scene* Engine::activeSceneOrNull() { return current_ ? current_->active_.get() :
 std::string Engine::readRequested(const LoadRequest& r, std::unique_ptr<Scene>& out) {
   std::string file, name;
   int index = r.index;
-  if (index >= 0) {
+  if (r.byIndex) {
     const SceneList::Entry* e = sceneList_.byIndex(index);
-    if (!e) return "no scene has build index " + std::to_string(index);
+    if (!e) return sceneList_.noIndex(std::to_string(index));
     file = e->file;
     name = e->name;
   } else if (int i = sceneList_.indexOf(r.text); i >= 0) {
@@ -83,7 +83,7 @@ void Engine::switchTo(std::unique_ptr<Scene> next) {
 
 std::string Engine::loadSceneNow(int buildIndex) {
   std::unique_ptr<Scene> s;
-  std::string err = readRequested({buildIndex, {}}, s);
+  std::string err = readRequested({buildIndex, {}, true}, s);
   if (err.empty()) switchTo(std::move(s));
   return err;
 }
@@ -95,7 +95,7 @@ std::string Engine::loadSceneNow(const std::string& nameOrFile) {
   return err;
 }
 
-void Engine::loadScene(int buildIndex) { pending_ = LoadRequest{buildIndex, {}}; }
+void Engine::loadScene(int buildIndex) { pending_ = LoadRequest{buildIndex, {}, true}; }
 void Engine::loadScene(const std::string& nameOrFile) { pending_ = LoadRequest{-1, nameOrFile}; }
 
 std::shared_ptr<AsyncLoad> Engine::loadSceneAsync(int buildIndex) {
@@ -110,7 +110,7 @@ void Engine::stepAsyncLoad() {
   // Frame 1 reads the file; frame 2 switches. A synchronous request of the same frame wins.
   auto a = async_;
   if (a->stage_ == 0) {
-    std::string err = readRequested({a->buildIndex_, {}}, asyncScene_);
+    std::string err = readRequested({a->buildIndex_, {}, true}, asyncScene_);
     a->stage_ = 1;
     if (!err.empty()) {
       Log::error("could not load scene " + std::to_string(a->buildIndex_) + ": " + err);

@@ -97,7 +97,8 @@ class Engine {
  private:
   struct LoadRequest {
     int index = -1;
-    std::string text;  // name or file when index < 0
+    std::string text;  // name or file when !byIndex
+    bool byIndex = false;
   };
   struct DelayedCall {
     int64_t dueUs;

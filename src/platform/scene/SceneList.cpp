@@ -41,11 +41,19 @@ std::string SceneList::load(const std::string& path) {
     }
   }
   entries_ = std::move(entries);
+  path_ = path;
   return {};
 }
 
 const SceneList::Entry* SceneList::byIndex(int index) const {
   return index >= 0 && index < static_cast<int>(entries_.size()) ? &entries_[index] : nullptr;
+}
+
+std::string SceneList::noIndex(const std::string& index) const {
+  std::string list = path_.empty() ? std::string("the scene list") : "the scene list " + path_;
+  std::string has = entries_.empty() ? list + " holds no scenes"
+                                     : list + " has build indices 0–" + std::to_string(entries_.size() - 1);
+  return "no scene has build index " + index + " (" + has + ")";
 }
 
 int SceneList::indexOf(const std::string& name) const {

@@ -22,11 +22,15 @@ class SceneList {
 
   const std::vector<Entry>& entries() const { return entries_; }
   const Entry* byIndex(int index) const;
+  // The error for a build index the list does not have: the index, the list's file and the
+  // indices it does have ("no scene has build index 9 (the scene list F has 0–7)").
+  std::string noIndex(const std::string& index) const;
   // Build index of the scene with this name, or −1.
   int indexOf(const std::string& name) const;
 
  private:
   std::vector<Entry> entries_;
+  std::string path_;  // the file it was read from, for messages
 };
 
 }  // namespace lapline

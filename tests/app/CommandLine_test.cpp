@@ -1,0 +1,40 @@
+// The command line's start scene: a build index outside the list, or a list with nothing in
+// it, is one error naming the list's file and what it has; never another scene.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "app/RaceCommandRun.h"
+
+namespace lapline {
+namespace {
+
+TEST(CommandLineTest, AStartSceneTheListDoesNotHaveIsAnErrorWithTheValidRange) {
+  namespace fs = std::filesystem;
+  const std::string empty = testing::TempDir() + "/empty-assets";
+  fs::create_directories(empty + "/scenes");
+  std::ofstream(empty + "/scenes/scenes.json") << R"({"scenes": []})";
+  const std::string list = std::string(LAPLINE_DEFAULT_ASSETS) + "/scenes/scenes.json";
+  struct Row {
+    std::string args;
+    std::string said;
+  };
+  const std::vector<Row> rows{
+      {"--scene 4294967297", "--scene 4294967297: no scene has build index 4294967297 (the scene list " + list +
+                                 " has build indices 0–"},
+      {"--scene -1", "--scene -1: no scene has build index -1 (the scene list " + list + " has build indices 0–"},
+      {"--scene 99999999999999999999999", "no scene has build index 99999999999999999999999"},
+      {"--assets " + empty, "no scene has build index 0 (the scene list " + empty + "/scenes/scenes.json holds no scenes)"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.args);
+    auto res = test::runLapline("--headless --frames 1 " + r.args);
+    EXPECT_EQ(res.code, 1);
+    EXPECT_NE(res.output.find(r.said), std::string::npos) << res.output;
+  }
+  fs::remove_all(empty);
+}
+
+}  // namespace
+}  // namespace lapline
