@@ -63,13 +63,16 @@ void InputField::clearFocus() {
 }
 
 bool InputField::accepts(const std::string& current, char c) const {
+  return accepts(current.empty(), current.find('.') != std::string::npos, c);
+}
+
+bool InputField::accepts(bool atStart, bool hasPoint, char c) const {
   if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) return false;
   switch (contentType) {
     case ContentType::Standard: return true;
     case ContentType::Digits: return isDigit(c);
-    case ContentType::IntegerNumber: return isDigit(c) || (c == '-' && current.empty());
-    case ContentType::DecimalNumber:
-      return isDigit(c) || (c == '-' && current.empty()) || (c == '.' && current.find('.') == std::string::npos);
+    case ContentType::IntegerNumber: return isDigit(c) || (c == '-' && atStart);
+    case ContentType::DecimalNumber: return isDigit(c) || (c == '-' && atStart) || (c == '.' && !hasPoint);
     case ContentType::Alphanumeric: return isDigit(c) || isLetter(c);
   }
   return false;
@@ -82,20 +85,30 @@ void InputField::clampCaret() {
 
 void InputField::typeText(const std::string& utf8) {
   clampCaret();
-  bool any = false;
+  // What is taken is gathered first and inserted once, so a long paste costs its length, not
+  // its length times the text's.
+  // Characters are counted only when the limit may be near: never more of them than bytes.
+  const bool nearLimit = characterLimit > 0 && text.size() + utf8.size() >= static_cast<size_t>(characterLimit);
+  size_t count = nearLimit ? characters(text) : 0;
+  const bool atStart = caret_ == 0;
+  bool hasPoint = contentType == ContentType::DecimalNumber && text.find('.') < caret_;
+  std::string taken;
   for (size_t i = 0; i < utf8.size();) {
     // One character: a lead byte and its continuation bytes, taken or refused together.
     size_t len = 1;
     while (i + len < utf8.size() && isContinuation(utf8[i + len])) ++len;
-    bool fits = characterLimit <= 0 || static_cast<int>(characters(text)) < characterLimit;
-    if (fits && accepts(text.substr(0, caret_), utf8[i])) {
-      text.insert(caret_, utf8, i, len);
-      caret_ += len;
-      any = true;
+    bool fits = !nearLimit || count < static_cast<size_t>(characterLimit);
+    if (fits && accepts(atStart && taken.empty(), hasPoint, utf8[i])) {
+      taken.append(utf8, i, len);
+      hasPoint = hasPoint || utf8[i] == '.';
+      ++count;
     }
     i += len;
   }
-  if (any) changed();
+  if (taken.empty()) return;
+  text.insert(caret_, taken);
+  caret_ += taken.size();
+  changed();
 }
 
 void InputField::backspace() {

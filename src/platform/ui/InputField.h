@@ -57,6 +57,8 @@ class InputField : public Widget {
 
   // Whether `c` may be appended to `current` under this field's content type.
   bool accepts(const std::string& current, char c) const;
+  // The same, knowing only whether `current` is empty and whether it holds a '.'.
+  bool accepts(bool atStart, bool hasPoint, char c) const;
   void onLateFrame() override;  // mirrors the text into textComponent and placeholder
   void onDisable() override;    // a hidden field loses focus
 
