@@ -67,7 +67,7 @@ class TrackBuilder:
         for k in range(int(t.get("grandstands", 1))):
             s = self.samples[int((70 + k * 42) / SAMPLE_STEP) % m]
             side = self.exterior
-            u = side * (s.w / 2 + max(barrier_off + 4, 9.0) + 5.5)
+            u = side * (s.w / 2 + (barrier_off + 4 if barrier_off < 1e8 else max(self.w.runoff, 9.0)) + 5.5)
             x, z = s.x + s.rx * u, s.z + s.rz * u
             self.placed.append(("stand", x, z, math.atan2(s.fx, s.fz), side, s))
             w.items.append((x, z, 20.0))
@@ -92,14 +92,12 @@ class TrackBuilder:
                     i = (placed * int(36 / SAMPLE_STEP)) % m
                     side = 1 if (placed // 1) % 2 else -1
                     s = self.samples[i]
-                    u = side * (s.w / 2 + min(barrier_off, self.w.runoff) + 1.2)
-                    if barrier_off < self.w.runoff:
-                        u = side * (s.w / 2 + barrier_off + 0.8)
+                    u = side * (s.w / 2 + (barrier_off + 0.8 if barrier_off < 1e8 else self.w.runoff + 1.2))
                 else:
                     i = rng.randrange(m)
                     side = rng.choice((-1, 1))
                     s = self.samples[i]
-                    lo = s.w / 2 + max(near, barrier_off + 2.5) + r
+                    lo = s.w / 2 + (max(near, barrier_off + 2.5) if barrier_off < 1e8 else near) + r
                     u = side * (lo + min(rng.expovariate(1 / 30.0), 120.0))
                 x, z = s.x + s.rx * u, s.z + s.rz * u
                 ok, d, _ = self.clear_of_road(x, z, (near if kind != "lamp" else 1.0) + r * 0.5)

@@ -115,7 +115,8 @@ def scene_for(track, samples, length, builder, index):
         {"type": "RaceHudState"},
         {"type": "MiniMap", "mapPlane": "/MapPlane", "miniMapCamera": "/MiniMapCamera"}]})
     objs.append({"name": "Environment", "components": [
-        {"type": "SceneRenderSettings", "ambientLight": mood["ambient"], "flareStrength": mood.get("flare", 1)}]})
+        {"type": "SceneRenderSettings", "ambientLight": mood["ambient"], "flareStrength": mood.get("flare", 1),
+         "skyColor": mood["sky"], "horizonColor": mood["horizon"], "fogDistance": mood.get("fog", 520)}]})
     objs.append({"name": "Terrain", "tag": "Terrain", "layer": "Terrain", "components": [
         {"type": "MeshCollider", "meshFile": "models/tracks/%s_terrain.json" % name, "friction": 0.6}]})
     objs.append({"name": "Verge", "tag": "Terrain", "layer": "Terrain", "components": [
