@@ -25,7 +25,7 @@ struct UiTheme {
   Color fieldFill{0, 0, 0, 0.45f};
   Color track{1, 1, 1, 0.16f};               // slider and bar tracks, a toggle that is off
   Color shadow{0, 0, 0, 0.55f};              // behind text drawn over the 3D picture
-  Color lockOverlay{0.02f, 0.03f, 0.05f, 0.70f};
+  Color lockOverlay{0.02f, 0.03f, 0.05f, 0.58f};
 
   // Shapes.
   float cornerRadius = 12;

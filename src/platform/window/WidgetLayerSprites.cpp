@@ -136,8 +136,11 @@ const std::map<std::string, Painter>& painters() {
   static const std::map<std::string, Painter> m = [] {
     std::map<std::string, Painter> m;
     m["lock"] = [](ImDrawList& dl, const UiRect& r, const SpriteStyle& s, const UiTheme& t) {
+      // Dims what it covers and sets the padlock above the centre, so a label under it still reads.
       dl.AddRectFilled(ImVec2(r.x, r.y), ImVec2(r.x + r.w, r.y + r.h), col(t.lockOverlay), t.smallRadius * s.scale);
-      padlock(dl, boxOf(r, 0.36f), col(t.textMuted));
+      Box b = boxOf(r, 0.28f);
+      if (r.h > r.w * 0.5f) b.c.y -= r.h * 0.24f;
+      padlock(dl, b, col(t.textMuted));
     };
     m["caution"] = [](ImDrawList& dl, const UiRect& r, const SpriteStyle& s, const UiTheme& t) {
       caution(dl, boxOf(r, 0.95f), col(t.warning), col(t.text));
