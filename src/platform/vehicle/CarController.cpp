@@ -53,6 +53,7 @@ void CarController::onPhysicsStep() {
   updateGearbox(dt);
   applySteer(dt);
   applyDrive();
+  if (rb && antiRoll > 0) applyAntiRoll(*rb);
   if (rb) {
     Vector3 v = rb->velocity();
     rb->addForce(v * (-kAirDrag * v.magnitude()));
@@ -134,8 +135,39 @@ void CarController::applyDrive() {
     Wheel* w = wheel(i);
     if (!w) continue;
     bool isFront = i < 2;
-    w->motorTorque = (isFront ? front : rear) ? motor * share : 0.0f;
+    w->motorTorque = (isFront ? front : rear) ? motor * share * assistFactor(*w) : 0.0f;
     w->brakeTorque = brake * (isFront ? 1.0f : 0.7f) + (isFront ? 0.0f : handbrakeTorque * input.handbrake);
+  }
+}
+
+float CarController::assistFactor(const Wheel& w) const {
+  WheelHit hit;
+  if (tractionAssist <= 0 || !w.getGroundHit(hit)) return 1.0f;
+  // m/s of slip the assist lets through before it starts to cut, and over which it cuts fully.
+  constexpr float kSpinFree = 1.0f, kSpinRange = 3.0f, kSlideFree = 1.5f, kSlideRange = 4.0f;
+  float spin = std::clamp((std::fabs(hit.forwardSlip) - kSpinFree) / kSpinRange, 0.0f, 1.0f);
+  float slide = std::clamp((std::fabs(hit.sidewaysSlip) - kSlideFree) / kSlideRange, 0.0f, 1.0f);
+  return 1.0f - std::clamp(tractionAssist, 0.0f, 1.0f) * std::max(spin, slide);
+}
+
+void CarController::applyAntiRoll(RigidBody& rb) {
+  const Vector3 up = transform().up();
+  for (int axle = 0; axle < 2; ++axle) {
+    Wheel* l = wheel(axle * 2);
+    Wheel* r = wheel(axle * 2 + 1);
+    if (!l || !r || !l->enabled() || !r->enabled()) continue;
+    // Extension of each spring, 0 (fully compressed) … 1 (hanging free).
+    auto extension = [](const Wheel& w) {
+      return w.isGrounded() && w.suspensionDistance > 0 ? w.suspensionLength() / w.suspensionDistance : 1.0f;
+    };
+    float diff = extension(*l) - extension(*r);
+    float stiffness = std::clamp(antiRoll, 0.0f, 1.0f) * 0.5f * (l->suspensionSpring * l->suspensionDistance +
+                                                                  r->suspensionSpring * r->suspensionDistance);
+    float force = diff * stiffness;
+    // The more extended side is pulled down, the more compressed one pushed up: the bar only
+    // acts through wheels that touch the ground.
+    if (l->isGrounded()) rb.addForceAtPosition(up * -force, l->transform().position());
+    if (r->isGrounded()) rb.addForceAtPosition(up * force, r->transform().position());
   }
 }
 
@@ -159,6 +191,8 @@ LAPLINE_REGISTER_TYPE(CarController) {
       .field("gears", &CarController::gears)
       .field("shiftTime", &CarController::shiftTime)
       .field("boostTorque", &CarController::boostTorque)
+      .field("antiRoll", &CarController::antiRoll)
+      .field("tractionAssist", &CarController::tractionAssist)
       .field("speed", &CarController::speed)
       .field("currentGear", &CarController::currentGear)
       .field("changingGear", &CarController::changingGear)

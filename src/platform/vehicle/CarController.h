@@ -43,6 +43,12 @@ class CarController : public Component {
   int gears = 5;
   float shiftTime = 0.25f;           // s without drive while a gear change is under way
   float boostTorque = 1.5f;          // torque factor at full boost
+  // Anti-roll bars: each axle's left and right springs are coupled with this share of their
+  // stiffness, so the body leans less in corners and a kerb under one wheel does not tip it.
+  float antiRoll = 0.0f;             // 0 (none) … 1
+  // Traction assist: a driven wheel that spins or slides sideways gets less torque, so a
+  // floored throttle out of a corner gives a slide the player can hold instead of a spin.
+  float tractionAssist = 0.0f;       // 0 (none) … 1 (cuts the torque of a sliding wheel away)
 
   // Outputs.
   float speed = 0;         // km/h, ≥ 0
@@ -72,6 +78,8 @@ class CarController : public Component {
   void updateGearbox(float dt);
   void applySteer(float dt);
   void applyDrive();
+  void applyAntiRoll(RigidBody& rb);
+  float assistFactor(const Wheel& w) const;
   float gearTorqueFactor() const;
 
   std::optional<VehicleInput> scripted_;

@@ -87,4 +87,4 @@ TEST(AICarController, BacksOutWhenStuckAgainstAWall) {
   EXPECT_LT(minSpeed, -3.0f) << "reversed away from the wall";
 }
 
-INSTANTIATE_TEST_SUITE_P(Models, AICarTest, ::testing::Values("Hatchback", "Sports", "Rally"));
+INSTANTIATE_TEST_SUITE_P(Models, AICarTest, ::testing::Values("Hatchback", "Sports", "Rally", "Pickup"));

@@ -154,4 +154,4 @@ TEST_P(CarTest, DrivesOnAfterItsMotionBlewUp) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Models, CarTest, ::testing::Values("Hatchback", "Sports", "Rally"));
+INSTANTIATE_TEST_SUITE_P(Models, CarTest, ::testing::Values("Hatchback", "Sports", "Rally", "Pickup"));

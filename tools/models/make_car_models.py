@@ -1,0 +1,697 @@
+#!/usr/bin/env python3
+"""Writes Lapline's cars from their short definitions in tools/models/cars.json.
+
+For each car: assets/models/cars/<model>_body.glb (painted body, dark glass, trim, emissive
+head and tail lights), <model>_wheel.glb (black tyre, light rim, turned about X),
+<model>_brakelights.glb (the bright brake lamps, shown while braking) and the car template
+assets/templates/cars/<Name>.template.json (body, colliders, wheels, handling, views, driver).
+Also assets/models/cars/driver.glb, the figure at the wheel.
+
+    tools/models/make_car_models.py           # regenerate everything
+    tools/models/make_car_models.py --check   # exit 1 when a committed file differs
+
+Standard library only. The output is byte-for-byte the same on every run.
+"""
+
+import argparse
+import json
+import math
+import os
+import struct
+import sys
+
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+DEFINITIONS = os.path.join(ROOT, "tools", "models", "cars.json")
+
+# The glTF materials: their names are looked up in assets/config/materials/cars.json; the
+# factors here are the look when a table has no entry ("paint" is the body slot).
+MATERIALS = {
+    "paint": {"baseColor": [0.6, 0.05, 0.04, 1.0], "roughness": 0.3, "metallic": 0.1},
+    "carGlass": {"baseColor": [0.02, 0.03, 0.045, 0.82], "roughness": 0.08, "metallic": 0.0, "blend": True},
+    "carTrim": {"baseColor": [0.025, 0.025, 0.028, 1.0], "roughness": 0.6, "metallic": 0.0},
+    "carChrome": {"baseColor": [0.75, 0.75, 0.78, 1.0], "roughness": 0.2, "metallic": 1.0},
+    "carHeadLight": {"baseColor": [0.9, 0.9, 0.85, 1.0], "roughness": 0.2, "metallic": 0.0, "emissive": [1.0, 0.95, 0.8], "strength": 3.0},
+    "carTailLight": {"baseColor": [0.35, 0.01, 0.01, 1.0], "roughness": 0.3, "metallic": 0.0, "emissive": [0.9, 0.04, 0.02], "strength": 1.2},
+    "carBrakeLight": {"baseColor": [0.8, 0.02, 0.02, 1.0], "roughness": 0.3, "metallic": 0.0, "emissive": [1.0, 0.05, 0.03], "strength": 8.0},
+    "carTyre": {"baseColor": [0.018, 0.018, 0.018, 1.0], "roughness": 0.9, "metallic": 0.0},
+    "carRim": {"baseColor": [0.8, 0.8, 0.82, 1.0], "roughness": 0.25, "metallic": 1.0},
+    "carRimShade": {"baseColor": [0.06, 0.06, 0.07, 1.0], "roughness": 0.5, "metallic": 0.3},
+    "driverSuit": {"baseColor": [0.08, 0.12, 0.3, 1.0], "roughness": 0.8, "metallic": 0.0},
+    "driverHelmet": {"baseColor": [0.9, 0.9, 0.92, 1.0], "roughness": 0.25, "metallic": 0.0},
+    "driverVisor": {"baseColor": [0.02, 0.02, 0.03, 1.0], "roughness": 0.05, "metallic": 0.5},
+}
+
+DRIVE_TYPES = ("FrontWheels", "RearWheels", "AllWheels")
+
+# Layer numbers of assets/scenes/scenes.json, by number so a template also loads where the
+# scene list is not read (tests of a single car).
+LAYER_DRIVER, LAYER_CARS = 8, 11
+
+
+class DefinitionError(Exception):
+    pass
+
+
+# ---------------------------------------------------------------------------------- geometry
+
+def sub(a, b):
+    return (a[0] - b[0], a[1] - b[1], a[2] - b[2])
+
+
+def add(a, b):
+    return (a[0] + b[0], a[1] + b[1], a[2] + b[2])
+
+
+def scale(a, s):
+    return (a[0] * s, a[1] * s, a[2] * s)
+
+
+def cross(a, b):
+    return (a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0])
+
+
+def dot(a, b):
+    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]
+
+
+def norm(a):
+    m = math.sqrt(dot(a, a))
+    return (a[0] / m, a[1] / m, a[2] / m) if m > 1e-12 else (0.0, 1.0, 0.0)
+
+
+class Mesh:
+    """One glTF mesh node: triangles of one material, counter-clockwise from outside."""
+
+    def __init__(self, name, material):
+        self.name, self.material = name, material
+        self.positions, self.normals, self.indices = [], [], []
+
+    def vertex(self, p, n):
+        self.positions.append(p)
+        self.normals.append(n)
+        return len(self.positions) - 1
+
+    def tri(self, a, b, c):
+        self.indices += [a, b, c]
+
+    def flat_polygon(self, points, outward_hint):
+        """A convex polygon with one flat normal, wound to face `outward_hint`."""
+        n = norm(cross(sub(points[1], points[0]), sub(points[2], points[0])))
+        if dot(n, outward_hint) < 0:
+            points = list(reversed(points))
+            n = scale(n, -1)
+        base = [self.vertex(p, n) for p in points]
+        for i in range(1, len(base) - 1):
+            self.tri(base[0], base[i], base[i + 1])
+
+    def hexahedron(self, corners, centre=None):
+        """Eight corners: bottom face b0..b3 then top face t0..t3 in the same order around."""
+        c = centre or scale(tuple(map(sum, zip(*corners))), 1.0 / 8)
+        faces = [(0, 1, 2, 3), (4, 5, 6, 7), (0, 1, 5, 4), (1, 2, 6, 5), (2, 3, 7, 6), (3, 0, 4, 7)]
+        for f in faces:
+            pts = [corners[i] for i in f]
+            mid = scale(tuple(map(sum, zip(*pts))), 0.25)
+            self.flat_polygon(pts, sub(mid, c))
+
+    def box(self, centre, half):
+        x, y, z = centre
+        hx, hy, hz = half
+        b = [(x - hx, y - hy, z - hz), (x + hx, y - hy, z - hz), (x + hx, y - hy, z + hz), (x - hx, y - hy, z + hz)]
+        t = [(p[0], y + hy, p[2]) for p in b]
+        self.hexahedron(b + t, centre)
+
+    def beam(self, p0, p1, half_w, half_d, side=(1.0, 0.0, 0.0)):
+        """A thin box from p0 to p1 (a pillar, a strut)."""
+        axis = norm(sub(p1, p0))
+        u = norm(cross(axis, side))
+        if dot(u, u) < 0.5:
+            u = norm(cross(axis, (0.0, 1.0, 0.0)))
+        v = norm(cross(u, axis))
+        def ring(p):
+            return [add(add(p, scale(u, su * half_d)), scale(v, sv * half_w)) for su, sv in ((-1, -1), (1, -1), (1, 1), (-1, 1))]
+        self.hexahedron(ring(p0) + ring(p1))
+
+    def smooth_loft(self, rings, caps=True):
+        """Closed rings of equal length along a path, joined into one smooth skin; flat caps."""
+        n = len(rings[0])
+        base = len(self.positions)
+        centres = [scale(tuple(map(sum, zip(*r))), 1.0 / n) for r in rings]
+        acc = []
+        for r in rings:
+            for p in r:
+                self.positions.append(p)
+                acc.append([0.0, 0.0, 0.0])
+        tris = []
+        for i in range(len(rings) - 1):
+            for j in range(n):
+                a, b = base + i * n + j, base + i * n + (j + 1) % n
+                c, d = base + (i + 1) * n + (j + 1) % n, base + (i + 1) * n + j
+                for t in ((a, b, c), (a, c, d)):
+                    pa, pb, pc = (self.positions[k] for k in t)
+                    fn = cross(sub(pb, pa), sub(pc, pa))
+                    mid = scale(add(add(pa, pb), pc), 1.0 / 3)
+                    centre = scale(add(centres[i], centres[i + 1]), 0.5)
+                    if dot(fn, sub(mid, centre)) < 0:
+                        t = (t[0], t[2], t[1])
+                        fn = scale(fn, -1)
+                    tris.append(t)
+                    for k in t:
+                        v = acc[k - base]
+                        v[0] += fn[0]
+                        v[1] += fn[1]
+                        v[2] += fn[2]
+        self.normals += [norm(tuple(v)) for v in acc]
+        for t in tris:
+            self.tri(*t)
+        if caps:
+            for r, inward in ((rings[0], sub(centres[1], centres[0])), (rings[-1], sub(centres[-2], centres[-1]))):
+                c = scale(tuple(map(sum, zip(*r))), 1.0 / n)
+                nrm = norm(scale(inward, -1))
+                ci = self.vertex(c, nrm)
+                ids = [self.vertex(p, nrm) for p in r]
+                for j in range(n):
+                    a, b = ids[j], ids[(j + 1) % n]
+                    fn = cross(sub(self.positions[a], c), sub(self.positions[b], c))
+                    self.tri(*((ci, a, b) if dot(fn, nrm) >= 0 else (ci, b, a)))
+
+    def lathe(self, profile, segments, axis_x=True):
+        """Revolves (x, radius) points about the X axis, smooth round the axis."""
+        rings = []
+        for x, r in profile:
+            rings.append([(x, r * math.cos(2 * math.pi * k / segments), r * math.sin(2 * math.pi * k / segments)) for k in range(segments)])
+        return rings
+
+
+# -------------------------------------------------------------------------------- the models
+
+def lerp(a, b, t):
+    return a + (b - a) * t
+
+
+def sample_profile(profile, z):
+    if z <= profile[0][0]:
+        return profile[0][1:]
+    for i in range(len(profile) - 1):
+        z0, z1 = profile[i][0], profile[i + 1][0]
+        if z <= z1:
+            t = (z - z0) / (z1 - z0)
+            return [lerp(profile[i][k], profile[i + 1][k], t) for k in (1, 2, 3)]
+    return profile[-1][1:]
+
+
+def axles(car):
+    w = car["wheels"]
+    return (w["axleShift"] + w["wheelbase"] / 2, w["axleShift"] - w["wheelbase"] / 2)
+
+
+def body_ring(half_w, bottom, top, roundness, segments=20):
+    """A rounded cross-section: a superellipse, a little narrower at the shoulders."""
+    yc = (bottom + top) / 2
+    h = (top - bottom) / 2
+    pts = []
+    e = 2.0 / roundness
+    for k in range(segments):
+        a = 2 * math.pi * (k + 0.5) / segments
+        c, s = math.cos(a), math.sin(a)
+        x = half_w * math.copysign(abs(c) ** e, c)
+        y = h * math.copysign(abs(s) ** e, s)
+        if s > 0:
+            x *= 1 - 0.1 * s  # tumblehome
+        pts.append((x, yc + y, 0.0))
+    return pts
+
+
+def build_body(car):
+    body, cabin, lights, wheels, extras = car["body"], car["cabin"], car["lights"], car["wheels"], car["extras"]
+    profile = body["profile"]
+    radius = wheels["radius"]
+    arch = radius * 1.14
+    front_axle, rear_axle = axles(car)
+    paint, glass, trim = Mesh("Paint", "paint"), Mesh("Glass", "carGlass"), Mesh("Trim", "carTrim")
+    head, tail = Mesh("HeadLights", "carHeadLight"), Mesh("TailLights", "carTailLight")
+
+    # Stations every 10 cm, denser over the arches, so the arches read round.
+    z0, z1 = profile[0][0], profile[-1][0]
+    zs = set()
+    steps = int(round((z1 - z0) / 0.1))
+    for i in range(steps + 1):
+        zs.add(round(lerp(z0, z1, i / steps), 4))
+    for axle in (front_axle, rear_axle):
+        for k in range(-8, 9):
+            z = axle + arch * k / 8
+            if z0 < z < z1:
+                zs.add(round(z, 4))
+    rings = []
+    for z in sorted(zs):
+        hw, bottom, top = sample_profile(profile, z)
+        for axle in (front_axle, rear_axle):
+            dz = z - axle
+            if abs(dz) < arch:
+                bottom = max(bottom, radius + math.sqrt(arch * arch - dz * dz) * 0.92)
+        bottom = min(bottom, top - 0.12)
+        rings.append([(p[0], p[1], z) for p in body_ring(hw, bottom, top, body["roundness"])])
+    paint.smooth_loft(rings)
+
+    # The underside between the wheels, dark, so nobody sees through under the arches.
+    inner = wheels["track"] / 2 - wheels["width"] / 2 - 0.04
+    trim.box((0.0, radius * 0.95, (z0 + z1) / 2), (inner, radius * 0.55, (z1 - z0) / 2 - 0.15))
+
+    # Greenhouse: glass on the sides and ends, a painted roof and pillars.
+    belt_z = (cabin["rear"] + cabin["front"]) / 2
+    belt = min(sample_profile(profile, cabin["rear"])[2], sample_profile(profile, cabin["front"])[2],
+               sample_profile(profile, belt_z)[2]) - 0.04
+    w0, w1, roof = cabin["width"], cabin["roofWidth"], cabin["roof"]
+    b = [(-w0, belt, cabin["rear"]), (w0, belt, cabin["rear"]), (w0, belt, cabin["front"]), (-w0, belt, cabin["front"])]
+    t = [(-w1, roof, cabin["rearTop"]), (w1, roof, cabin["rearTop"]), (w1, roof, cabin["frontTop"]), (-w1, roof, cabin["frontTop"])]
+    # The glass goes on down into the body along its own slopes, so no seam shows at the belt.
+    sink = 0.12 / (roof - belt)
+    glass.hexahedron([add(bp, scale(sub(bp, tp), sink)) for bp, tp in zip(b, t)] + t)
+    rt = 0.05
+    roof_b = [(p[0] * 1.03, roof - 0.005, p[2] + (0.03 if p[2] < 0 else -0.03) * 0) for p in t]
+    roof_t = [(p[0] * 0.97, roof + rt, p[2] + (0.04 if p[2] == cabin["rearTop"] else -0.04)) for p in t]
+    paint.hexahedron(roof_b + roof_t)
+    for i0, i1 in ((0, 0), (1, 1), (2, 2), (3, 3)):
+        paint.beam(b[i0], t[i1], 0.035, 0.035)
+    # B-pillars halfway along.
+    for sx in (-1, 1):
+        zb = lerp(cabin["rear"], cabin["front"], 0.48)
+        zt = lerp(cabin["rearTop"], cabin["frontTop"], 0.48)
+        paint.beam((sx * w0 * 1.002, belt, zb), (sx * w1 * 1.002, roof, zt), 0.04, 0.03)
+
+    # Lights on the end caps: [half spacing, height, half width, half height].
+    nose_hw, nose_bottom, nose_top = sample_profile(profile, z1)
+    tail_hw, tail_bottom, tail_top = sample_profile(profile, z0)
+    hx, hy, hw, hh = lights["head"]
+    tx, ty, tw, th = lights["tail"]
+    for sx in (-1, 1):
+        head.box((sx * hx, hy, z1 + 0.005), (hw, hh, 0.03))
+        tail.box((sx * tx, ty, z0 - 0.005), (tw, th, 0.03))
+    # Grille and bumpers.
+    trim.box((0.0, (nose_bottom + hy) / 2, z1 + 0.01), (nose_hw * 0.45, max(0.04, (hy - nose_bottom) / 2 - 0.02), 0.02))
+    trim.box((0.0, nose_bottom + 0.07, z1 - 0.02), (nose_hw * 0.98, 0.08, 0.09))
+    trim.box((0.0, tail_bottom + 0.07, z0 + 0.02), (tail_hw * 0.98, 0.08, 0.09))
+    # Mirrors.
+    for sx in (-1, 1):
+        zm = cabin["front"] - 0.08
+        paint.box((sx * (w0 + 0.11), belt + 0.1, zm), (0.08, 0.05, 0.05))
+
+    if extras.get("spoiler"):
+        zs_ = z0 + 0.22
+        top = sample_profile(profile, zs_)[2]
+        paint.box((0.0, top + 0.22, zs_), (tail_hw * 0.98, 0.025, 0.16))
+        for sx in (-1, 1):
+            trim.box((sx * tail_hw * 0.6, top + 0.11, zs_), (0.03, 0.11, 0.08))
+    if extras.get("lightPod"):
+        zp = cabin["frontTop"] - 0.05
+        trim.box((0.0, roof + rt + 0.06, zp), (w1 * 0.75, 0.05, 0.06))
+        for k in range(4):
+            head.box((lerp(-w1 * 0.6, w1 * 0.6, k / 3), roof + rt + 0.06, zp + 0.065), (0.07, 0.035, 0.01))
+    if extras.get("scoop"):
+        zs_ = lerp(cabin["front"], z1, 0.35)
+        top = sample_profile(profile, zs_)[2]
+        trim.box((0.0, top + 0.03, zs_), (0.22, 0.05, 0.2))
+    if extras.get("bed"):
+        # Open load bed behind the cab: dark floor, painted side walls and tailgate.
+        bz0, bz1 = z0 + 0.06, cabin["rear"] - 0.06
+        top = sample_profile(profile, (bz0 + bz1) / 2)[2]
+        bhw = tail_hw - 0.05
+        trim.box((0.0, top + 0.012, (bz0 + bz1) / 2), (bhw - 0.06, 0.012, (bz1 - bz0) / 2))
+        for sx in (-1, 1):
+            paint.box((sx * (bhw - 0.03), top + 0.2, (bz0 + bz1) / 2), (0.035, 0.2, (bz1 - bz0) / 2 + 0.03))
+        paint.box((0.0, top + 0.2, bz0), (bhw, 0.2, 0.035))
+        paint.box((0.0, top + 0.2, bz1), (bhw, 0.2, 0.035))
+
+    return [paint, glass, trim, head, tail]
+
+
+def build_brake_lights(car):
+    lights, profile = car["lights"], car["body"]["profile"]
+    z0 = profile[0][0]
+    tx, ty, tw, th = lights["tail"]
+    m = Mesh("BrakeLights", "carBrakeLight")
+    for sx in (-1, 1):
+        m.box((sx * tx, ty, z0 - 0.04), (tw * 0.96, th * 0.96, 0.004))
+    return [m]
+
+
+def build_wheel(car):
+    w = car["wheels"]
+    r, hw = w["radius"], w["width"] / 2
+    seg = 28
+    tyre, rim, shade = Mesh("Tyre", "carTyre"), Mesh("Rim", "carRim"), Mesh("RimShade", "carRimShade")
+    rr = r * 0.64
+    # Tyre: a rounded ring from the rim's edge on one side round the tread to the other.
+    profile = [(-hw * 0.94, rr), (-hw, r * 0.8), (-hw * 0.9, r * 0.95), (-hw * 0.6, r), (hw * 0.6, r), (hw * 0.9, r * 0.95), (hw, r * 0.8), (hw * 0.94, rr)]
+    rings = tyre.lathe(profile, seg)
+    tyre.smooth_loft(rings, caps=False)
+    # The inside of the tyre (towards the axle) closes the ring.
+    inner = tyre.lathe([(hw * 0.94, rr), (-hw * 0.94, rr)], seg)
+    tyre.smooth_loft(inner, caps=False)
+    # Rims on both faces, so one model serves both sides of the car: a light dish with dark
+    # windows between the spokes, which show the wheel turning.
+    spokes = w["spokes"]
+    for sx in (-1, 1):
+        x = sx * hw * 0.8
+        disc = [(x, rr * math.cos(2 * math.pi * k / seg), rr * math.sin(2 * math.pi * k / seg)) for k in range(seg)]
+        rim.flat_polygon(disc, (sx, 0.0, 0.0))
+        lip = tyre.lathe([(x, rr), (sx * hw * 0.95, rr * 1.02)], seg)
+        rim.smooth_loft(lip, caps=False)
+        for k in range(spokes):
+            a = 2 * math.pi * (k + 0.5) / spokes
+            pts = []
+            for j in range(6):
+                b = a + (j - 2.5) / 2.5 * (math.pi / spokes) * 0.55
+                rad = rr * (0.42 if j in (0, 5) else 0.8)
+                pts.append((x + sx * 0.004, rad * math.cos(b), rad * math.sin(b)))
+            shade.flat_polygon([(x + sx * 0.004, rr * 0.34 * math.cos(a), rr * 0.34 * math.sin(a))] + pts[1:5], (sx, 0.0, 0.0))
+        hub = [(x + sx * 0.012, rr * 0.18 * math.cos(2 * math.pi * k / 10), rr * 0.18 * math.sin(2 * math.pi * k / 10)) for k in range(10)]
+        shade.flat_polygon(hub, (sx, 0.0, 0.0))
+    return [tyre, rim, shade]
+
+
+def build_driver():
+    suit, helmet, visor = Mesh("Suit", "driverSuit"), Mesh("Helmet", "driverHelmet"), Mesh("Visor", "driverVisor")
+    # Seated figure, origin at the seat, facing +Z: torso, shoulders, arms to the wheel.
+    suit.hexahedron([(-0.2, 0.0, -0.12), (0.2, 0.0, -0.12), (0.2, 0.0, 0.1), (-0.2, 0.0, 0.1),
+                     (-0.22, 0.5, -0.16), (0.22, 0.5, -0.16), (0.22, 0.5, 0.04), (-0.22, 0.5, 0.04)])
+    for sx in (-1, 1):
+        suit.beam((sx * 0.2, 0.45, -0.05), (sx * 0.17, 0.3, 0.3), 0.05, 0.05)
+        suit.beam((sx * 0.17, 0.3, 0.3), (sx * 0.15, 0.38, 0.48), 0.045, 0.045)
+    rings = []
+    for i in range(1, 10):
+        a = math.pi * i / 10
+        rings.append([(0.13 * math.sin(a) * math.cos(2 * math.pi * k / 16), 0.64 + 0.14 * math.cos(a), -0.04 + 0.14 * math.sin(a) * math.sin(2 * math.pi * k / 16)) for k in range(16)])
+    rings_xz = [[(p[0], p[1], p[2]) for p in r] for r in rings]
+    helmet.smooth_loft(rings_xz)
+    visor.box((0.0, 0.66, 0.085), (0.09, 0.035, 0.02))
+    return [suit, helmet, visor]
+
+
+# ------------------------------------------------------------------------------ glTF writing
+
+def f32(x):
+    return struct.unpack("<f", struct.pack("<f", x))[0]
+
+
+def glb(meshes):
+    bin_ = bytearray()
+    accessors, views, gmeshes, nodes, used = [], [], [], [], []
+
+    def view(data, target):
+        while len(bin_) % 4:
+            bin_.append(0)
+        views.append({"buffer": 0, "byteOffset": len(bin_), "byteLength": len(data), "target": target})
+        bin_.extend(data)
+        return len(views) - 1
+
+    for m in meshes:
+        if not m.indices:
+            continue
+        if m.material not in used:
+            used.append(m.material)
+        pos = b"".join(struct.pack("<3f", *p) for p in m.positions)
+        nrm = b"".join(struct.pack("<3f", *n) for n in m.normals)
+        big = len(m.positions) > 65535
+        idx = struct.pack("<%d%s" % (len(m.indices), "I" if big else "H"), *m.indices)
+        lo = [min(f32(p[k]) for p in m.positions) for k in range(3)]
+        hi = [max(f32(p[k]) for p in m.positions) for k in range(3)]
+        a0 = len(accessors)
+        accessors.append({"bufferView": view(pos, 34962), "componentType": 5126, "count": len(m.positions), "type": "VEC3", "min": lo, "max": hi})
+        accessors.append({"bufferView": view(nrm, 34962), "componentType": 5126, "count": len(m.normals), "type": "VEC3"})
+        accessors.append({"bufferView": view(idx, 34963), "componentType": 5125 if big else 5123, "count": len(m.indices), "type": "SCALAR"})
+        gmeshes.append({"name": m.name, "primitives": [{"attributes": {"POSITION": a0, "NORMAL": a0 + 1}, "indices": a0 + 2, "material": used.index(m.material)}]})
+        nodes.append({"name": m.name, "mesh": len(gmeshes) - 1})
+
+    materials = []
+    strength_used = False
+    for name in used:
+        d = MATERIALS[name]
+        mat = {"name": name, "pbrMetallicRoughness": {"baseColorFactor": d["baseColor"], "roughnessFactor": d["roughness"], "metallicFactor": d["metallic"]}}
+        if "emissive" in d:
+            mat["emissiveFactor"] = d["emissive"]
+            if d.get("strength", 1.0) != 1.0:
+                mat["extensions"] = {"KHR_materials_emissive_strength": {"emissiveStrength": d["strength"]}}
+                strength_used = True
+        if d.get("blend"):
+            mat["alphaMode"] = "BLEND"
+        materials.append(mat)
+
+    while len(bin_) % 4:
+        bin_.append(0)
+    doc = {
+        "asset": {"version": "2.0", "generator": "Lapline tools/models"},
+        "scene": 0,
+        "scenes": [{"nodes": list(range(len(nodes)))}],
+        "nodes": nodes,
+        "meshes": gmeshes,
+        "materials": materials,
+        "accessors": accessors,
+        "bufferViews": views,
+        "buffers": [{"byteLength": len(bin_)}],
+    }
+    if strength_used:
+        doc["extensionsUsed"] = ["KHR_materials_emissive_strength"]
+    js = json.dumps(doc, separators=(",", ":"), sort_keys=True).encode()
+    while len(js) % 4:
+        js += b" "
+    total = 12 + 8 + len(js) + 8 + len(bin_)
+    out = struct.pack("<III", 0x46546C67, 2, total)
+    out += struct.pack("<II", len(js), 0x4E4F534A) + js
+    out += struct.pack("<II", len(bin_), 0x004E4942) + bytes(bin_)
+    return out
+
+
+# -------------------------------------------------------------------------------- templates
+
+def r4(x):
+    return round(x, 4)
+
+
+def bars(car):
+    """The garage's three bars, 0–1, from the handling figures."""
+    h, w = car["handling"], car["wheels"]
+    # Pull at the road in first gear over the mass, m/s²; four driven wheels share the torque.
+    pull = h["motorTorque"] * 2 / w["radius"] / h["mass"]
+    clamp = lambda v: round(min(1.0, max(0.05, v)), 3)
+    return clamp(h["topSpeed"] / 260), clamp((pull - 2.5) / 4.0), clamp((h["sidewaysGrip"] - 0.7) / 0.6)
+
+
+def profile_component(car):
+    speed, accel, grip = bars(car)
+    return {"type": "CarProfile", "displayName": car["name"], "character": car["character"],
+            "speedBar": speed, "accelerationBar": accel, "gripBar": grip}
+
+
+def car_template(car):
+    w, h, cabin, profile = car["wheels"], car["handling"], car["cabin"], car["body"]["profile"]
+    model = "cars/" + car["model"]
+    front_axle, rear_axle = axles(car)
+    z0, z1 = profile[0][0], profile[-1][0]
+    top = max(p[3] for p in profile)
+    half_w = max(p[1] for p in profile)
+    # The wheel object is the suspension's top mount: at rest each spring carries a quarter of
+    # the car, so it hangs the travel less that compression below the mount, and the tyre
+    # then touches y = 0.
+    sag = min(h["mass"] * 9.81 / 4 / h["spring"], h["travel"] * 0.9)
+    mount_y = r4(w["radius"] + h["travel"] - sag)
+
+    def wheel(name, x, z):
+        return {
+            "name": name,
+            "position": [r4(x), mount_y, r4(z)],
+            "components": [{
+                "type": "Wheel", "radius": w["radius"], "mass": 15 if w["radius"] < 0.36 else 20,
+                "suspensionDistance": h["travel"], "suspensionSpring": h["spring"], "suspensionDamper": h["damper"],
+                "forwardGrip": h["forwardGrip"], "sidewaysGrip": h["sidewaysGrip"],
+            }],
+            "children": [{
+                "name": "Tyre",
+                "components": [
+                    {"type": "MeshRenderer", "mesh": model + "_wheel.glb", "color": [1, 1, 1, 1]},
+                    {"type": "WheelVisual", "modelRotation": [0, 0, 0]},
+                ],
+            }],
+        }
+
+    tx = w["track"] / 2
+    cabin_top = cabin["roof"]
+    belt = sample_profile(profile, (cabin["rear"] + cabin["front"]) / 2)[2]
+    seat_z = r4(lerp(cabin["rear"], cabin["front"], 0.45))
+    seat_y = r4(max(0.3, belt - 0.45))
+    eye_y = r4(seat_y + 0.7)
+    return {
+        "name": car["name"],
+        "components": [
+            {"type": "RigidBody", "mass": h["mass"], "centerOfMass": h["centerOfMass"], "angularDrag": 0.6},
+            {
+                "type": "CarController",
+                "wheelFL": "Wheels/FL", "wheelFR": "Wheels/FR", "wheelRL": "Wheels/RL", "wheelRR": "Wheels/RR",
+                "driveType": h["driveType"], "maxMotorTorque": h["motorTorque"], "maxBrakeTorque": h["brakeTorque"],
+                "handbrakeTorque": 4000, "reverseTorque": round(h["motorTorque"] * 0.6),
+                "maxSteerAngle": h["steerLock"], "highSpeedSteerAngle": h["highSpeedSteerLock"],
+                "topSpeed": h["topSpeed"], "gears": h["gears"], "shiftTime": 0.25, "antiRoll": h["antiRoll"],
+                "tractionAssist": h["tractionAssist"],
+            },
+            {"type": "BrakeLights", "lamps": "BrakeLights"},
+            {"type": "CarRecovery"},
+            profile_component(car),
+        ],
+        "children": [
+            {
+                "name": "Body",
+                "components": [{"type": "BoxCollider", "center": [0, r4((profile[2][2] + top) / 2 + 0.04), r4((z0 + z1) / 2)],
+                                "size": [r4(half_w * 2 - 0.04), r4(top - profile[2][2] - 0.1), r4(z1 - z0 - 0.04)]}],
+                "children": [
+                    {"name": "Cabin",
+                     "components": [{"type": "BoxCollider", "center": [0, r4((belt + cabin_top) / 2), r4((cabin["rearTop"] + cabin["frontTop"]) / 2)],
+                                     "size": [r4(cabin["roofWidth"] * 2 + 0.1), r4(cabin_top - belt), r4(cabin["frontTop"] - cabin["rearTop"] + 0.3)]}]},
+                    {"name": "Shell",
+                     "layer": LAYER_CARS,
+                     "components": [{"type": "MeshRenderer", "mesh": model + "_body.glb", "material": "carPaint00", "castShadows": True}]},
+                ],
+            },
+            {"name": "BrakeLights", "active": False, "layer": LAYER_CARS,
+             "components": [{"type": "MeshRenderer", "mesh": model + "_brakelights.glb", "castShadows": False}]},
+            {"name": "Driver", "layer": LAYER_DRIVER, "position": [-0.36, seat_y, seat_z],
+             "components": [{"type": "MeshRenderer", "mesh": "cars/driver.glb", "castShadows": False}]},
+            {"name": "Wheels", "children": [
+                wheel("FL", -tx, front_axle), wheel("FR", tx, front_axle),
+                wheel("RL", -tx, rear_axle), wheel("RR", tx, rear_axle),
+            ]},
+            {"name": "Views", "children": [
+                {"name": "Near", "position": [0, r4(top + 0.9), r4(z0 - 2.6)], "rotation": [10, 0, 0]},
+                {"name": "HoodCamera", "position": [-0.36, eye_y, r4(seat_z + 0.1)], "rotation": [3, 0, 0]},
+                {"name": "Bumper", "position": [0, r4(profile[-1][3] * 0.8), r4(z1 + 0.1)], "rotation": [2, 0, 0]},
+            ]},
+        ],
+    }
+
+
+# ------------------------------------------------------------------------------- validation
+
+def need(cond, car, field, why):
+    if not cond:
+        raise DefinitionError("car '%s': %s %s" % (car.get("name", "?"), field, why))
+
+
+def number(car, path):
+    v = car
+    for part in path.split("."):
+        need(isinstance(v, dict) and part in v, car, path, "is missing")
+        v = v[part]
+    need(isinstance(v, (int, float)) and not isinstance(v, bool) and math.isfinite(v), car, path, "must be a number")
+    return v
+
+
+def validate(car):
+    need(isinstance(car.get("name"), str) and car["name"].isidentifier(), car, "name", "must be a plain word")
+    need(isinstance(car.get("model"), str) and car["model"].isidentifier(), car, "model", "must be a plain word")
+    need(isinstance(car.get("character"), str) and car["character"], car, "character", "must say what the car is like")
+    need(isinstance(car.get("wheels"), dict), car, "wheels", "are missing: a car needs four wheels")
+    for f in ("radius", "width", "track", "wheelbase"):
+        need(number(car, "wheels." + f) > 0, car, "wheels." + f, "must be above 0")
+    number(car, "wheels.axleShift")
+    need(isinstance(car["wheels"].get("spokes"), int) and 3 <= car["wheels"]["spokes"] <= 12, car, "wheels.spokes", "must be 3 to 12")
+    for f in ("mass", "motorTorque", "brakeTorque", "topSpeed", "steerLock", "spring", "damper", "travel"):
+        need(number(car, "handling." + f) > 0, car, "handling." + f, "must be above 0")
+    for f in ("forwardGrip", "sidewaysGrip"):
+        need(0 < number(car, "handling." + f) <= 3, car, "handling." + f, "must be above 0 and at most 3")
+    need(0 <= number(car, "handling.highSpeedSteerLock") <= car["handling"]["steerLock"], car, "handling.highSpeedSteerLock", "must be 0 to steerLock")
+    need(0 <= number(car, "handling.antiRoll") <= 1, car, "handling.antiRoll", "must be 0 to 1")
+    need(0 <= number(car, "handling.tractionAssist") <= 1, car, "handling.tractionAssist", "must be 0 to 1")
+    need(isinstance(car["handling"].get("gears"), int) and 1 <= car["handling"]["gears"] <= 8, car, "handling.gears", "must be 1 to 8")
+    need(car["handling"].get("driveType") in DRIVE_TYPES, car, "handling.driveType", "must be one of " + ", ".join(DRIVE_TYPES))
+    com = car["handling"].get("centerOfMass")
+    need(isinstance(com, list) and len(com) == 3 and all(isinstance(v, (int, float)) and math.isfinite(v) for v in com),
+         car, "handling.centerOfMass", "must be three numbers")
+    prof = car.get("body", {}).get("profile")
+    need(isinstance(prof, list) and len(prof) >= 2, car, "body.profile", "needs at least two rows")
+    for i, row in enumerate(prof):
+        need(isinstance(row, list) and len(row) == 4 and all(isinstance(v, (int, float)) and math.isfinite(v) for v in row),
+             car, "body.profile[%d]" % i, "must be [z, half width, bottom, top]")
+        need(row[1] > 0 and row[3] > row[2] >= 0, car, "body.profile[%d]" % i, "needs a width above 0 and a top above its bottom")
+        need(i == 0 or row[0] > prof[i - 1][0], car, "body.profile[%d]" % i, "must lie ahead of the row before")
+    need(number(car, "body.roundness") >= 2, car, "body.roundness", "must be 2 or more")
+    for f in ("rear", "rearTop", "frontTop", "front", "roof", "width", "roofWidth"):
+        number(car, "cabin." + f)
+    c = car["cabin"]
+    need(c["rear"] <= c["rearTop"] < c["frontTop"] <= c["front"], car, "cabin", "needs rear <= rearTop < frontTop <= front")
+    need(c["width"] > 0 and c["roofWidth"] > 0, car, "cabin.width", "must be above 0")
+    w = car["wheels"]
+    front_axle, rear_axle = axles(car)
+    need(prof[0][0] < rear_axle - w["radius"] and front_axle + w["radius"] < prof[-1][0], car, "wheels.wheelbase",
+         "puts a wheel outside the body")
+    for kind in ("head", "tail"):
+        v = car.get("lights", {}).get(kind)
+        need(isinstance(v, list) and len(v) == 4 and all(isinstance(x, (int, float)) and x > 0 for x in v), car, "lights." + kind,
+             "must be four numbers above 0")
+    need(isinstance(car.get("extras"), dict), car, "extras", "is missing")
+
+
+# -------------------------------------------------------------------------------------- main
+
+def outputs(definitions):
+    files = {}
+    names = set()
+    for car in definitions["cars"]:
+        validate(car)
+        need(car["name"] not in names, car, "name", "is used by another car")
+        names.add(car["name"])
+        base = os.path.join("assets", "models", "cars", car["model"])
+        files[base + "_body.glb"] = glb(build_body(car))
+        files[base + "_wheel.glb"] = glb(build_wheel(car))
+        files[base + "_brakelights.glb"] = glb(build_brake_lights(car))
+        tmpl = json.dumps(car_template(car), indent=1) + "\n"
+        files[os.path.join("assets", "templates", "cars", car["name"] + ".template.json")] = tmpl.encode()
+    files[os.path.join("assets", "models", "cars", "driver.glb")] = glb(build_driver())
+    return files
+
+
+def main(argv):
+    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    ap.add_argument("--check", action="store_true", help="compare with the committed files instead of writing them")
+    ap.add_argument("--definitions", default=DEFINITIONS, help="the car definitions (JSON)")
+    ap.add_argument("--out", default=ROOT, help="the folder that holds assets/")
+    args = ap.parse_args(argv)
+    try:
+        with open(args.definitions, encoding="utf-8") as f:
+            definitions = json.load(f)
+    except (OSError, ValueError) as e:
+        print("make_car_models: cannot read %s: %s" % (args.definitions, e), file=sys.stderr)
+        return 2
+    try:
+        if not isinstance(definitions, dict) or not isinstance(definitions.get("cars"), list) or not definitions["cars"]:
+            raise DefinitionError("%s needs a non-empty list \"cars\"" % args.definitions)
+        for car in definitions["cars"]:
+            if not isinstance(car, dict):
+                raise DefinitionError("every entry of \"cars\" must be an object")
+        files = outputs(definitions)
+    except DefinitionError as e:
+        print("make_car_models: %s" % e, file=sys.stderr)
+        return 2
+    stale = []
+    for rel, data in sorted(files.items()):
+        path = os.path.join(args.out, rel)
+        try:
+            with open(path, "rb") as f:
+                same = f.read() == data
+        except OSError:
+            same = False
+        if same:
+            continue
+        if args.check:
+            stale.append(rel)
+            continue
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "wb") as f:
+            f.write(data)
+        print("wrote %s" % rel)
+    if stale:
+        print("make_car_models: these files differ from what tools/models/make_car_models.py writes "
+              "(edit tools/models/cars.json and run it): " + ", ".join(stale), file=sys.stderr)
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))

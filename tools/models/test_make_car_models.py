@@ -1,0 +1,72 @@
+#!/usr/bin/env python3
+"""The committed car models and templates are what make_car_models.py writes, and a car
+definition with an impossible value is refused with the car and the field named."""
+
+import copy
+import json
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+TOOL = os.path.join(HERE, "make_car_models.py")
+
+
+def run(*args):
+    return subprocess.run([sys.executable, TOOL, *args], capture_output=True, text=True)
+
+
+class MakeCarModels(unittest.TestCase):
+    def test_committed_files_are_the_tools_output(self):
+        r = run("--check")
+        self.assertEqual(r.returncode, 0, r.stderr)
+
+    def test_impossible_definitions_are_refused_naming_car_and_field(self):
+        with open(os.path.join(HERE, "cars.json"), encoding="utf-8") as f:
+            good = json.load(f)
+
+        def without_wheels(car):
+            del car["wheels"]
+
+        def set_(path, value):
+            def change(car):
+                node = car
+                *parents, last = path.split(".")
+                for p in parents:
+                    node = node[p]
+                node[last] = value
+            return change
+
+        cases = [
+            ("negative mass", set_("handling.mass", -1050), "handling.mass"),
+            ("no wheels", without_wheels, "wheels"),
+            ("zero wheel radius", set_("wheels.radius", 0), "wheels.radius"),
+            ("mass as text", set_("handling.mass", "heavy"), "handling.mass"),
+            ("unknown drive", set_("handling.driveType", "Sideways"), "handling.driveType"),
+            ("profile out of order", set_("body.profile", [[1, 0.8, 0.3, 1.0], [0, 0.8, 0.3, 1.0]]), "body.profile[1]"),
+            ("wheel outside the body", set_("wheels.wheelbase", 9), "wheels.wheelbase"),
+        ]
+        with tempfile.TemporaryDirectory() as out:
+            for name, change, field in cases:
+                with self.subTest(name):
+                    bad = copy.deepcopy(good)
+                    change(bad["cars"][1])
+                    path = os.path.join(out, "cars.json")
+                    with open(path, "w", encoding="utf-8") as f:
+                        json.dump(bad, f)
+                    r = run("--definitions", path, "--out", out)
+                    self.assertEqual(r.returncode, 2, r.stderr)
+                    self.assertIn("car 'Rally'", r.stderr)
+                    self.assertIn(field, r.stderr)
+                    self.assertFalse(os.path.exists(os.path.join(out, "assets")), "nothing is written")
+            with open(os.path.join(out, "broken.json"), "w") as f:
+                f.write("{not json")
+            r = run("--definitions", os.path.join(out, "broken.json"), "--out", out)
+            self.assertEqual(r.returncode, 2)
+            self.assertIn("cannot read", r.stderr)
+
+
+if __name__ == "__main__":
+    unittest.main()
