@@ -111,7 +111,7 @@ def scene_for(track, samples, length, builder, index):
         "enemy3Pos": "/Grid/Enemy3Pos"}]})
     objs.append({"name": "RaceManager", "components": [
         {"type": "AIControl", "controlMode": "Mobile", "firstAINode": "/NodePath/1", "startPoint": "/PlayerStart",
-         "CarsTemplates": ["race/PlayerCar", "race/PlayerCarRally", "race/PlayerCarSports"]},
+         "CarsTemplates": ["race/PlayerCar", "race/PlayerCarRally", "race/PlayerCarSports", "race/PlayerCarPickup"]},
         {"type": "RaceHudState"},
         {"type": "MiniMap", "mapPlane": "/MapPlane", "miniMapCamera": "/MiniMapCamera"}]})
     objs.append({"name": "Environment", "components": [
