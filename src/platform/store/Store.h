@@ -19,6 +19,20 @@ namespace lapline {
 // Writes say what they mean (a plain value, a level that only rises, an amount added), so that
 // when the file could only be read late in a session, what the session did is merged into the
 // file's values instead of overwriting them (see KeyValueStore).
+//
+// What survives which fault (nothing is ever deleted; every message names the file and what
+// the player can do):
+//   - kill -9 or power loss: every flushed write; at most the unflushed ones are lost.
+//   - a file that is not a store, damaged pages or a damaged schema byte: the file is moved
+//     to "store.sqlite.corrupt-<UTC time>" untouched (journals with it) and the game starts
+//     with an empty store; the values stay in the moved file.
+//   - a store that reads but refuses writes (a header that asks for read-only access, a
+//     write-protected file, a folder where "store.sqlite-shm" belongs): moved aside the same
+//     way, and every value it held is carried into the new store.
+//   - a refused write (full disk, I/O error): kept in memory and retried at each flush.
+//   - a file that cannot be read at start-up (folder not writable yet, full disk): the session
+//     runs on defaults, and once the file opens its values are kept and only what the session
+//     changed is applied on top.
 class Store {
  public:
   static int getInt(const std::string& key);
