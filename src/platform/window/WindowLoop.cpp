@@ -149,7 +149,7 @@ int runWindowLoop(Engine& engine, const WindowRunOptions& o) {
     int w = 0, h = 0;
     s.window->drawableSize(w, h);
     s.renderer->editorOverlay = EditorOverlay::enabled;
-    s.renderer->renderFrame(engine.activeScene(), w, h);
+    s.renderer->renderFrame(engine.activeScene(), w, h, !shooting);
     for (auto& l : windowLayers()) l->draw(w, h);
     bool lastFrame = frames >= 0 && f + 1 >= frames;
     if (shooting && (lastFrame || engine.quitRequested())) {

@@ -135,7 +135,7 @@ CpuMesh makeSphere() {  // diameter 1
 
 CpuMesh makeCylinder() {  // radius 0.5, height 2 along Y
   CpuMesh m;
-  const int segs = 24;
+  const int segs = 32;
   for (int s = 0; s <= segs; ++s) {
     float ph = 6.2831853f * s / segs;
     float c = std::cos(ph), sn = std::sin(ph);
@@ -371,6 +371,7 @@ struct Renderer::Impl {
   std::set<std::string> warnedMaterials;
   std::map<std::string, RenderTexture> targets;
   ColorTarget scene, history[2], frame, blurA, blurB;
+  bool frameOnScreen = false;  // the last frame went straight to the window
   int historyIndex = 0;
   bool historyValid = false;
   GLuint shadowFbo = 0, shadowTex = 0;
@@ -404,7 +405,7 @@ struct Renderer::Impl {
   void drawTexts(const Mat4& vp);
   void drawEditor(const Mat4& vp);
   void drawLines(const std::vector<Vertex>& verts, GLenum mode, const Mat4& vp);
-  void postProcess(const CameraView* effects, const Mat4& vp, int w, int h);
+  void postProcess(const CameraView* effects, const Mat4& vp, int w, int h, bool toScreen);
   void setLitFrameUniforms(const Vector3& camPos, float farPlane, const Mat4& vp, bool flatPass);
 };
 
@@ -556,7 +557,8 @@ Material Renderer::Impl::materialFor(const MeshRenderer& mr, const ModelMaterial
   } else if (mr.material.isSet()) {
     m = fromTable(mr.material.name);
   } else {
-    m.baseColor = Color::white();
+    // No material: a light grey the tint colours, never a glaring pure white.
+    m.baseColor = {0.62f, 0.62f, 0.62f, 1.0f};
     m.roughness = 0.6f;
   }
   Vector3 tint = linearRgb(mr.color);
@@ -802,7 +804,8 @@ void Renderer::Impl::drawItems(const Mat4& vp, const Vector3& camPos, const Came
 }
 
 void Renderer::Impl::drawSky(const Mat4& vp, const Vector3& camPos) {
-  glDisable(GL_DEPTH_TEST);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_FALSE);
   glUseProgram(sky.id);
   Mat4 inv = vp.inverse();
@@ -817,7 +820,7 @@ void Renderer::Impl::drawSky(const Mat4& vp, const Vector3& camPos) {
   glDrawArrays(GL_TRIANGLES, 0, 3);
   ++stats->drawCalls;
   glDepthMask(GL_TRUE);
-  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
 }
 
 void Renderer::Impl::drawLines(const std::vector<Vertex>& verts, GLenum mode, const Mat4& vp) {
@@ -887,9 +890,10 @@ void Renderer::Impl::drawEditor(const Mat4& vp) {
   glEnable(GL_DEPTH_TEST);
 }
 
-void Renderer::Impl::postProcess(const CameraView* effects, const Mat4& vp, int w, int h) {
+void Renderer::Impl::postProcess(const CameraView* effects, const Mat4& vp, int w, int h, bool toScreen) {
   GLuint source = scene.color;
   bool blurOn = false;
+  bool mbWanted = false;
   float motion = 0.0f;
   if (effects) {
     SceneObject& o = effects->camera->gameObject();
@@ -920,14 +924,24 @@ void Renderer::Impl::postProcess(const CameraView* effects, const Mat4& vp, int 
       }
       source = src;
     }
-    if (auto* mb = o.getComponent<MotionBlur>(); mb && mb->enabled())
+    if (auto* mb = o.getComponent<MotionBlur>(); mb && mb->enabled()) {
       motion = std::clamp(mb->blurAmount, 0.0f, kMaxMotionBlur);
+      mbWanted = motion > 0.0f;
+    }
   }
   if (!historyValid) motion = 0.0f;
-
+  // Motion blur mixes in the last picture (without the layers), so it needs a picture of its
+  // own that is then copied into the frame; without it the pass writes the frame directly.
   int cur = historyIndex ^ 1;
-  makeColorTarget(history[cur], w, h, false);
-  glBindFramebuffer(GL_FRAMEBUFFER, history[cur].fbo);
+  frameOnScreen = toScreen;
+  if (!toScreen) makeColorTarget(frame, w, h, true);
+  GLuint out = toScreen ? 0 : frame.fbo;
+  if (mbWanted) {
+    makeColorTarget(history[cur], w, h, false);
+    glBindFramebuffer(GL_FRAMEBUFFER, history[cur].fbo);
+  } else {
+    glBindFramebuffer(GL_FRAMEBUFFER, out);
+  }
   glViewport(0, 0, w, h);
   glDisable(GL_DEPTH_TEST);
   glUseProgram(post.id);
@@ -936,7 +950,7 @@ void Renderer::Impl::postProcess(const CameraView* effects, const Mat4& vp, int 
   glBindTexture(GL_TEXTURE_2D, source);
   glUniform1i(post.u("uScene"), 0);
   glActiveTexture(GL_TEXTURE1);
-  glBindTexture(GL_TEXTURE_2D, history[historyIndex].color ? history[historyIndex].color : source);
+  glBindTexture(GL_TEXTURE_2D, historyValid && history[historyIndex].color ? history[historyIndex].color : source);
   glUniform1i(post.u("uHistory"), 1);
   glActiveTexture(GL_TEXTURE0);
   glUniform2f(post.u("uTexel"), 1.0f / w, 1.0f / h);
@@ -961,15 +975,17 @@ void Renderer::Impl::postProcess(const CameraView* effects, const Mat4& vp, int 
   glUniform3f(post.u("uFlareColor"), 1.0f, 0.9f, 0.7f);
   glDrawArrays(GL_TRIANGLES, 0, 3);
   ++stats->drawCalls;
-  historyIndex = cur;
-  historyValid = true;
-
-  makeColorTarget(frame, w, h, true);
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, history[cur].fbo);
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, frame.fbo);
-  glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-  glBindFramebuffer(GL_FRAMEBUFFER, frame.fbo);
-  glClear(GL_DEPTH_BUFFER_BIT);
+  if (mbWanted) {
+    historyIndex = cur;
+    historyValid = true;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, history[cur].fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, out);
+    glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  } else {
+    historyValid = false;  // a blur that starts later starts from its own frame
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, out);
+  if (!toScreen) glClear(GL_DEPTH_BUFFER_BIT);
 }
 
 // --- the public face ---
@@ -988,7 +1004,7 @@ std::unique_ptr<Renderer> Renderer::create(const std::string& assetsDir, std::st
   return r;
 }
 
-void Renderer::renderFrame(Scene* scene, int width, int height) {
+void Renderer::renderFrame(Scene* scene, int width, int height, bool toScreen) {
   Impl& d = *impl_;
   stats_ = {};
   ++d.frameNumber;
@@ -1044,7 +1060,7 @@ void Renderer::renderFrame(Scene* scene, int width, int height) {
   glBindFramebuffer(GL_FRAMEBUFFER, d.scene.fbo);
   glViewport(0, 0, width, height);
   glClearColor(0.1f, 0.12f, 0.15f, 1.0f);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glClear(GL_DEPTH_BUFFER_BIT);  // the sky fills every pixel the scene leaves
   float aspect = static_cast<float>(width) / height;
   bool first = true;
   Mat4 mainVp;
@@ -1056,20 +1072,20 @@ void Renderer::renderFrame(Scene* scene, int width, int height) {
                                  : Mat4::perspective(std::clamp(cam.fieldOfView, 1.0f, 179.0f), aspect, nearP, farP);
     Mat4 vp = proj * Mat4::view(v.pos, v.rot);
     if (&v == mainView) mainVp = vp;
-    if (first)
-      d.drawSky(vp, v.pos);
-    else
-      glClear(GL_DEPTH_BUFFER_BIT);
-    first = false;
+    glClear(GL_DEPTH_BUFFER_BIT);
     d.drawItems(vp, v.pos, cam, false, Frustum(vp));
+    // The sky after the scene, only where nothing was drawn (the cleared depth of 1).
+    if (first) d.drawSky(vp, v.pos);
+    first = false;
     d.drawTexts(vp);
     if (editorOverlay) d.drawEditor(vp);
   }
   if (first) {  // no camera: the sky alone, seen level toward the north
+    glClear(GL_COLOR_BUFFER_BIT);
     Mat4 vp = Mat4::perspective(60, aspect, 0.3f, 1000) * Mat4::view({0, 1.5f, 0}, Quaternion::identity());
     d.drawSky(vp, {0, 1.5f, 0});
   }
-  d.postProcess(mainView, mainVp, width, height);
+  d.postProcess(mainView, mainVp, width, height, toScreen);
   glBindVertexArray(0);
   glUseProgram(0);
 }
@@ -1078,8 +1094,9 @@ std::vector<uint8_t> Renderer::readFrame(int& width, int& height) const {
   const ColorTarget& f = impl_->frame;
   width = f.w;
   height = f.h;
-  std::vector<uint8_t> px(static_cast<size_t>(f.w) * f.h * 4);
-  if (!f.fbo) return px;
+  if (impl_->frameOnScreen) width = height = 0;
+  std::vector<uint8_t> px(static_cast<size_t>(width) * height * 4);
+  if (!f.fbo || impl_->frameOnScreen) return px;
   glBindFramebuffer(GL_READ_FRAMEBUFFER, f.fbo);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(0, 0, f.w, f.h, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
@@ -1098,6 +1115,7 @@ std::vector<uint8_t> Renderer::readFrame(int& width, int& height) const {
 }
 
 void Renderer::presentToScreen(int drawableWidth, int drawableHeight) {
+  if (impl_->frameOnScreen) return;
   const ColorTarget& f = impl_->frame;
   glBindFramebuffer(GL_READ_FRAMEBUFFER, f.fbo);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);

@@ -42,11 +42,14 @@ class Renderer {
 
   // Draws the scene's cameras (minimap textures first, then the screen in depth order) and
   // the image effects into the frame buffer of `width` × `height`, which stays bound for the
-  // layers. A null scene or a scene without a camera draws the sky alone.
-  void renderFrame(Scene* scene, int width, int height);
+  // layers. With `toScreen` the last pass writes the window's own frame buffer instead (one
+  // copy fewer, which costs milliseconds on a software GL); readFrame then has nothing to read.
+  // A null scene or a scene without a camera draws the sky alone.
+  void renderFrame(Scene* scene, int width, int height, bool toScreen = false);
   // The frame as RGBA rows from the top (after the layers drew on it).
   std::vector<uint8_t> readFrame(int& width, int& height) const;
-  // Copies the frame to the window's own frame buffer (before the swap).
+  // Copies the frame to the window's own frame buffer (before the swap); nothing to do after
+  // a frame drawn to the screen.
   void presentToScreen(int drawableWidth, int drawableHeight);
 
   unsigned textureOf(const std::string& renderTextureName) const;

@@ -67,19 +67,17 @@ uniform int uPointCount;
 uniform vec4 uPointPos[8];   // xyz, range
 uniform vec3 uPointColor[8];
 )" LAPLINE_TONEMAP R"(
-float hash3(vec3 p) {
-  p = fract(p * 0.3183099 + vec3(0.71, 0.113, 0.419));
+float hash2(vec2 p) {
+  p = fract(p * vec2(0.3183099, 0.3678794) + vec2(0.71, 0.113));
   p *= 17.0;
-  return fract(p.x * p.y * p.z * (p.x + p.y + p.z));
+  return fract(p.x * p.y * (p.x + p.y));
 }
-float noise3(vec3 x) {
-  vec3 i = floor(x);
-  vec3 f = fract(x);
+// Value noise over the ground plane: colour variation for grass and asphalt.
+float noise2(vec2 x) {
+  vec2 i = floor(x);
+  vec2 f = fract(x);
   f = f * f * (3.0 - 2.0 * f);
-  return mix(mix(mix(hash3(i), hash3(i + vec3(1.0, 0.0, 0.0)), f.x),
-                 mix(hash3(i + vec3(0.0, 1.0, 0.0)), hash3(i + vec3(1.0, 1.0, 0.0)), f.x), f.y),
-             mix(mix(hash3(i + vec3(0.0, 0.0, 1.0)), hash3(i + vec3(1.0, 0.0, 1.0)), f.x),
-                 mix(hash3(i + vec3(0.0, 1.0, 1.0)), hash3(i + vec3(1.0, 1.0, 1.0)), f.x), f.y), f.z);
+  return mix(mix(hash2(i), hash2(i + vec2(1.0, 0.0)), f.x), mix(hash2(i + vec2(0.0, 1.0)), hash2(i + vec2(1.0, 1.0)), f.x), f.y);
 }
 float sunShadow(vec3 n) {
   if (uShadowOn < 0.5) return 1.0;
@@ -104,7 +102,8 @@ void main() {
   vec3 n = normalize(vNormal);
   if (!gl_FrontFacing) n = -n;
   if (uSurface.w > 0.0) {
-    float nz = noise3(vWorld * 0.31) * 0.55 + noise3(vWorld * 2.3) * 0.3 + noise3(vWorld * 9.0) * 0.15;
+    vec2 q = vWorld.xz + vWorld.y * 0.7;
+    float nz = noise2(q * 0.31) * 0.65 + noise2(q * 2.7) * 0.35;
     base.rgb *= 1.0 + (nz - 0.5) * 1.6 * uSurface.w;
   }
   vec3 toEye = uCamPos - vWorld;

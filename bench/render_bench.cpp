@@ -1,0 +1,189 @@
+// The picture's cost on this machine's GL (llvmpipe without a GPU), at 1280 × 720: the menu,
+// then the fixture race from the release with four cars, the player's car on the autopilot and
+// the chase camera, shadows, fog, the minimap and FXAA. Each frame is the engine frame, the
+// picture, the window's layers and the copy to the window, waited for with glFinish.
+//
+// Prints the median, 99th percentile and worst frame, draw calls and triangles a frame, the
+// start-up to the menu's first frame, and the peak resident memory after the menu and after
+// the race. Not a Google Benchmark: the figures are distributions of whole frames.
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "app/scenario/Autopilot.h"
+#include "platform/core/Time.h"
+#include "platform/physics/RigidBody.h"
+#include "platform/render/gl/Renderer.h"
+#include "platform/scene/AppHooks.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/Scene.h"
+#include "platform/scene/TypeRegistry.h"
+#include "platform/store/Store.h"
+#include "platform/ui/Button.h"
+#include "platform/vehicle/CarController.h"
+#include "platform/window/GlWindow.h"
+#include "platform/window/WindowLayer.h"
+#include "race/CheckpointsLaps.h"
+#include "state/LoadingScene.h"
+#include "state/StaticVars.h"
+
+using namespace lapline;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+constexpr int kW = 1280, kH = 720;
+const int kMenuFrames = std::getenv("RENDER_BENCH_QUICK") ? 60 : 300;
+const int kRaceFrames = std::getenv("RENDER_BENCH_QUICK") ? 120 : 900;
+
+double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+long peakKb() {
+  std::ifstream in("/proc/self/status");
+  std::string line;
+  while (std::getline(in, line))
+    if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+  return 0;
+}
+
+struct Figures {
+  double median = 0, p99 = 0, worst = 0;
+  double drawCalls = 0, triangles = 0;
+  double engine = 0;  // mean engine frame, the rest is the picture
+};
+
+Figures summarise(std::vector<double> t, double calls, double tris, int n) {
+  Figures f;
+  std::sort(t.begin(), t.end());
+  f.median = t[t.size() / 2];
+  f.p99 = t[std::min(t.size() - 1, t.size() * 99 / 100)];
+  f.worst = t.back();
+  f.drawCalls = calls / n;
+  f.triangles = tris / n;
+  return f;
+}
+
+void print(const char* what, const Figures& f) {
+  std::printf("%-6s median %6.2f ms  p99 %6.2f ms  worst %6.2f ms  (engine %5.2f ms)  draw calls %5.0f  triangles %7.0f\n",
+              what, f.median, f.p99, f.worst, f.engine, f.drawCalls, f.triangles);
+}
+
+}  // namespace
+
+int main() {
+  auto start = Clock::now();
+  std::string dataDir = (std::filesystem::temp_directory_path() / ("render_bench_" + std::to_string(::getpid()))).string();
+  std::filesystem::create_directories(dataDir);
+  useOffscreenIfNoDisplay();
+  GlWindowOptions wo;
+  wo.width = kW;
+  wo.height = kH;
+  wo.hidden = true;
+  std::string err;
+  auto window = GlWindow::open(wo, err);
+  if (!window) {
+    std::fprintf(stderr, "render_bench: %s\n", err.c_str());
+    return 2;
+  }
+  EngineConfig cfg;
+  cfg.dataDir = dataDir;
+  cfg.headless = false;
+  Engine engine(cfg);
+  AppOptions o;
+  o.dataDir = dataDir;
+  AppHooks::runAll(engine, o);
+  auto renderer = gl::Renderer::create(LAPLINE_DEFAULT_ASSETS, err);
+  if (!renderer) {
+    std::fprintf(stderr, "render_bench: %s\n", err.c_str());
+    return 2;
+  }
+  gl::setActiveRenderer(renderer.get());
+  for (auto& l : windowLayers()) l->attach(window->window(), window->context());
+  if (std::string e = engine.sceneList().load(std::string(LAPLINE_DEFAULT_ASSETS) + "/scenes/scenes.json"); !e.empty()) {
+    std::fprintf(stderr, "render_bench: %s\n", e.c_str());
+    return 1;
+  }
+  engine.loadSceneNow(0);
+
+  double engineMs = 0;  // of the measured frames: the engine's share
+  auto frame = [&]() {
+    for (auto& l : windowLayers()) l->beginFrame();
+    auto e = Clock::now();
+    engine.runFrame(1.0 / 60);
+    engineMs += ms(Clock::now() - e);
+    renderer->renderFrame(engine.activeScene(), kW, kH, true);
+    for (auto& l : windowLayers()) l->draw(kW, kH);
+    renderer->presentToScreen(kW, kH);
+    glFinish();
+  };
+
+  frame();
+  double startup = ms(Clock::now() - start);
+
+  auto measure = [&](int n, const std::function<void()>& before) {
+    std::vector<double> t;
+    double calls = 0, tris = 0;
+    engineMs = 0;
+    for (int i = 0; i < n; ++i) {
+      if (before) before();
+      auto a = Clock::now();
+      frame();
+      t.push_back(ms(Clock::now() - a));
+      calls += renderer->stats().drawCalls;
+      tris += static_cast<double>(renderer->stats().triangles);
+    }
+    Figures f = summarise(t, calls, tris, n);
+    f.engine = engineMs / n;
+    return f;
+  };
+
+  for (int i = 0; i < 30; ++i) frame();
+  Figures menu = measure(kMenuFrames, nullptr);
+  long menuPeak = peakKb();
+
+  // A returning player's three-lap season race, the race-start offer declined.
+  Store::setInt("FirstRace", 1);
+  StaticVars::seasonGame = true;
+  CheckpointsLaps::totalLaps = 3;
+  LoadingScene::sceneNum = 1;
+  if (std::string e = engine.loadSceneNow(1); !e.empty()) {
+    std::fprintf(stderr, "render_bench: %s\n", e.c_str());
+    return 1;
+  }
+  frame();
+  Scene& race = *engine.activeScene();
+  if (SceneObject* decline = race.find("/Canvas/RaceStartOffer/NoThanks")) decline->getComponent<Button>()->click();
+  SceneObject* player = race.find("/PlayerCar");
+  Autopilot driver;
+  CarController* car = player ? player->getComponent<CarController>() : nullptr;
+  if (!car || !driver.takeRoute(race)) {
+    std::fprintf(stderr, "render_bench: the fixture race has no player's car or route\n");
+    return 1;
+  }
+  auto* body = player->getComponent<RigidBody>();
+  for (int f = 0; f < 60 * 20 && body->constraints != RigidbodyConstraints::None; ++f) frame();
+  Figures raceFig = measure(kRaceFrames, [&] { car->setScriptedInput(driver.drive(*car)); });
+  long racePeak = peakKb();
+
+  std::printf("render_bench at %d x %d on %s\n", kW, kH, reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+  print("menu", menu);
+  print("race", raceFig);
+  std::printf("start-up to the menu's first frame %.0f ms\n", startup);
+  std::printf("peak memory: after the menu %.0f MB, after the race %.0f MB\n", menuPeak / 1024.0, racePeak / 1024.0);
+
+  for (auto it = windowLayers().rbegin(); it != windowLayers().rend(); ++it) (*it)->detach();
+  gl::setActiveRenderer(nullptr);
+  renderer.reset();
+  engine.shutdown();
+  std::filesystem::remove_all(dataDir);
+  return 0;
+}
