@@ -2,6 +2,7 @@
 // it, is one error naming the list's file and what it has; never another scene.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -12,7 +13,8 @@ namespace {
 
 TEST(CommandLineTest, AStartSceneTheListDoesNotHaveIsAnErrorWithTheValidRange) {
   namespace fs = std::filesystem;
-  const std::string empty = testing::TempDir() + "/empty-assets";
+  std::string tmpl = (fs::temp_directory_path() / "lapline-empty-XXXXXX").string();
+  const std::string empty = mkdtemp(tmpl.data());  // its own: test programs run side by side
   fs::create_directories(empty + "/scenes");
   std::ofstream(empty + "/scenes/scenes.json") << R"({"scenes": []})";
   const std::string list = std::string(LAPLINE_DEFAULT_ASSETS) + "/scenes/scenes.json";

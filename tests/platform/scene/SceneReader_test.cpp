@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -76,7 +77,8 @@ std::string pathOfA(int n) {
 
 TEST(SceneReader, DeepTreesAndHugeValuesAreRefusedWithShortMessages) {
   namespace fs = std::filesystem;
-  const std::string assets = testing::TempDir() + "/deep-assets";
+  std::string tmpl = (fs::temp_directory_path() / "lapline-deep-XXXXXX").string();
+  const std::string assets = mkdtemp(tmpl.data());  // its own: test programs run side by side
   fs::create_directories(assets + "/templates");
   std::ofstream(assets + "/templates/Deep.template.json") << nested(100);
   SceneReader reader(assets);
