@@ -86,6 +86,11 @@ TEST_F(FixtureRace, LostWhenTheOpponentsFinishFirst) {
   EXPECT_FALSE(active("/Canvas/CompletePanel"));
   EXPECT_FALSE(active("/Canvas/HUDPanel"));
   EXPECT_TRUE(world.logged("Failed and enemy wins"));
+  // Lost on the last lap: the failed panel shows the final time and penalty too.
+  world.frames(1);
+  EXPECT_EQ(text("/Canvas/FailedPanel/EndTime"), text("/Canvas/HUDPanel/Timer"));
+  EXPECT_EQ(text("/Canvas/FailedPanel/EndTime"), text("/Canvas/CompletePanel/EndTime"));
+  EXPECT_EQ(text("/Canvas/FailedPanel/EndPenalty").size(), 5u);
   EXPECT_FALSE(Store::hasKey("HasWonLevelZero"));
   EXPECT_EQ(Store::getInt("FirstRace"), 1);
   EXPECT_EQ(world.errorCount(), 0);

@@ -48,6 +48,9 @@ TEST_P(TrackRace, SeasonRaceOnTheAutopilot) {
   LoadingScene::sceneNum = track;
   ASSERT_EQ(world.engine().loadSceneNow(track), "");
   world.frames(1);
+  // A normal start warns of nothing (the test world has no game config, hence no ad units).
+  for (auto* l : Log::capture().since(0))
+    if (l->level == LogLevel::Warning) EXPECT_NE(l->text.find("ads_code: no \"ads."), std::string::npos) << l->text;
   ASSERT_TRUE(obj("/Canvas/RaceStartOffer/NoThanks").getComponent<Button>()->click());
   Autopilot driver;
   ASSERT_TRUE(driver.takeRoute(world.scene()));

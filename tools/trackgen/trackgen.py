@@ -196,7 +196,7 @@ def scene_for(track, samples, length, builder, index):
     objs.append(opponent(3, second_r[0]))
     objs.append({"template": "race/OneVsOneOpponent", "name": "OneVsOneCar", "active": False,
                  "position": r3(second_l[0]), "rotation": [0, start_yaw, 0],
-                 "overrides": {"": {"components": {"AICarController": {"maxSpeed": speeds[0], "cornerGrip": grips[0],
+                 "overrides": {"": {"components": {"AICarController": {"maxSpeed": speeds[1], "cornerGrip": grips[1],
                                                                         "passingOffset": passing}}}}})
     horizon = mood["horizon"]
     main_mask = ["Default", "TransparentFX", "Ignore Raycast", "Water", "UI", "Driver", "Road", "Terrain", "Cars"]

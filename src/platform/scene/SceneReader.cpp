@@ -329,8 +329,10 @@ void SceneReader::resolve(Scene& scene, const RefList& refs, const std::string& 
   for (auto& [ref, owner] : refs) {
     if (ref->path().empty()) continue;
     if (!ref->resolveObject(&scene)) {
-      Log::warning(file + ": " + owner + ": '" + ref->fieldName() + "' refers to '" + ref->path() +
-                   "', which resolves to nothing yet (tried again when read)");
+      // Designed late references (the race manager's "/PlayerCar") are normal; a read that
+      // still finds nothing is the failure rule's error.
+      Log::info(file + ": " + owner + ": '" + ref->fieldName() + "' refers to '" + ref->path() +
+                "', which resolves to nothing yet (tried again when read)");
       continue;
     }
     // A repeated sibling name makes the path ambiguous: the first match is used.
