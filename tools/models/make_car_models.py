@@ -4,7 +4,8 @@
 For each car: assets/models/cars/<model>_body.glb (painted body, dark glass, trim, emissive
 head and tail lights), <model>_wheel.glb (black tyre, light rim, turned about X),
 <model>_brakelights.glb (the bright brake lamps, shown while braking) and the car template
-assets/templates/cars/<Name>.template.json (body, colliders, wheels, handling, views, driver).
+assets/templates/cars/<Name>.template.json (body, colliders, wheels, handling, views, driver),
+and <Name>Showcase.template.json (the looks alone, for the garage).
 Also assets/models/cars/driver.glb, the figure at the wheel.
 
     tools/models/make_car_models.py           # regenerate everything
@@ -567,6 +568,32 @@ def car_template(car):
     }
 
 
+def showcase_template(car):
+    """The car as the garage shows it: the looks only, wheels at rest, no physics. The
+    carousel switches `Body` (and all below it) on and off."""
+    w, h = car["wheels"], car["handling"]
+    model = "cars/" + car["model"]
+    front_axle, rear_axle = axles(car)
+    tx = w["track"] / 2
+    cabin, profile = car["cabin"], car["body"]["profile"]
+    belt = sample_profile(profile, (cabin["rear"] + cabin["front"]) / 2)[2]
+    wheels = [{"name": "Wheel" + n, "position": [r4(x), r4(w["radius"]), r4(z)], "layer": LAYER_CARS,
+               "components": [{"type": "MeshRenderer", "mesh": model + "_wheel.glb"}]}
+              for n, x, z in (("FL", -tx, front_axle), ("FR", tx, front_axle), ("RL", -tx, rear_axle), ("RR", tx, rear_axle))]
+    driver = {"name": "Driver", "layer": LAYER_DRIVER,
+              "position": [-0.36, r4(max(0.3, belt - 0.45)), r4(lerp(cabin["rear"], cabin["front"], 0.45))],
+              "components": [{"type": "MeshRenderer", "mesh": "cars/driver.glb", "castShadows": False}]}
+    return {
+        "name": car["name"] + "Showcase",
+        "components": [profile_component(car)],
+        "children": [{
+            "name": "Body", "layer": LAYER_CARS,
+            "components": [{"type": "MeshRenderer", "mesh": model + "_body.glb", "material": "carPaint00", "castShadows": True}],
+            "children": wheels + [driver],
+        }],
+    }
+
+
 # ------------------------------------------------------------------------------- validation
 
 def need(cond, car, field, why):
@@ -643,6 +670,8 @@ def outputs(definitions):
         files[base + "_brakelights.glb"] = glb(build_brake_lights(car))
         tmpl = json.dumps(car_template(car), indent=1) + "\n"
         files[os.path.join("assets", "templates", "cars", car["name"] + ".template.json")] = tmpl.encode()
+        show = json.dumps(showcase_template(car), indent=1) + "\n"
+        files[os.path.join("assets", "templates", "cars", car["name"] + "Showcase.template.json")] = show.encode()
     files[os.path.join("assets", "models", "cars", "driver.glb")] = glb(build_driver())
     return files
 
