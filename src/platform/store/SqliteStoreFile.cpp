@@ -7,6 +7,7 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 
 #include <unistd.h>
 
@@ -224,6 +225,53 @@ std::optional<OpenFailure> setJournal(sqlite3* db) {
 
 }  // namespace
 
+// Reads the values of a store that was moved aside because its file header is damaged. Some
+// header fields hold the same value in every store this game writes (the journal format
+// versions, the reserved space, the payload fractions, the schema format); a copy gets those
+// back and, if it then reads as our store and passes the integrity check, its values are the
+// player's. The moved file is never touched; the copy is removed.
+bool salvage(const std::string& moved, std::map<std::string, StoredValue>& values) {
+  namespace fs = std::filesystem;
+  const std::string copy = moved + ".salvage";
+  auto cleanUp = [&] {
+    std::error_code ec;
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) fs::remove(copy + suffix, ec);
+  };
+  cleanUp();
+  std::error_code ec;
+  fs::copy_file(moved, copy, ec);
+  if (!ec && fs::exists(moved + "-wal")) fs::copy_file(moved + "-wal", copy + "-wal", ec);
+  if (ec) {
+    cleanUp();
+    return false;
+  }
+  {
+    std::fstream io(copy, std::ios::in | std::ios::out | std::ios::binary);
+    const unsigned char fixed[] = {2, 2, 0, 64, 32, 32};  // bytes 18–23
+    io.seekp(18);
+    io.write(reinterpret_cast<const char*>(fixed), sizeof fixed);
+    const unsigned char schemaFormat[] = {0, 0, 0, 4};  // bytes 44–47
+    io.seekp(44);
+    io.write(reinterpret_cast<const char*>(schemaFormat), sizeof schemaFormat);
+    if (!io) {
+      cleanUp();
+      return false;
+    }
+  }
+  bool ok = false;
+  {
+    Connection c;
+    bool created = false;
+    std::map<std::string, StoredValue> read;
+    if (!connect(copy, c) && !checkAndLoad(c.db, read, created) && !created) {
+      values = std::move(read);
+      ok = true;
+    }
+  }
+  cleanUp();
+  return ok;
+}
+
 // Whether an opened store takes writes. A header or journal state that asks for read-only
 // access, a write-protected file or an unusable "-shm" opens and reads fine, then refuses
 // every write; rewriting the layout version (unchanged) shows it now instead of at each flush.
@@ -298,7 +346,7 @@ SqliteStoreFile::Opened SqliteStoreFile::open(const std::string& path) {
     }
     out.movedAside = target;
     out.movedReason = f->text;
-    if (loaded) {
+    if (loaded || salvage(target, values)) {
       carried = std::move(values);
       out.carriedOver = carried.size();
     }

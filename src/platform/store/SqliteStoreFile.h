@@ -31,7 +31,8 @@ class SqliteStoreFile : public StoreFile {
   // not ours is renamed to "<path>.corrupt-<UTC time>" (with its journal files) and a fresh
   // store is made in its place; nothing is ever deleted. A store that reads but refuses writes
   // (a damaged header, a write-protected file, an unusable "-shm") is moved aside the same way
-  // and its values are carried over into the fresh store. When the file cannot be used and
+  // and its values are carried over into the fresh store, as are those of a file whose only
+  // damage is in header fields every store of ours holds at the same value. When the file cannot be used and
   // cannot be moved aside, `values` still holds what could be read (`valuesRead`).
   static Opened open(const std::string& path);
 

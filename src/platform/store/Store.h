@@ -23,9 +23,12 @@ namespace lapline {
 // What survives which fault (nothing is ever deleted; every message names the file and what
 // the player can do):
 //   - kill -9 or power loss: every flushed write; at most the unflushed ones are lost.
-//   - a file that is not a store, damaged pages or a damaged schema byte: the file is moved
-//     to "store.sqlite.corrupt-<UTC time>" untouched (journals with it) and the game starts
-//     with an empty store; the values stay in the moved file.
+//   - a file that is not a store, or damaged pages: the file is moved to
+//     "store.sqlite.corrupt-<UTC time>" untouched (journals with it) and the game starts with
+//     an empty store; the values stay in the moved file.
+//   - a damaged header field that every store of ours holds at the same value (e.g. the
+//     schema format byte): moved aside the same way; a repaired copy is read and, if it
+//     passes the integrity check, its values are carried into the new store.
 //   - a store that reads but refuses writes (a header that asks for read-only access, a
 //     write-protected file, a folder where "store.sqlite-shm" belongs): moved aside the same
 //     way, and every value it held is carried into the new store.

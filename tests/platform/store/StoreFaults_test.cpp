@@ -135,6 +135,14 @@ TEST(StoreFaultsTest, DamagedOrUnwritableStoresKeepEverySavedValueAndTheSessions
        {"refuses writes (attempt to write a readonly database", "carried its 7 value(s) over to a new store"}, true,
        keptAll},
       {"schema format byte damaged (byte 47)", [](const std::string& d) { poke(d + "/store.sqlite", 47, '\x09'); },
+       nullptr, nullptr, 5, {"could not be used (unsupported file format", "carried its 7 value(s) over"}, true,
+       keptAll},
+      {"schema format byte and a damaged page", [](const std::string& d) {
+         poke(d + "/store.sqlite", 47, '\x09');
+         std::fstream io(d + "/store.sqlite", std::ios::in | std::ios::out | std::ios::binary);
+         io.seekp(4096 + 8);  // inside the key table's page: nothing can be trusted
+         io << std::string(200, '\xff');
+       },
        nullptr, nullptr, 0, {"could not be used (unsupported file format", "started with an empty store"}, true,
        sessionOnly},
       {"a folder where store.sqlite-shm belongs", [](const std::string& d) { fs::create_directory(d + "/store.sqlite-shm"); },
