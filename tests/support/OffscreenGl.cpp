@@ -1,5 +1,7 @@
 #include "support/OffscreenGl.h"
 
+#include "platform/window/GlLeakCheck.h"
+
 #include <epoxy/gl.h>
 #include <stb_image_write.h>
 
@@ -10,6 +12,7 @@ namespace lapline::test {
 
 OffscreenGl::OffscreenGl(int width, int height) : w_(width), h_(height) {
   if (!std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  noteGlDriverInUse();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error_ = SDL_GetError();
     return;

@@ -1,5 +1,7 @@
 #include "platform/window/GlWindow.h"
 
+#include "platform/window/GlLeakCheck.h"
+
 #include <epoxy/gl.h>
 
 #include <cstdlib>
@@ -19,6 +21,7 @@ bool useOffscreenIfNoDisplay() {
 }
 
 std::unique_ptr<GlWindow> GlWindow::open(const GlWindowOptions& o, std::string& error) {
+  noteGlDriverInUse();
   if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error = std::string("cannot start the video system (") + SDL_GetError() + ")";
     return nullptr;
