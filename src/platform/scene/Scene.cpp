@@ -21,6 +21,7 @@ SceneObject* Scene::adopt(std::unique_ptr<SceneObject> tree, SceneObject* parent
                           const std::function<void()>& beforeCallbacks) {
   SceneObject* raw = tree.get();
   raw->parent_ = parent;
+  raw->transform().markWorldStale();
   raw->setSceneRecursive(this);
   // Computed as though inactive, so refreshHierarchy below sees the change and runs callbacks.
   std::vector<SceneObject*> all = raw->descendants();
@@ -140,6 +141,7 @@ void Scene::detach(SceneObject* obj, std::unique_ptr<SceneObject>& out) {
       break;
     }
   obj->parent_ = nullptr;
+  obj->transform().markWorldStale();
   markOrderDirty();
 }
 

@@ -72,6 +72,7 @@ void SceneObject::setParent(SceneObject* newParent, bool worldPositionStays) {
       if (it->get() == this) { self = std::move(*it); sib.erase(it); break; }
   }
   if (!self) return;  // a detached root without owner cannot be reparented here
+  transform_.markWorldStale();
   if (newParent) {
     parent_ = newParent;
     setSceneRecursive(newParent->scene_);

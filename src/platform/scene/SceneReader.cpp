@@ -149,6 +149,7 @@ struct SceneReader::Build {
     for (auto& cj : list) {
       auto child = readObject(cj, path, templateRoot);
       child->parent_ = &o;
+      child->transform().markWorldStale();
       o.children_.push_back(std::move(child));
     }
   }

@@ -9,29 +9,36 @@ Transform* Transform::parent() const {
   return p ? &p->transform() : nullptr;
 }
 
-Vector3 Transform::position() const {
-  const Transform* p = parent();
-  return p ? p->transformPoint(localPosition_) : localPosition_;
+void Transform::refresh() const {
+  // The same operations in the same order as walking the chain each time, so cached values
+  // are bit-for-bit the ones computed afresh.
+  if (const Transform* p = parent()) {
+    const World& pw = p->world();
+    world_.position = pw.position + pw.rotation * Vector3::scale(pw.scale, localPosition_);
+    world_.rotation = pw.rotation * localRotation_;
+    world_.scale = Vector3::scale(pw.scale, localScale_);
+  } else {
+    world_ = {localPosition_, localRotation_, localScale_};
+  }
+  stale_ = false;
 }
 
-Quaternion Transform::rotation() const {
-  const Transform* p = parent();
-  return p ? p->rotation() * localRotation_ : localRotation_;
-}
-
-Vector3 Transform::lossyScale() const {
-  const Transform* p = parent();
-  return p ? Vector3::scale(p->lossyScale(), localScale_) : localScale_;
+void Transform::markWorldStale() {
+  if (stale_) return;
+  stale_ = true;
+  for (size_t i = 0, n = owner_->childCount(); i < n; ++i) owner_->child(i)->transform().markWorldStale();
 }
 
 void Transform::setPosition(const Vector3& p) {
   const Transform* par = parent();
   localPosition_ = par ? par->inverseTransformPoint(p) : p;
+  markWorldStale();
 }
 
 void Transform::setRotation(const Quaternion& r) {
   const Transform* par = parent();
   localRotation_ = (par ? par->rotation().inverse() * r : r).normalized();
+  markWorldStale();
 }
 
 Vector3 Transform::transformPoint(const Vector3& local) const {
@@ -53,6 +60,7 @@ void Transform::lookAt(const Vector3& target, const Vector3& up) {
 
 void Transform::rotate(const Vector3& eulerDegrees) {
   localRotation_ = (localRotation_ * Quaternion::euler(eulerDegrees)).normalized();
+  markWorldStale();
 }
 
 }  // namespace lapline

@@ -19,7 +19,11 @@ void WheelVisual::onLateFrame() {
   Quaternion r;
   wheel->worldPose(p, r);
   transform().setPosition(p);
-  transform().setRotation(r * Quaternion::euler(modelRotation));
+  if (!(modelRotation == turnedFor_)) {
+    turn_ = Quaternion::euler(modelRotation);
+    turnedFor_ = modelRotation;
+  }
+  transform().setRotation(r * turn_);
 }
 
 LAPLINE_REGISTER_TYPE(WheelVisual) { type.field("modelRotation", &WheelVisual::modelRotation); }

@@ -1,6 +1,8 @@
 #pragma once
+#include <cmath>
 #include <cstdint>
 
+#include "platform/core/Quaternion.h"
 #include "platform/core/Vector3.h"
 #include "platform/scene/Component.h"
 
@@ -19,6 +21,8 @@ class WheelVisual : public Component {
  private:
   Wheel* wheel_ = nullptr;    // the wheel above, as found at the scene's version `version_`
   uint64_t version_ = 0;
+  Quaternion turn_;                        // modelRotation as a rotation, for `turnedFor_`
+  Vector3 turnedFor_{std::nanf(""), 0, 0};  // none yet
 };
 
 }  // namespace lapline
