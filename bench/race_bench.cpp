@@ -75,7 +75,8 @@ struct FixtureRace {
   }
   SceneObject* find(const char* path) { return engine->activeScene()->find(path); }
 
-  RaceRun run(int cars) {
+  // `track`: a scene name of the scene list; empty: the fixture track.
+  RaceRun run(int cars, const std::string& track = {}) {
     RaceRun r;
     if (std::string err = engine->sceneList().load(std::string(LAPLINE_DEFAULT_ASSETS) + "/scenes/scenes.json");
         !err.empty())
@@ -85,7 +86,8 @@ struct FixtureRace {
     StaticVars::seasonGame = true;
     CheckpointsLaps::totalLaps = 3;
     LoadingScene::sceneNum = 1;
-    if (std::string err = engine->loadSceneNow(1); !err.empty()) return r.error = err, r;
+    const std::string scene = track.empty() ? std::string(LAPLINE_DEFAULT_ASSETS) + "/scenes/trackfixture.scene.json" : track;
+    if (std::string err = engine->loadSceneNow(scene); !err.empty()) return r.error = err, r;
     engine->runFrame();
     SceneObject* decline = find("/Canvas/RaceStartOffer/NoThanks");
     if (!decline || !decline->getComponent<Button>()->click()) return r.error = "no race-start offer", r;
@@ -155,6 +157,27 @@ void BM_FixtureRace(benchmark::State& state) {
   state.counters["player_won"] = won;
 }
 BENCHMARK(BM_FixtureRace)->Arg(1)->Arg(4)->Arg(8)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// The same four-car race on the first real track, for comparison (its road and terrain are
+// meshes, not boxes).
+void BM_Track1Race(benchmark::State& state) {
+  double race = 0, cpu = 0;
+  for (auto _ : state) {
+    FixtureRace w;
+    RaceRun r = w.run(4, "Track1");
+    if (!r.error.empty()) {
+      state.SkipWithError(r.error.c_str());
+      return;
+    }
+    state.SetIterationTime(r.wallSeconds);
+    race += r.raceSeconds;
+    cpu += r.cpuSeconds;
+  }
+  state.counters["race_s"] = race / static_cast<double>(state.iterations());
+  state.counters["x_real_time_cpu"] = race / cpu;
+  state.counters["cpu_ms_per_sim_s"] = 1000.0 * cpu / race;
+}
+BENCHMARK(BM_Track1Race)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace lapline

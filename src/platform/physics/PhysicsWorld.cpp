@@ -153,7 +153,9 @@ void PhysicsWorld::Impl::forget(Collider& c) {
   colliders.erase(&c);
   shapeDirty.erase(&c);
   // Leaving silently: a collider that goes away sends no exit event.
-  for (auto& [trigger, entry] : colliders) std::erase(entry->inside, &c);
+  occupiedTriggers.erase(&c);
+  for (Collider* t : occupiedTriggers)
+    if (ColliderEntry* te = colliders.find(t)) std::erase(te->inside, &c);
   for (Wheel* w : wheels)
     if (w->hit_.collider == &c) w->hit_.collider = nullptr;
   dirty = true;
@@ -463,6 +465,8 @@ void PhysicsWorld::Impl::updateTriggers() {
     for (Collider* now : cb.found)
       if (std::find(e->inside.begin(), e->inside.end(), now) == e->inside.end()) events.push_back({c, now, true});
     e->inside = std::move(cb.found);
+    if (e->inside.empty()) occupiedTriggers.erase(c);
+    else occupiedTriggers.insert(c);
   }
   if (events.empty()) return;
   // Scene order of the triggers; for one trigger exits first, then enters, each in scene order of
