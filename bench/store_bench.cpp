@@ -71,5 +71,22 @@ void BM_ThousandReads(benchmark::State& state) {
 }
 BENCHMARK(BM_ThousandReads)->Unit(benchmark::kMicrosecond);
 
+// The menu's unlock gate flushes every frame; while the store's file cannot be written (here a
+// folder stands where the database belongs) each of those flushes tries the file again.
+void BM_FlushWhileTheFileCannotBeOpened(benchmark::State& state) {
+  std::string tmpl = (std::filesystem::temp_directory_path() / "lapline-bench-XXXXXX").string();
+  std::string dir = mkdtemp(tmpl.data());
+  std::filesystem::create_directory(dir + "/store.sqlite");
+  {
+    std::string err;
+    auto module = StoreModule::open(dir, err);
+    Store::setInt("UnlockedLevel", 3);
+    for (auto _ : state) Store::flush();
+  }
+  std::error_code ec;
+  std::filesystem::remove_all(dir, ec);
+}
+BENCHMARK(BM_FlushWhileTheFileCannotBeOpened)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 }  // namespace lapline
