@@ -31,8 +31,8 @@ void MenuGUI::onFirstFrame() {
   T_UnlockLevels();
   // First-launch defaults; T_SetSound has already run, so they apply from the next frame on.
   if (!Store::hasKey("Sound")) {
-    Store::setInt("Music", 1);
-    Store::setInt("Sound", 1);
+    Store::setDefaultInt("Music", 1);
+    Store::setDefaultInt("Sound", 1);
   }
   if (Store::hasKey("FirstRace")) {
     on(mainMenuPanel);
@@ -84,7 +84,7 @@ void MenuGUI::T_SetSound() {
 
 void MenuGUI::T_SetControls() {
   if (Store::hasKey("Control")) SetControl();
-  else Store::setInt("Control", 3);
+  else Store::setDefaultInt("Control", 3);
 }
 
 void MenuGUI::T_UnlockLevels() {

@@ -7,7 +7,7 @@
 namespace lapline {
 
 void PrefsUnlock::onFirstFrame() {
-  if (!Store::hasKey("UnlockedLevel")) Store::setInt("UnlockedLevel", 0);
+  if (!Store::hasKey("UnlockedLevel")) Store::setDefaultInt("UnlockedLevel", 0);
 }
 
 // Six tests, each reading the key afresh; only exact values 2 … 7 open anything.

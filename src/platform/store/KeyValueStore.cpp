@@ -36,22 +36,26 @@ std::string KeyValueStore::getString(const std::string& key) const {
 
 void KeyValueStore::set(const std::string& key, StoredValue v, Rule rule, int amount) {
   auto it = values_.find(key);
-  if (it != values_.end() && it->second == v) return;  // already stored or pending as is
+  auto r = rules_.find(key);
+  // A player's write of the value a default already put there still makes it the player's.
+  const bool claims = !known_ && rule == Rule::Replace && r != rules_.end();
+  if (it != values_.end() && it->second == v && !claims) return;  // already stored or pending as is
   if (!known_) {
-    // A key neither read from the file nor written yet: whatever the session writes to it was
-    // decided without the file's value.
+    // A key the session has not written yet: the file's value is unknown.
     const bool fresh = it == values_.end() && changes_.count(key) == 0 && !clearAll_;
-    auto r = rules_.find(key);
-    if (fresh) {
-      rules_[key] = {rule == Rule::Replace ? Rule::IfAbsent : rule, amount};
-    } else if (rule != Rule::Replace && r != rules_.end() &&
+    if (rule == Rule::Replace) {
+      if (r != rules_.end()) rules_.erase(r);
+    } else if (fresh) {
+      rules_[key] = {rule, amount};
+    } else if (r != rules_.end() && rule != Rule::IfAbsent &&
                (r->second.first == Rule::IfAbsent || r->second.first == rule)) {
       // A default raised or added to, or the same rule again: still relative to the file.
       long long sum = r->second.first == Rule::Add ? r->second.second + amount : amount;
       r->second = {rule, sum};
-    } else {
-      rules_.erase(key);
+    } else if (r != rules_.end() && rule != Rule::IfAbsent) {
+      rules_.erase(r);
     }
+    // A default over a write of this session leaves that write's rule.
   }
   values_[key] = v;
   changes_[key] = std::move(v);
@@ -62,6 +66,8 @@ void KeyValueStore::setInt(const std::string& key, int value) { set(key, value, 
 void KeyValueStore::setString(const std::string& key, const std::string& value) {
   set(key, value, Rule::Replace);
 }
+
+void KeyValueStore::setDefaultInt(const std::string& key, int value) { set(key, value, Rule::IfAbsent); }
 
 // Both read as getInt does: absent is 0, a string is 0 with a warning.
 void KeyValueStore::raiseInt(const std::string& key, int value) {

@@ -35,9 +35,8 @@ class StoreFile {
 // When the file's values could not be read at the start (`valuesKnown` false: the data folder
 // not writable yet, a full disk), the first flush that reaches the file merges: the file's
 // values first, then only the keys this session wrote, by the rule of each write:
-//   - a plain write or a delete of a key the session had written replaces the file's value;
-//   - a write to a key that was absent (a first launch's default) is kept only if the file
-//     does not hold the key either;
+//   - a plain write, or a delete of a key the session had written, replaces the file's value;
+//   - a first launch's default (setDefaultInt) is kept only if the file does not hold the key;
 //   - raiseInt keeps the larger of the two, addInt adds its amounts to the file's value.
 // So a value the player never changed in this session never overwrites the file's. deleteAll
 // still empties the file: the player asked for it.
@@ -52,6 +51,9 @@ class KeyValueStore {
   bool hasKey(const std::string& key) const { return values_.count(key) != 0; }
   void setInt(const std::string& key, int value);
   void setString(const std::string& key, const std::string& value);
+  // A first launch's default: the same as setInt, except that when the file's values were
+  // unknown the file's own value wins.
+  void setDefaultInt(const std::string& key, int value);
   // Stores the larger of the stored integer and `value` (progress that must never fall).
   void raiseInt(const std::string& key, int value);
   // Adds `amount` to the stored integer, stopping at the int range (a balance).

@@ -20,6 +20,7 @@ KeyValueStore& current() {
 
 int Store::getInt(const std::string& key) { return current().getInt(key); }
 void Store::setInt(const std::string& key, int value) { current().setInt(key, value); }
+void Store::setDefaultInt(const std::string& key, int value) { current().setDefaultInt(key, value); }
 void Store::raiseInt(const std::string& key, int value) { current().raiseInt(key, value); }
 void Store::addInt(const std::string& key, int amount) { current().addInt(key, amount); }
 std::string Store::getString(const std::string& key) { return current().getString(key); }

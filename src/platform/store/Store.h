@@ -16,7 +16,8 @@ namespace lapline {
 // own data folder). Before that, or after the engine is gone, the calls work on a store held in
 // memory only.
 //
-// Writes say what they mean (a plain value, a level that only rises, an amount added), so that
+// Writes say what they mean (a plain value, a first launch's default, a level that only rises,
+// an amount added), so that
 // when the file could only be read late in a session, what the session did is merged into the
 // file's values instead of overwriting them (see KeyValueStore).
 //
@@ -42,6 +43,9 @@ class Store {
   static void setInt(const std::string& key, int value);
   static std::string getString(const std::string& key);
   static void setString(const std::string& key, const std::string& value);
+  // A first launch's default, written where the key is absent: the same as setInt, except that
+  // a file read late in the session keeps its own value.
+  static void setDefaultInt(const std::string& key, int value);
   // Stores the larger of the stored integer and `value`: progress that never falls.
   static void raiseInt(const std::string& key, int value);
   // Adds `amount` to the stored integer, stopping at the ends of the int range: a balance.

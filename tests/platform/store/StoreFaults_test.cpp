@@ -91,14 +91,15 @@ std::string playSession(const std::string& dir, const std::function<void()>& lif
   KeyValueStore& s = m->store();
   std::string out = "saw level " + std::to_string(s.getInt("UnlockedLevel")) + "\n";
   if (!s.hasKey("Sound")) {
-    s.setInt("Music", 1);
-    s.setInt("Sound", 1);
+    s.setDefaultInt("Music", 1);
+    s.setDefaultInt("Sound", 1);
   }
-  if (!s.hasKey("Control")) s.setInt("Control", 3);
-  if (!s.hasKey("UnlockedLevel")) s.setInt("UnlockedLevel", 0);
+  if (!s.hasKey("Control")) s.setDefaultInt("Control", 3);
+  if (!s.hasKey("UnlockedLevel")) s.setDefaultInt("UnlockedLevel", 0);
   s.raiseInt("UnlockedLevel", 2);
   s.addInt("Coins", 1000);
   s.setInt("CarColor", 7);
+  s.setString("Name", "Ada Lovelace");  // the player renamed: the session's change wins
   s.flush();
   if (lift) lift();
   s.flush();
@@ -113,8 +114,9 @@ TEST(StoreFaultsTest, DamagedOrUnwritableStoresKeepEverySavedValueAndTheSessions
   Values keptAll = kSaved;
   keptAll["Coins"] = 1500;
   keptAll["CarColor"] = 7;
-  const Values sessionOnly{{"UnlockedLevel", 2}, {"Control", 3}, {"Music", 1},
-                           {"Sound", 1},         {"Coins", 1000}, {"CarColor", 7}};
+  keptAll["Name"] = std::string("Ada Lovelace");
+  const Values sessionOnly{{"UnlockedLevel", 2}, {"Control", 3}, {"Music", 1},   {"Sound", 1},
+                           {"Coins", 1000},      {"CarColor", 7}, {"Name", std::string("Ada Lovelace")}};
   struct Case {
     const char* what;
     std::function<void(const std::string& dir)> damage;  // before the session (as the tester)

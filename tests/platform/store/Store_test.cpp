@@ -292,8 +292,8 @@ TEST(StoreTest, ASessionThatCouldNotReadTheFileMergesIntoItsValuesInsteadOfOverw
     std::map<std::string, StoredValue> kept;
   };
   const Session defaults = [](KeyValueStore& s) {
-    if (!s.hasKey("Sound")) s.setInt("Sound", 1);
-    if (!s.hasKey("Control")) s.setInt("Control", 3);
+    if (!s.hasKey("Sound")) s.setDefaultInt("Sound", 1);
+    if (!s.hasKey("Control")) s.setDefaultInt("Control", 3);
   };
   std::vector<Case> cases{
       {"first-launch defaults never overwrite", {{"Sound", 0}, {"Control", 1}}, defaults, {{"Sound", 0}, {"Control", 1}}},
@@ -305,10 +305,19 @@ TEST(StoreTest, ASessionThatCouldNotReadTheFileMergesIntoItsValuesInsteadOfOverw
          s.setInt("Control", 2);  // the player picked a scheme
        },
        {{"Sound", 0}, {"Control", 2}}},
+      {"choosing what the default already holds is a choice",
+       {{"Control", 1}},
+       [&](KeyValueStore& s) {
+         defaults(s);
+         s.setInt("Control", 3);
+       },
+       {{"Control", 3}, {"Sound", 1}}},
+      {"a player's first write of a key replaces", {{"CarColor", 3}}, [](KeyValueStore& s) { s.setInt("CarColor", 7); },
+       {{"CarColor", 7}}},
       {"a level only rises",
        {{"UnlockedLevel", 5}},
        [](KeyValueStore& s) {
-         if (!s.hasKey("UnlockedLevel")) s.setInt("UnlockedLevel", 0);
+         if (!s.hasKey("UnlockedLevel")) s.setDefaultInt("UnlockedLevel", 0);
          s.raiseInt("UnlockedLevel", 2);
        },
        {{"UnlockedLevel", 5}}},
@@ -324,7 +333,7 @@ TEST(StoreTest, ASessionThatCouldNotReadTheFileMergesIntoItsValuesInsteadOfOverw
       {"a default taken back leaves the file's value",
        {{"Name", std::string("Ada")}},
        [](KeyValueStore& s) {
-         s.setString("Name", "");
+         s.setDefaultInt("Name", 0);
          s.deleteKey("Name");
        },
        {{"Name", std::string("Ada")}}},
