@@ -18,6 +18,7 @@
 #include "platform/scene/Engine.h"
 #include "platform/scene/Scene.h"
 #include "platform/vehicle/CarController.h"
+#include "platform/vehicle/HeldInput.h"
 
 namespace lapline {
 namespace {
@@ -78,7 +79,7 @@ struct RaceWorld {
     // Full gas in circles well inside the grid, at a speed where none spins out of it.
     for (CarController* c : engine->activeScene()->findAll<CarController>()) {
       c->topSpeed = 70;
-      c->setScriptedInput({1, 0, 0.6f});
+      c->setInputSource(std::make_shared<HeldInput>(VehicleInput{1, 0, 0.6f}));
     }
     for (int i = 0; i < 100; ++i) engine->runFrame();  // settled and under way
     return {};

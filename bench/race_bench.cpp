@@ -110,8 +110,8 @@ struct FixtureRace {
     }
     auto* body = player->getComponent<RigidBody>();
     auto* car = player->getComponent<CarController>();
-    Autopilot driver;
-    if (!driver.takeRoute(*engine->activeScene())) return r.error = "no route", r;
+    auto driver = std::make_shared<Autopilot>();
+    if (!driver->takeRoute(*engine->activeScene())) return r.error = "no route", r;
     // The countdown, untimed.
     for (int f = 0; f < 60 * 20 && body->constraints != RigidbodyConstraints::None; ++f) engine->runFrame();
     if (body->constraints != RigidbodyConstraints::None) return r.error = "never released", r;
@@ -119,10 +119,8 @@ struct FixtureRace {
     const int64_t start = Time::timeUs();
     auto wall = std::chrono::steady_clock::now();
     const double cpu = threadCpuSeconds();
-    for (int f = 0; f < 60 * 600 && Time::timeScale() > 0; ++f) {
-      car->setScriptedInput(driver.drive(*car));
-      engine->runFrame();
-    }
+    car->playerControls()->takeOver(driver);
+    for (int f = 0; f < 60 * 600 && Time::timeScale() > 0; ++f) engine->runFrame();
     r.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall).count();
     r.cpuSeconds = threadCpuSeconds() - cpu;
     r.raceSeconds = static_cast<double>(Time::timeUs() - start) * 1e-6;

@@ -60,9 +60,9 @@ void RaceSession::drive(Scene& scene) {
   if (!c) return;
   if (c != car_.get()) {
     car_ = Handle<CarController>(c);
-    driver_.takeRoute(scene);
+    driver_->takeRoute(scene);
   }
-  c->setScriptedInput(driver_.drive(*c));
+  if (c->playerControls()->script() != driver_.get()) scenario::takeOverPlayerControls(*c, driver_);
 }
 
 void RaceSession::onAfterGui(Scene& scene) {

@@ -45,7 +45,7 @@ class RaceSession : public EngineModule {
   bool answered_ = false;
   bool ended_ = false;
   bool won_ = false;
-  Autopilot driver_;
+  std::shared_ptr<Autopilot> driver_ = std::make_shared<Autopilot>();
   Handle<CarController> car_;
   std::vector<bool> countdownShown_;
   std::vector<size_t> lapsPrinted_;

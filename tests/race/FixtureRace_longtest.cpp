@@ -38,11 +38,11 @@ class FixtureRace : public ::testing::Test {
   }
   // Runs frames, the autopilot driving from `startAfter` seconds, until the race ends.
   void race(double startAfter, double limit) {
-    Autopilot driver;
-    ASSERT_TRUE(driver.takeRoute(world.scene()));
+    auto driver = std::make_shared<Autopilot>();
+    ASSERT_TRUE(driver->takeRoute(world.scene()));
     auto* car = obj("/PlayerCar").getComponent<CarController>();
     for (int f = 0; f < limit * 60 && Time::timeScale() > 0; ++f) {
-      if (f >= startAfter * 60) car->setScriptedInput(driver.drive(*car));
+      if (f >= startAfter * 60 && !car->playerControls()->script()) car->playerControls()->takeOver(driver);
       world.frames(1);
     }
   }

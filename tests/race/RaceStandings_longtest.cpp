@@ -40,11 +40,11 @@ class StandingsRace : public ::testing::Test {
   // The autopilot drives from `startAfter` seconds until the race ends; the places the HUD
   // showed on the way are collected.
   void race(double startAfter) {
-    Autopilot driver;
-    ASSERT_TRUE(driver.takeRoute(world.scene()));
+    auto driver = std::make_shared<Autopilot>();
+    ASSERT_TRUE(driver->takeRoute(world.scene()));
     auto* car = obj("/PlayerCar").getComponent<CarController>();
     for (int f = 0; f < 200 * 60 && Time::timeScale() > 0; ++f) {
-      if (f >= startAfter * 60) car->setScriptedInput(driver.drive(*car));
+      if (f >= startAfter * 60 && !car->playerControls()->script()) car->playerControls()->takeOver(driver);
       world.frames(1);
       if (active("/Canvas/HUDPanel")) shownPlaces.insert(text("/Canvas/HUDPanel/Position"));
     }

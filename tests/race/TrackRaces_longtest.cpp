@@ -52,8 +52,8 @@ TEST_P(TrackRace, SeasonRaceOnTheAutopilot) {
   for (auto* l : Log::capture().since(0))
     if (l->level == LogLevel::Warning) EXPECT_NE(l->text.find("ads_code: no \"ads."), std::string::npos) << l->text;
   ASSERT_TRUE(obj("/Canvas/RaceStartOffer/NoThanks").getComponent<Button>()->click());
-  Autopilot driver;
-  ASSERT_TRUE(driver.takeRoute(world.scene()));
+  auto driver = std::make_shared<Autopilot>();
+  ASSERT_TRUE(driver->takeRoute(world.scene()));
   auto* player = obj("/PlayerCar").getComponent<CarController>();
   std::vector<CarWatch> cars{{"/EnemyCar1"}, {"/EnemyCar2"}, {"/EnemyCar3"}};
   for (auto& c : cars) c.car = world.scene().find(c.path);
@@ -64,7 +64,7 @@ TEST_P(TrackRace, SeasonRaceOnTheAutopilot) {
   const double dt = 1.0 / 60.0;
   double t = 0;
   for (int f = 0; f < 60 * 600 && Time::timeScale() > 0; ++f, t += dt) {
-    if (t >= 5.0) player->setScriptedInput(driver.drive(*player));
+    if (t >= 5.0 && !player->playerControls()->script()) player->playerControls()->takeOver(driver);
     world.frames(1);
     if (t < 6.0) continue;
     for (auto& c : cars) {

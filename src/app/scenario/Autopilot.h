@@ -4,6 +4,7 @@
 #include "platform/core/Vector3.h"
 #include "platform/scene/Object.h"
 #include "platform/vehicle/VehicleInput.h"
+#include "platform/vehicle/VehicleInputSource.h"
 
 namespace lapline {
 
@@ -14,7 +15,8 @@ class SceneObject;
 // A simple driver for the player's car in scripts and long tests: it follows the scene's
 // waypoint list (the one the computer-driven cars use), else the race's checkpoints, and gives
 // the inputs the player's controls would (gas, brake, steer), slowing for the corners ahead.
-class Autopilot {
+// As an input source it takes over the player's controls.
+class Autopilot : public VehicleInputSource {
  public:
   float reachDistance = 12.0f;  // m: a point this close counts as reached
   float topSpeed = 110.0f;      // km/h on a straight
@@ -27,6 +29,7 @@ class Autopilot {
   bool takeRoute(Scene& scene);
   // The inputs for this moment; also moves on past the points reached.
   VehicleInput drive(const CarController& car);
+  VehicleInput read(const CarController& car) override { return drive(car); }
   int nextPoint() const { return next_; }
   size_t routeSize() const { return route_.size(); }
 

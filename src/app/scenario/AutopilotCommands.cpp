@@ -1,5 +1,5 @@
 // The scenario command `autopilot on|off`: the player's car drives itself round the track,
-// through the same scripted inputs as `drive`.
+// taking over the player's controls as `drive` does.
 #include <memory>
 
 #include "app/scenario/Autopilot.h"
@@ -14,7 +14,7 @@ namespace {
 struct AutopilotState {
   Context* owner = nullptr;
   bool on = false;
-  Autopilot driver;
+  std::shared_ptr<Autopilot> driver = std::make_shared<Autopilot>();
   Handle<CarController> car;
   Scene* routeScene = nullptr;
 
@@ -25,9 +25,10 @@ struct AutopilotState {
     if (ctx.engine().activeScene() != routeScene || c != car.get()) {
       routeScene = ctx.engine().activeScene();
       car = c;
-      driver.takeRoute(*routeScene);
+      driver->takeRoute(*routeScene);
     }
-    c->setScriptedInput(driver.drive(*c));
+    // Ahead of a `drive` given since, as it always was.
+    if (c->playerControls()->script() != driver.get()) takeOverPlayerControls(*c, driver);
   }
 };
 
@@ -53,7 +54,7 @@ const bool registered = [] {
       Autopilot probe;
       if (!probe.takeRoute(ctx.scene())) throw CheckError("the scene has no waypoints or checkpoints to follow");
     } else if (CarController* c = s.car.get()) {
-      c->clearScriptedInput();
+      c->playerControls()->letGo();
     }
   });
   return true;

@@ -1,9 +1,12 @@
 // The scenario command that drives the player's car.
+#include <memory>
+
 #include "app/scenario/PlayerCar.h"
 #include "app/scenario/ScenarioContext.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/TypeRegistry.h"
 #include "platform/vehicle/CarController.h"
+#include "platform/vehicle/HeldInput.h"
 
 namespace lapline::scenario {
 namespace {
@@ -20,7 +23,7 @@ using Args = std::vector<std::string>;
       throw Malformed("drive takes GAS 0..1, BRAKE 0..1 and STEER -1..1");
     CarController* car = playerCar(ctx);
     if (!car) throw CheckError("drive: no player's car (no AIControl.CurrentVehicle, no car controller tagged Player)");
-    car->setScriptedInput(in);
+    takeOverPlayerControls(*car, std::make_shared<HeldInput>(in));
   });
   return true;
 }();

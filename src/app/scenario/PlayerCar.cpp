@@ -25,4 +25,9 @@ CarController* playerCar(Scene& sceneRef) {
   return nullptr;
 }
 
+void takeOverPlayerControls(CarController& car, std::shared_ptr<VehicleInputSource> script) {
+  car.playerControls()->takeOver(std::move(script));
+  if (car.inputSource() != car.playerControls().get()) car.setInputSource(car.playerControls());
+}
+
 }  // namespace lapline::scenario

@@ -1,8 +1,10 @@
 #pragma once
+#include <memory>
 
 namespace lapline {
 class CarController;
 class Scene;
+class VehicleInputSource;
 }
 
 namespace lapline::scenario {
@@ -14,5 +16,9 @@ class Context;
 // "Player". Null when the active scene has neither.
 CarController* playerCar(Context& ctx);
 CarController* playerCar(Scene& scene);
+// A script drives `car` in the player's place: it takes over the car's player's controls, and
+// the car is given to those controls when something else drove it (a car that had none, or
+// one in AICar mode, which its DrivableCar takes back at its next step).
+void takeOverPlayerControls(CarController& car, std::shared_ptr<VehicleInputSource> script);
 
 }  // namespace lapline::scenario

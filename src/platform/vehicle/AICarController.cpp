@@ -8,6 +8,7 @@
 #include "platform/scene/Scene.h"
 #include "platform/scene/TypeRegistry.h"
 #include "platform/vehicle/CarController.h"
+#include "platform/vehicle/ComponentInputSource.h"
 #include "platform/vehicle/WaypointSource.h"
 
 namespace lapline {
@@ -22,6 +23,8 @@ Vector3 flat(const Vector3& v) { return {v.x, 0, v.z}; }
 
 void AICarController::onCreate() {
   if (auto* source = scene().findFirst<WaypointSource>()) useWaypoints(*source);
+  if (auto* car = gameObject().getComponent<CarController>())
+    car->setInputSource(std::make_shared<ComponentInputSource>(*this, *this));
 }
 
 void AICarController::useWaypoints(const WaypointSource& source) {
@@ -180,7 +183,7 @@ void AICarController::onPhysicsStep() {
   if (speed < targetSpeed) in.gas = std::clamp((targetSpeed - speed) / 10.0f, 0.3f, 1.0f);
   else if (speed > targetSpeed + 4.0f) in.brake = std::clamp((speed - targetSpeed) / 25.0f, 0.2f, 1.0f);
   recover(*car, in, Time::physicsStepTime());
-  car->setInput(in);
+  input_ = in;
 }
 
 LAPLINE_REGISTER_TYPE(AICarController) {

@@ -5,6 +5,7 @@
 #include "platform/scene/Object.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/vehicle/VehicleInput.h"
+#include "platform/vehicle/VehicleInputSource.h"
 
 namespace lapline {
 
@@ -16,9 +17,10 @@ class WaypointSource;
 // object through the waypoints in list order, from the last back to the first, slowing for
 // the corners ahead, and watching the cars around it: it moves off its line to pass a slower car
 // when there is room, follows at a gap when there is not, and edges away from a car alongside.
-// It only sets the controller's inputs; the controller being off (before the
-// start) leaves the car standing.
-class AICarController : public Component {
+// It is the input source of the car controller on its object from creation, and works out its
+// inputs in its own physics step for the controller's next one; the controller being off
+// (before the start) leaves the car standing.
+class AICarController : public Component, public VehicleInputSource {
  public:
   float nextWaypointDistance = 12.0f;  // m: a waypoint this close counts as reached
   float maxSpeed = 160.0f;             // km/h on a straight
@@ -40,6 +42,7 @@ class AICarController : public Component {
 
   void onCreate() override;
   void onPhysicsStep() override;
+  VehicleInput read(const CarController&) override { return input_; }
 
   // The waypoints taken on creation, in order (vanished ones are skipped when driving).
   const std::vector<Handle<SceneObject>>& waypoints() const { return waypoints_; }
@@ -55,6 +58,7 @@ class AICarController : public Component {
   std::vector<Handle<SceneObject>> waypoints_;
   std::vector<Handle<SceneObject>> cars_;  // the other cars, looked up now and then
   float carsAge_ = 1e9f;
+  VehicleInput input_;  // worked out in the latest step
   float stuckFor_ = 0;
   float reversingFor_ = 0;
   float lastSteer_ = 0;

@@ -7,7 +7,7 @@
 #include "platform/physics/RigidBody.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/TypeRegistry.h"
-#include "platform/vehicle/PlayerInput.h"
+#include "platform/vehicle/HeldInput.h"
 
 namespace lapline {
 
@@ -22,6 +22,14 @@ void CarController::onCreate() {
   for (SceneObject* o : gameObject().descendants())
     if (Wheel* w = o->getComponent<Wheel>()) below.push_back(w);
   for (size_t i = 0; i < 4; ++i) found_[i].set(i < below.size() ? below[i] : nullptr);
+  if (usePlayerInput && !source_) source_ = playerControls_;
+}
+
+void CarController::setScriptedInput(const VehicleInput& in) {
+  auto* held = dynamic_cast<HeldInput*>(playerControls_->script());
+  if (held) held->input = in;
+  else playerControls_->takeOver(std::make_shared<HeldInput>(in));
+  source_ = playerControls_;
 }
 
 Wheel* CarController::wheel(int i) const {
@@ -61,7 +69,7 @@ void CarController::onPhysicsStep() {
 }
 
 void CarController::takeInput() {
-  VehicleInput in = scripted_ ? *scripted_ : usePlayerInput ? PlayerInput::current() : external_;
+  VehicleInput in = source_ ? source_->read(*this) : VehicleInput{};
   in.gas = std::clamp(in.gas, 0.0f, 1.0f);
   in.brake = std::clamp(in.brake, 0.0f, 1.0f);
   in.steer = std::clamp(in.steer, -1.0f, 1.0f);

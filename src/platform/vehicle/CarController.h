@@ -1,10 +1,12 @@
 #pragma once
-#include <optional>
+#include <memory>
 
 #include "platform/physics/Wheel.h"
 #include "platform/scene/FieldCodec.h"
 #include "platform/scene/Ref.h"
+#include "platform/vehicle/PlayerControls.h"
 #include "platform/vehicle/VehicleInput.h"
+#include "platform/vehicle/VehicleInputSource.h"
 
 namespace lapline {
 
@@ -20,16 +22,15 @@ namespace lapline {
 // The vehicle package's car: turns gas, brake, steer and handbrake inputs into motor torque,
 // brake torque and front steering on its four wheels, through an automatic gearbox. It alone
 // sets the wheels' torques and steer angles. Disabled, it leaves the wheels unpowered and
-// unbraked. Each physics step it takes its input, in this order of precedence, from a script
-// (scenario `drive`), from the player's controls when `usePlayerInput`, or from whatever the
-// last setInput() gave (the AI, the game package's car).
+// unbraked. Each physics step it reads its one input source: the player's controls, a computer
+// driver, or none (no input at all).
 class CarController : public Component {
  public:
   // Wheels; unset ones are found among the wheels below the car in the order FL, FR, RL, RR.
   Ref<Wheel> wheelFL, wheelFR, wheelRL, wheelRR;
 
   bool engineRunning = true;
-  bool usePlayerInput = false;
+  bool usePlayerInput = false;       // driven by this car's player's controls from creation
   DriveType driveType = DriveType::RearWheels;
   float maxMotorTorque = 900.0f;     // N·m at each driven wheel in first gear, full gas
   float maxBrakeTorque = 2500.0f;    // N·m at each wheel, full brake
@@ -56,12 +57,16 @@ class CarController : public Component {
   bool changingGear = false;
   VehicleInput input;      // the inputs of the latest step
 
-  // Sets the inputs that drive the car from the next step (AI, game package).
-  void setInput(const VehicleInput& in) { external_ = in; }
-  // A script's inputs, ahead of every other source until cleared.
-  void setScriptedInput(const VehicleInput& in) { scripted_ = in; }
-  void clearScriptedInput() { scripted_.reset(); }
-  bool hasScriptedInput() const { return scripted_.has_value(); }
+  // Who drives the car from the next step on; null: nobody (every input 0).
+  void setInputSource(std::shared_ptr<VehicleInputSource> source) { source_ = std::move(source); }
+  VehicleInputSource* inputSource() const { return source_.get(); }
+  // This car's player's controls, whether or not they drive it now.
+  const std::shared_ptr<PlayerControls>& playerControls() const { return playerControls_; }
+  // Shorthands for tests, benchmarks and scripts: held inputs take over the player's controls,
+  // which then drive the car, until cleared (the controls go back to the player).
+  void setScriptedInput(const VehicleInput& in);
+  void clearScriptedInput() { playerControls_->letGo(); }
+  bool hasScriptedInput() const { return playerControls_->script() != nullptr; }
 
   // Speed along the car's forward axis, km/h, negative backwards.
   float forwardSpeed() const;
@@ -82,8 +87,8 @@ class CarController : public Component {
   float assistFactor(const Wheel& w) const;
   float gearTorqueFactor() const;
 
-  std::optional<VehicleInput> scripted_;
-  VehicleInput external_;
+  std::shared_ptr<PlayerControls> playerControls_ = std::make_shared<PlayerControls>();
+  std::shared_ptr<VehicleInputSource> source_;
   Handle<Wheel> found_[4];  // the wheels below the car, for unset references
   float shiftTimer_ = 0;
   float steer_ = 0;

@@ -4,7 +4,7 @@
 namespace lapline {
 
 // The player's driving input this frame: the on-screen controls of the scene when they are
-// on, else the keyboard and gamepad alone. Read by car controllers with `usePlayerInput`.
+// on, else the keyboard and gamepad alone. Read by the player's controls of a car.
 class PlayerInput {
  public:
   static VehicleInput current();

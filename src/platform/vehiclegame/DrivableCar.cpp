@@ -2,12 +2,11 @@
 
 #include <cmath>
 
-#include "platform/core/Mathf.h"
-#include "platform/vehicle/DesktopDriving.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/TypeRegistry.h"
 #include "platform/vehicle/CarController.h"
+#include "platform/vehicle/ComponentInputSource.h"
 #include "platform/vehiclegame/ControlModeSource.h"
 #include "platform/vehiclegame/RaceHudState.h"
 
@@ -31,14 +30,6 @@ AIDriverInput* DrivableCar::aiVehicle() const {
 
 CarController* DrivableCar::controller() const { return getComponent<CarController>(); }
 
-VehicleInput DrivableCar::aiInput(const AIDriverInput& driver) {
-  VehicleInput in;
-  in.gas = Mathf::clamp(driver.aiAccel(), 0.0f, 1.0f);
-  in.brake = driver.aiBrake() ? 1.0f : Mathf::clamp(-driver.aiAccel(), 0.0f, 1.0f);
-  in.steer = Mathf::clamp(driver.aiSteer(), -1.0f, 1.0f);
-  return in;
-}
-
 int DrivableCar::slipAngle(const Vector3& forward, const Vector3& velocity) {
   Vector3 v{velocity.x, 0, velocity.z};
   Vector3 f{forward.x, 0, forward.z};
@@ -53,21 +44,27 @@ void DrivableCar::chooseDriver(const RaceHudState& hud) {
   else if (hud.gameStarted) vehicleMode = VehicleMode::Player;
 }
 
-void DrivableCar::feedController(CarController& car, const RaceHudState* hud) {
+// Looked up once per spell of AICar mode, not every step.
+std::shared_ptr<VehicleInputSource> DrivableCar::aiSource() {
+  if (!aiSource_)
+    if (AIDriverInput* driver = aiVehicle())
+      aiSource_ = std::make_shared<ComponentInputSource>(*dynamic_cast<Component*>(driver), *driver);
+  return aiSource_;
+}
+
+// Holds again every step, so whatever else took the car (a script's drive in AICar mode) gives
+// it back within one step. The player's controls carry a script's driving themselves.
+void DrivableCar::chooseSource(CarController& car, const RaceHudState* hud) {
+  std::shared_ptr<VehicleInputSource> want;
   if (vehicleMode == VehicleMode::AICar) {
-    // The car drives itself: the player's controls and scripts no longer reach it.
-    car.usePlayerInput = false;
-    car.clearScriptedInput();
-    const AIDriverInput* driver = aiVehicle();
-    car.setInput(driver && hud && hud->gameStarted ? aiInput(*driver) : VehicleInput{});
-    return;
-  }
-  if (controlMode == ControlMode::Mobile) {
-    car.usePlayerInput = true;
+    // The car drives itself from the start: the player's controls and scripts no longer reach it.
+    if (hud && hud->gameStarted) want = aiSource();
   } else {
-    car.usePlayerInput = false;
-    car.setInput(DesktopDriving::read());
+    aiSource_.reset();
+    car.playerControls()->onScreen = controlMode == ControlMode::Mobile;
+    want = car.playerControls();
   }
+  if (car.inputSource() != want.get()) car.setInputSource(std::move(want));
 }
 
 void DrivableCar::reportToHud(CarController& car, RaceHudState& hud) {
@@ -88,7 +85,7 @@ void DrivableCar::onPhysicsStep() {
     reportToHud(*car, *hud);
     chooseDriver(*hud);
   }
-  feedController(*car, hud);
+  chooseSource(*car, hud);
 }
 
 LAPLINE_REGISTER_TYPE(DrivableCar) {

@@ -1,4 +1,6 @@
 #pragma once
+#include <memory>
+
 #include "platform/scene/Component.h"
 #include "platform/vehicle/VehicleInput.h"
 #include "platform/vehiclegame/AIDriverInput.h"
@@ -13,8 +15,10 @@ class RaceHudState;
 
 // The vehicle game package's car, on the player's car beside the vehicle physics package's
 // CarController. Every physics step it chooses who drives (AICar while the race HUD's
-// `gameFinished` is set, Player in a started race that is not finished), feeds that driver's
-// inputs to the controller, and reports speed, gear shifting and slip to the race HUD.
+// `gameFinished` is set, Player in a started race that is not finished), gives the controller
+// that driver as its input source when the choice changes (the AI driver on the car, the
+// player's controls on screen or on the keys, nobody before the start in AICar mode), and
+// reports speed, gear shifting and slip to the race HUD.
 class DrivableCar : public Component {
  public:
   // Outputs, refreshed every physics step from the controller.
@@ -36,15 +40,16 @@ class DrivableCar : public Component {
 
   void onPhysicsStep() override;
 
-  // The controller's inputs for an AI driver's steering, throttle and brake.
-  static VehicleInput aiInput(const AIDriverInput& driver);
   // Whole degrees (0..90) between where the car points and where it moves on the ground;
   // 0 below kDriftMinSpeed. Reversing straight back counts as 0.
   static int slipAngle(const Vector3& forward, const Vector3& velocity);
 
  private:
   void chooseDriver(const RaceHudState& hud);
-  void feedController(CarController& car, const RaceHudState* hud);
+  void chooseSource(CarController& car, const RaceHudState* hud);
+  std::shared_ptr<VehicleInputSource> aiSource();
+
+  std::shared_ptr<VehicleInputSource> aiSource_;  // the AI driver found when AICar mode began
   void reportToHud(CarController& car, RaceHudState& hud);
 };
 

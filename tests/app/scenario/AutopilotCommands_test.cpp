@@ -27,14 +27,15 @@ TEST(AutopilotCommands, DrivesThePlayersCarUntilSwitchedOff) {
   auto* car = w.scene().find("/Car")->getComponent<CarController>();
   command(ctx, {"autopilot", "on"});
   ctx.runFrames(2);
-  ASSERT_TRUE(car->hasScriptedInput());
+  ASSERT_NE(car->playerControls()->script(), nullptr);
+  EXPECT_EQ(car->inputSource(), car->playerControls().get());
   EXPECT_GT(car->input.gas, 0.0f);           // heads for the checkpoint ahead, straight on
   EXPECT_NEAR(car->input.steer, 0.0f, 1e-4f);
-  EXPECT_FALSE(w.scene().find("/Parked")->getComponent<CarController>()->hasScriptedInput());
+  EXPECT_EQ(w.scene().find("/Parked")->getComponent<CarController>()->playerControls()->script(), nullptr);
   command(ctx, {"autopilot", "off"});
-  EXPECT_FALSE(car->hasScriptedInput());
+  EXPECT_EQ(car->playerControls()->script(), nullptr);
   ctx.runFrames(1);
-  EXPECT_FALSE(car->hasScriptedInput());
+  EXPECT_EQ(car->playerControls()->script(), nullptr);
 }
 
 TEST(AutopilotCommands, BadWordsAndMissingCarsOrRoutes) {

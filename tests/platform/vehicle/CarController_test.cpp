@@ -6,6 +6,7 @@
 #include "platform/physics/RigidBody.h"
 #include "platform/physics/Wheel.h"
 #include "platform/vehicle/CarController.h"
+#include "platform/vehicle/HeldInput.h"
 #include "support/TestWorld.h"
 
 using namespace lapline;
@@ -28,7 +29,7 @@ class CarTest : public ::testing::TestWithParam<std::string> {
     w.frames(60);  // settle on the springs
   }
   void drive(float gas, float brake, float steer, float seconds) {
-    cc->setScriptedInput({gas, brake, steer});
+    cc->setInputSource(std::make_shared<HeldInput>(VehicleInput{gas, brake, steer}));
     w.frames(static_cast<int>(seconds * 60));
   }
 };
@@ -59,7 +60,7 @@ TEST_P(CarTest, AcceleratesSteersRightAndBrakesToAStop) {
   EXPECT_GT(turned, 10.0f) << "a positive steer turns right (heading toward +x)";
   EXPECT_GT(cc->wheel(0)->steerAngle, 0.0f);
 
-  cc->setScriptedInput({0, 1, 0});
+  cc->setInputSource(std::make_shared<HeldInput>(VehicleInput{0, 1, 0}));
   int frames = 0;
   while (cc->forwardSpeed() > 1.0f && frames < 600) w.frames(1), ++frames;
   EXPECT_LT(frames, 300) << "stops within 5 s";
@@ -112,7 +113,7 @@ TEST(CarControllerWheels, UnsetReferencesFindTheWheelsAndALostWheelIsForgotten) 
   auto* cc = w.scene().find("/Car")->getComponent<CarController>();
   ASSERT_NE(cc->wheel(3), nullptr);
   EXPECT_EQ(cc->wheel(3)->gameObject().name(), "RR");
-  cc->setScriptedInput({1, 0, 0});
+  cc->setInputSource(std::make_shared<HeldInput>(VehicleInput{1, 0, 0}));
   w.frames(30);
   w.scene().find("/Car/Wheels/FL")->destroy();
   w.frames(60);  // the lost wheel's memory is gone after its frame
@@ -130,7 +131,7 @@ TEST(CarControllerRuns, AreReproducible) {
       {"name": "Ground", "position": [0, -0.5, 0], "components": [{"type": "BoxCollider", "size": [400, 1, 400]}]},
       {"template": "cars/Sports", "name": "A"}, {"template": "cars/Rally", "name": "B", "position": [6, 0, 0]}]})");
     for (const char* n : {"/A", "/B"})
-      w.scene().find(n)->getComponent<CarController>()->setScriptedInput({1, 0, 0.4f});
+      w.scene().find(n)->getComponent<CarController>()->setInputSource(std::make_shared<HeldInput>(VehicleInput{1, 0, 0.4f}));
     w.frames(300);
     Vector3 a = w.scene().find("/A")->transform().position(), b = w.scene().find("/B")->transform().position();
     return std::vector<float>{a.x, a.y, a.z, b.x, b.y, b.z};

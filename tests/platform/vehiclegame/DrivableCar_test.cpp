@@ -6,6 +6,8 @@
 #include "platform/scene/Behaviour.h"
 #include "platform/scene/TypeRegistry.h"
 #include "platform/vehicle/CarController.h"
+#include "platform/vehicle/ComponentInputSource.h"
+#include "platform/vehicle/HeldInput.h"
 #include "platform/vehiclegame/ControlModeSource.h"
 #include "platform/vehiclegame/RaceHudState.h"
 #include "support/TestWorld.h"
@@ -89,10 +91,21 @@ TEST_F(PackageCar, InAIModeAfterTheStartTheCarTakesTheDriversInputs) {
   EXPECT_FLOAT_EQ(controller->input.gas, 0);
   EXPECT_FLOAT_EQ(controller->input.brake, 0.4f);
   driver->brake = true;
-  controller->setScriptedInput({1, 0, 0});  // the player's script no longer reaches it
+  // A script that gives the car to the player's controls gets one step; the AI takes it back.
+  controller->playerControls()->takeOver(std::make_shared<HeldInput>(VehicleInput{1, 0, 0}));
+  controller->setInputSource(controller->playerControls());
   steps(2);
   EXPECT_FLOAT_EQ(controller->input.brake, 1);
-  EXPECT_FALSE(controller->hasScriptedInput());
+  EXPECT_NE(controller->inputSource(), controller->playerControls().get());
+}
+
+TEST_F(PackageCar, ADriverWhoseObjectIsDestroyedDrivesNoMore) {
+  w.scene().find("/Race")->addComponent<FakeDriver>()->accel = 0.5f;
+  FakeDriver& far = *w.scene().find("/Race")->getComponent<FakeDriver>();
+  ComponentInputSource source(far, far);
+  EXPECT_FLOAT_EQ(source.read(*controller).gas, 0.5f);
+  w.scene().find("/Race")->destroy();
+  EXPECT_FLOAT_EQ(source.read(*controller).gas, 0);
 }
 
 TEST_F(PackageCar, InAIModeBeforeTheStartTheCarStands) {
@@ -117,15 +130,17 @@ TEST_F(PackageCar, TheRaceStartsWhenTheCountdownReleasesTheCar) {
 TEST_F(PackageCar, ControlModeIsReadEveryStep) {
   steps(1);
   EXPECT_EQ(car->controlMode, ControlMode::Simple);
-  EXPECT_FALSE(controller->usePlayerInput);
+  EXPECT_EQ(controller->inputSource(), controller->playerControls().get());
+  EXPECT_FALSE(controller->playerControls()->onScreen);
   manager().mode = ControlMode::Mobile;
   steps(1);
   EXPECT_EQ(car->controlMode, ControlMode::Mobile);
-  EXPECT_TRUE(controller->usePlayerInput);
+  EXPECT_EQ(controller->inputSource(), controller->playerControls().get());
+  EXPECT_TRUE(controller->playerControls()->onScreen);
 }
 
 TEST_F(PackageCar, SpeedAndShiftingComeFromTheController) {
-  controller->setScriptedInput({1, 0, 0});
+  controller->playerControls()->takeOver(std::make_shared<HeldInput>(VehicleInput{1, 0, 0}));
   steps(150);
   EXPECT_GT(car->speed, 20);
   EXPECT_FLOAT_EQ(car->speed, controller->speed);

@@ -1,0 +1,13 @@
+#include "platform/vehicle/PlayerControls.h"
+
+#include "platform/vehicle/DesktopDriving.h"
+#include "platform/vehicle/PlayerInput.h"
+
+namespace lapline {
+
+VehicleInput PlayerControls::read(const CarController& car) {
+  if (script_) return script_->read(car);
+  return onScreen ? PlayerInput::current() : DesktopDriving::read();
+}
+
+}  // namespace lapline
