@@ -35,7 +35,7 @@ void GameplayGUI::setUpLapDisplay() {
 
 void GameplayGUI::onFrame() {
   T_SetSound();
-  AudioListener::setVolume(volumeSlider.get()->value());
+  applyVolume();
 }
 
 void GameplayGUI::onDisable() {
@@ -74,39 +74,16 @@ void GameplayGUI::Home() {
   Engine::get().loadScene(0);
 }
 
-void GameplayGUI::ToggleSound() { Store::setInt("Sound", soundToggler.get()->isOn ? 1 : 0); }
-void GameplayGUI::ToggleMusic() { Store::setInt("Music", musicToggler.get()->isOn ? 1 : 0); }
-
-void GameplayGUI::T_SetSound() {
-  if (Store::hasKey("Music")) {
-    const int music = Store::getInt("Music");
-    if (music == 0) {
-      musicSource.get()->setVolume(0);
-      musicToggler.get()->isOn = false;
-    } else if (music == 1) {
-      musicToggler.get()->isOn = true;
-      musicSource.get()->setVolume(kMusicVolume);
-    }
-  }
-  if (Store::hasKey("Sound")) {
-    const int sound = Store::getInt("Sound");
-    if (sound == 0) {
-      buttonClickSound.get()->setVolume(0);
-      soundToggler.get()->isOn = false;
-    } else if (sound == 1) {
-      buttonClickSound.get()->setVolume(1);
-      soundToggler.get()->isOn = true;
-    }
-  }
-}
+void GameplayGUI::ToggleSound() { storeSound(); }
+void GameplayGUI::ToggleMusic() { storeMusic(); }
+void GameplayGUI::T_SetSound() { applyStoredSound(); }
 
 void GameplayGUI::Steering() { chooseScheme(1); }
 void GameplayGUI::Buttons() { chooseScheme(2); }
 void GameplayGUI::Tilt() { chooseScheme(3); }
 
 void GameplayGUI::chooseScheme(int control) {
-  Store::setInt("Control", control);
-  drawSchemeButtons(control);
+  storeScheme(control);
   GroundDetection::applyControlScheme(control);
 }
 
@@ -114,6 +91,7 @@ void GameplayGUI::SetControl() { drawSchemeButtons(Store::getInt("Control")); }
 
 LAPLINE_REGISTER_TYPE(GameplayGUI) {
   SchemeButtons::registerFields(type);
+  SoundSettings::registerFields(type);
   type.field("GameplayCanvas", &GameplayGUI::GameplayCanvas)
       .field("HUDPanel", &GameplayGUI::HUDPanel)
       .field("pausePanel", &GameplayGUI::pausePanel)
@@ -122,11 +100,6 @@ LAPLINE_REGISTER_TYPE(GameplayGUI) {
       .field("currentLap", &GameplayGUI::currentLap)
       .field("totalLaps", &GameplayGUI::totalLaps)
       .field("x", &GameplayGUI::x)
-      .field("musicSource", &GameplayGUI::musicSource)
-      .field("buttonClickSound", &GameplayGUI::buttonClickSound)
-      .field("soundToggler", &GameplayGUI::soundToggler)
-      .field("musicToggler", &GameplayGUI::musicToggler)
-      .field("volumeSlider", &GameplayGUI::volumeSlider)
       .op("HideHUDPanel", &GameplayGUI::HideHUDPanel)
       .op("ShowFailedPanel", &GameplayGUI::ShowFailedPanel)
       .op("ShowCompletePanel", &GameplayGUI::ShowCompletePanel)

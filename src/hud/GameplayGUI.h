@@ -1,20 +1,18 @@
 #pragma once
-#include "platform/audio/AudioSource.h"
 #include "platform/scene/Behaviour.h"
 #include "platform/scene/Object.h"
 #include "platform/scene/Ref.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
-#include "platform/ui/Slider.h"
-#include "platform/ui/Toggle.h"
 #include "state/SchemeButtons.h"
+#include "state/SoundSettings.h"
 
 namespace lapline {
 
 // The race's heads-up display and pause menu: its panels, the lap display the race rules
 // write, pause and resume through the time scale, restart and home, sound, music, master
 // volume and the control scheme.
-class GameplayGUI : public Behaviour, public SchemeButtons {
+class GameplayGUI : public Behaviour, public SchemeButtons, public SoundSettings {
  public:
   static inline bool isQualifyingRace = false;  // set by the first-run flow; read by nothing
   static inline Handle<GameplayGUI> instance;   // the HUD of the current race scene
@@ -24,14 +22,6 @@ class GameplayGUI : public Behaviour, public SchemeButtons {
   Ref<SceneObject> currentLap;  // text: the lap being driven
   Ref<SceneObject> totalLaps;   // text: the laps of the race
   int x = 0;                    // the lap number shown in currentLap
-
-  // Sound, music and the control scheme.
-  Ref<AudioSource> musicSource;
-  Ref<AudioSource> buttonClickSound;  // the only source "Sound" governs
-  Ref<Toggle> soundToggler, musicToggler;
-  Ref<Slider> volumeSlider;  // master volume 0..1, not stored
-
-  static constexpr float kMusicVolume = 0.15f;
 
   void onCreate() override;
   void onFirstFrame() override;

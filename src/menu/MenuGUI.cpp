@@ -1,6 +1,5 @@
 #include "menu/MenuGUI.h"
 
-#include "platform/audio/AudioListener.h"
 #include "platform/core/GameError.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
@@ -47,7 +46,7 @@ void MenuGUI::onFirstFrame() {
 void MenuGUI::onFrame() {
   T_SetSound();
   // Not stored: each menu visit starts at the slider's scene value.
-  AudioListener::setVolume(volumeSlider->value());
+  applyVolume();
   if (Input::getKeyUp(KeyCode::Return)) Save();
   if (Input::getKeyUp(KeyCode::Delete)) {
     Store::deleteAll();
@@ -59,28 +58,7 @@ void MenuGUI::onFrame() {
   }
 }
 
-void MenuGUI::T_SetSound() {
-  if (Store::hasKey("Music")) {
-    int music = Store::getInt("Music");
-    if (music == 0) {
-      musicSource->setVolume(0);
-      musicToggler->isOn = false;
-    } else if (music == 1) {
-      musicToggler->isOn = true;
-      musicSource->setVolume(kMusicVolume);
-    }
-  }
-  if (Store::hasKey("Sound")) {
-    int sound = Store::getInt("Sound");
-    if (sound == 0) {
-      buttonClickSound->setVolume(0);
-      soundToggler->isOn = false;
-    } else if (sound == 1) {
-      buttonClickSound->setVolume(1);
-      soundToggler->isOn = true;
-    }
-  }
-}
+void MenuGUI::T_SetSound() { applyStoredSound(); }
 
 void MenuGUI::T_SetControls() {
   if (Store::hasKey("Control")) SetControl();
@@ -187,21 +165,12 @@ void MenuGUI::Save() {
   Store::setString("Name", name);
 }
 
-void MenuGUI::ToggleSound() { Store::setInt("Sound", soundToggler->isOn ? 1 : 0); }
-void MenuGUI::ToggleMusic() { Store::setInt("Music", musicToggler->isOn ? 1 : 0); }
+void MenuGUI::ToggleSound() { storeSound(); }
+void MenuGUI::ToggleMusic() { storeMusic(); }
 
-void MenuGUI::Steering() {
-  Store::setInt("Control", 1);
-  drawSchemeButtons(1);
-}
-void MenuGUI::Buttons() {
-  Store::setInt("Control", 2);
-  drawSchemeButtons(2);
-}
-void MenuGUI::Tilt() {
-  Store::setInt("Control", 3);
-  drawSchemeButtons(3);
-}
+void MenuGUI::Steering() { storeScheme(1); }
+void MenuGUI::Buttons() { storeScheme(2); }
+void MenuGUI::Tilt() { storeScheme(3); }
 void MenuGUI::SetControl() { drawSchemeButtons(Store::getInt("Control")); }
 
 void MenuGUI::Rate() { UrlOpener::open(GameConfig::string("links.rate")); }
@@ -211,6 +180,7 @@ void MenuGUI::ShowText() { Log::info("Car Select button"); }
 
 LAPLINE_REGISTER_TYPE(MenuGUI) {
   SchemeButtons::registerFields(type);
+  SoundSettings::registerFields(type);
   type.field("initialPanel", &MenuGUI::initialPanel)
       .field("mainMenuPanel", &MenuGUI::mainMenuPanel)
       .field("garagePanel", &MenuGUI::garagePanel)
@@ -224,11 +194,6 @@ LAPLINE_REGISTER_TYPE(MenuGUI) {
       .field("driverName", &MenuGUI::driverName)
       .field("lapsField", &MenuGUI::lapsField)
       .field("name", &MenuGUI::name)
-      .field("soundToggler", &MenuGUI::soundToggler)
-      .field("musicToggler", &MenuGUI::musicToggler)
-      .field("buttonClickSound", &MenuGUI::buttonClickSound)
-      .field("musicSource", &MenuGUI::musicSource)
-      .field("volumeSlider", &MenuGUI::volumeSlider)
       .op("TogglePanel", &MenuGUI::TogglePanel)
       .op("StartingPanel", &MenuGUI::StartingPanel)
       .op("Season", &MenuGUI::Season)

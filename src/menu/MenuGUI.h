@@ -1,22 +1,20 @@
 #pragma once
-#include "state/SchemeButtons.h"
 #include <string>
 #include <vector>
 
-#include "platform/audio/AudioSource.h"
 #include "platform/scene/Behaviour.h"
 #include "platform/scene/Ref.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/InputField.h"
-#include "platform/ui/Slider.h"
-#include "platform/ui/Toggle.h"
+#include "state/SchemeButtons.h"
+#include "state/SoundSettings.h"
 
 namespace lapline {
 
 // The main menu: which of its panels are on, the race mode, laps, sound, music, master volume,
 // control scheme and the player's name. Loads no scene itself (the watch-ad panel does).
-class MenuGUI : public Behaviour, public SchemeButtons {
+class MenuGUI : public Behaviour, public SchemeButtons, public SoundSettings {
  public:
   static inline Handle<MenuGUI> instance;  // this menu, set on creation; nothing reads it
   // The track number last picked in the track selection.
@@ -29,10 +27,6 @@ class MenuGUI : public Behaviour, public SchemeButtons {
   Ref<InputField> driverName;
   Ref<InputField> lapsField;  // decimal digits
   std::string name;           // the name as last saved
-  Ref<Toggle> soundToggler, musicToggler;
-  Ref<AudioSource> buttonClickSound;  // governed by "Sound"
-  Ref<AudioSource> musicSource;       // governed by "Music"; plays at 0.15
-  Ref<Slider> volumeSlider;           // the master volume, 0 … 1
 
   void onCreate() override;
   void onFirstFrame() override;
@@ -63,10 +57,6 @@ class MenuGUI : public Behaviour, public SchemeButtons {
   void T_SetSound();
   void T_SetControls();
   void T_UnlockLevels();
-
-  static constexpr float kMusicVolume = 0.15f;
-
- private:
 };
 
 }  // namespace lapline

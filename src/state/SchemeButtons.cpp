@@ -1,6 +1,7 @@
 #include "state/SchemeButtons.h"
 
 #include "platform/core/GameError.h"
+#include "platform/store/Store.h"
 
 namespace lapline {
 
@@ -17,6 +18,11 @@ void SchemeButtons::drawSchemeButtons(int control) const {
   look(steeringButton, control == 1 ? pressedSteering : defaultSteering);
   look(btnButton, control == 2 ? pressedButtons : defaultButtons);
   look(tiltButton, control == 3 ? pressedTilt : defaultTilt);
+}
+
+void SchemeButtons::storeScheme(int control) const {
+  Store::setInt("Control", control);
+  drawSchemeButtons(control);
 }
 
 }  // namespace lapline

@@ -17,6 +17,8 @@ struct SchemeButtons {
   // Draws the buttons for a stored "Control" value. A button without an image is a missing
   // reference (the failure rule), the buttons before it stay drawn.
   void drawSchemeButtons(int control) const;
+  // Stores the scheme the player picked as "Control" and draws the buttons for it.
+  void storeScheme(int control) const;
 
   template <class T>
   static void registerFields(TypeBuilder<T>& type) {

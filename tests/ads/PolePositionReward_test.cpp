@@ -49,8 +49,8 @@ TEST_F(PoleFixture, VideoWatchedToTheEndGrantsPoleThenEntersTheRace) {
     SCOPED_TRACE(std::string(showResultName(r.result)) + (r.ready ? "" : " (none ready)"));
     w.scene().find("/Loading")->setActive(false);
     StaticVars::polePos = r.polePosBefore;
-    AdNetworks::steer("admob-rewarded", true);  // the broker must not take AdMob's: it pays no result
-    AdNetworks::steer("video-rewardedVideo", r.ready);
+    AdNetworks::forceFill("admob-rewarded", true);  // the broker must not take AdMob's: it pays no result
+    AdNetworks::forceFill("video-rewardedVideo", r.ready);
     offer->Watch();
     if (r.ready) {
       EXPECT_FALSE(loading());
@@ -65,7 +65,7 @@ TEST_F(PoleFixture, VideoWatchedToTheEndGrantsPoleThenEntersTheRace) {
 }
 
 TEST_F(PoleFixture, OtherRewardedVideosOfTheSceneLeaveTheOfferAlone) {
-  AdNetworks::steer("video-rewardedVideo", true);
+  AdNetworks::forceFill("video-rewardedVideo", true);
   w.scene().find("/Ads")->getComponent<ads_code>()->show_video_rewarded();
   AdNetworks::endShowing(ShowResult::Finished);
   EXPECT_FALSE(StaticVars::polePos);

@@ -41,8 +41,8 @@ struct BrokerFixture : ::testing::Test {
 
   // Ready exactly the named slots; every other slot has nothing.
   void readyOnly(const std::vector<const char*>& ready) {
-    for (const char* u : kUnits) AdNetworks::steer(u, false);
-    for (const char* u : ready) AdNetworks::steer(u, true);
+    for (const char* u : kUnits) AdNetworks::forceFill(u, false);
+    for (const char* u : ready) AdNetworks::forceFill(u, true);
   }
   // The slot whose advert is on screen, or "none".
   static std::string showing() {
@@ -194,7 +194,7 @@ TEST_F(BrokerFixture, CoinsStopAtTheLargestBalance) {
 TEST_F(BrokerFixture, InterstitialIsRequestedAgainOnlyWhenOneCloses) {
   AdMobClient& ad = AdMobClient::instance();
   readyOnly({});
-  AdNetworks::steer("admob-interstitial", true);  // fill again, but nothing loaded
+  AdNetworks::forceFill("admob-interstitial", true);  // fill again, but nothing loaded
   AdNetworks::unit("admob-interstitial")->reset();
   for (const char* other : {"onAdLoaded", "onAdFailedToLoad", "onAdOpened", "onAdFailedToShow"}) {
     ad.interstitialEventHandler.fire(other, "");
@@ -205,7 +205,7 @@ TEST_F(BrokerFixture, InterstitialIsRequestedAgainOnlyWhenOneCloses) {
   EXPECT_TRUE(interstitialRequested());
 
   // The whole path: a shown interstitial closed by the player brings the next one.
-  AdNetworks::steer("admob-interstitial", true);
+  AdNetworks::forceFill("admob-interstitial", true);
   broker->show_abmob_init();
   ASSERT_EQ(showing(), "admob-interstitial");
   HouseAdScreen::get().dismiss();

@@ -1,4 +1,4 @@
-// The scenario commands that steer the offline ad networks: which slots are ready, and how
+// The scenario commands that force the offline ad networks' fill: which slots are ready, and how
 // the advert on screen ends.
 #include "app/scenario/ScenarioContext.h"
 #include "platform/adnet/AdNetworks.h"
@@ -19,7 +19,7 @@ ShowResult resultWord(const std::string& w) {
   // ads NETWORK ready|notready
   Commands::action("ads", 2, 2, [](Context&, const Args& a) {
     if (a[1] != "ready" && a[1] != "notready") throw Malformed("ads " + a[0] + " takes ready or notready, not '" + a[1] + "'");
-    if (!AdNetworks::steer(a[0], a[1] == "ready"))
+    if (!AdNetworks::forceFill(a[0], a[1] == "ready"))
       throw Malformed("unknown ad network '" + a[0] +
                       "' (one of: admob-interstitial, admob-rewarded, video-default, video-rewardedVideo)");
   });

@@ -78,21 +78,12 @@ void AdMobClient::showInterstitial() {
   }
   HouseAdScreen::Ad card;
   card.kind = HouseAdScreen::Ad::Kind::Interstitial;
-  card.network = "AdMob";
-  card.headline = HouseAdScreen::headline(shown_++);
   card.onEnd = [this](ShowResult r) {
-    interstitial_.endShow();
-    HouseAdView::refresh();
     if (r == ShowResult::Failed) interstitialEventHandler.fire("onAdFailedToShow", "the advert could not be shown");
     else interstitialEventHandler.fire("onAdClosed", "");
   };
-  if (!HouseAdScreen::get().open(std::move(card))) {
-    interstitialEventHandler.fire("onAdFailedToShow", "another advert is on screen");
-    return;
-  }
-  interstitial_.beginShow();
-  HouseAdView::refresh();
-  interstitialEventHandler.fire("onAdOpened", "");
+  if (showCard(std::move(card), interstitial_, interstitialEventHandler, "onAdFailedToShow"))
+    interstitialEventHandler.fire("onAdOpened", "");
 }
 
 // ---------------------------------------------------------------- rewarded video
@@ -112,13 +103,9 @@ void AdMobClient::showRewardedVideo() {
   }
   HouseAdScreen::Ad card;
   card.kind = HouseAdScreen::Ad::Kind::Video;
-  card.network = "AdMob";
-  card.headline = HouseAdScreen::headline(shown_++);
   card.rewarded = true;
   card.seconds = kRewardedVideoSeconds;
   card.onEnd = [this](ShowResult r) {
-    rewarded_.endShow();
-    HouseAdView::refresh();
     if (r == ShowResult::Failed) {
       rewardedVideoEventHandler.fire("onRewardedVideoAdFailedToShow", "the advert could not be shown");
       return;
@@ -126,14 +113,28 @@ void AdMobClient::showRewardedVideo() {
     if (r == ShowResult::Finished) rewardedVideoEventHandler.fire("onRewarded", "1 coin");
     rewardedVideoEventHandler.fire("onRewardedVideoAdClosed", "");
   };
-  if (!HouseAdScreen::get().open(std::move(card))) {
-    rewardedVideoEventHandler.fire("onRewardedVideoAdFailedToShow", "another advert is on screen");
-    return;
-  }
-  rewarded_.beginShow();
-  HouseAdView::refresh();
+  if (!showCard(std::move(card), rewarded_, rewardedVideoEventHandler, "onRewardedVideoAdFailedToShow")) return;
   rewardedVideoEventHandler.fire("onRewardedVideoAdOpened", "");
   rewardedVideoEventHandler.fire("onRewardedVideoStarted", "");
+}
+
+// Both full-screen kinds: AdMob's house card on screen for `unit`, which shows until the card
+// ends; `card.onEnd` then reports to the game. A screen already taken is `failedToShow`.
+bool AdMobClient::showCard(HouseAdScreen::Ad card, AdUnit& unit, AdEventHandlers& events, const char* failedToShow) {
+  card.network = "AdMob";
+  card.headline = HouseAdScreen::headline(shown_++);
+  card.onEnd = [&unit, report = std::move(card.onEnd)](ShowResult r) {
+    unit.endShow();
+    HouseAdView::refresh();
+    report(r);
+  };
+  if (!HouseAdScreen::get().open(std::move(card))) {
+    events.fire(failedToShow, "another advert is on screen");
+    return false;
+  }
+  unit.beginShow();
+  HouseAdView::refresh();
+  return true;
 }
 
 // ---------------------------------------------------------------- time

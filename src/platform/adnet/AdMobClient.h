@@ -7,6 +7,7 @@
 #include "platform/adnet/AdPosition.h"
 #include "platform/adnet/AdSize.h"
 #include "platform/adnet/AdUnit.h"
+#include "platform/adnet/HouseAdScreen.h"
 
 namespace lapline {
 
@@ -81,7 +82,7 @@ class AdMobClient {
   void loadRewardedVideo();
   void showRewardedVideo();
 
-  // Tests and scripts steer readiness here.
+  // Tests and scripts force readiness here.
   AdUnit& interstitialUnit() { return interstitial_; }
   AdUnit& rewardedUnit() { return rewarded_; }
 
@@ -92,6 +93,7 @@ class AdMobClient {
 
  private:
   std::string loadRefusal(const std::string& unitId) const;
+  bool showCard(HouseAdScreen::Ad card, AdUnit& unit, AdEventHandlers& events, const char* failedToShow);
   void tickBanners(float realSeconds);
 
   bool initialised_ = false;

@@ -15,11 +15,11 @@ AdUnit* AdNetworks::unit(const std::string& name) {
   return nullptr;
 }
 
-bool AdNetworks::steer(const std::string& name, bool ready) {
+bool AdNetworks::forceFill(const std::string& name, bool ready) {
   AdUnit* u = unit(name);
   if (!u) return false;
-  if (ready) u->steerReady();
-  else u->steerNotReady();
+  if (ready) u->forceReady();
+  else u->forceNotReady();
   return true;
 }
 

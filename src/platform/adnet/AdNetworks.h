@@ -8,15 +8,15 @@ namespace lapline {
 class AdUnit;
 
 // The offline networks as one: the clock that drives their loads and countdowns, and the
-// steering that tests and scenario scripts use.
+// forced fill that tests and scenario scripts use.
 class AdNetworks {
  public:
-  // A steerable slot by its script name: "admob-interstitial", "admob-rewarded",
+  // A slot whose fill can be forced, by its script name: "admob-interstitial", "admob-rewarded",
   // "video-default", "video-rewardedVideo". Null for any other name.
   static AdUnit* unit(const std::string& name);
-  // Steers a slot ready (now, and with fill from now on) or not ready (and no fill); false
+  // Forces a slot ready (now, and with fill from now on) or not ready (and no fill); false
   // for an unknown name.
-  static bool steer(const std::string& name, bool ready);
+  static bool forceFill(const std::string& name, bool ready);
   // Ends the full-screen advert on screen with this result, at once; false when none is up.
   static bool endShowing(ShowResult result);
 

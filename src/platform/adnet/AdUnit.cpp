@@ -27,12 +27,12 @@ void AdUnit::endShow() {
   if (state_ == State::Showing) state_ = State::Empty;
 }
 
-void AdUnit::steerReady() {
+void AdUnit::forceReady() {
   fill_ = true;
   if (state_ != State::Showing) state_ = State::Ready;
 }
 
-void AdUnit::steerNotReady() {
+void AdUnit::forceNotReady() {
   fill_ = false;
   if (state_ != State::Showing) state_ = State::Empty;
 }

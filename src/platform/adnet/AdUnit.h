@@ -4,8 +4,8 @@ namespace lapline {
 
 // One loadable advert slot of an offline network (AdMob's interstitial or rewarded video, a
 // placement of the video ads service): nothing loaded, loading, ready, or on screen. Loads
-// take `loadSeconds` of real time. Without fill (steered "not ready" by a test or script) a
-// load fails when its time is up, until the unit is steered ready again.
+// take `loadSeconds` of real time. Without fill (forced "not ready" by a test or script) a
+// load fails when its time is up, until the unit is forced ready again.
 class AdUnit {
  public:
   enum class State { Empty, Loading, Ready, Showing };
@@ -29,8 +29,8 @@ class AdUnit {
 
   // Steering: ready at once, with fill from now on / nothing ready and no fill from now on
   // (a load under way is dropped; an advert on screen stays until it ends).
-  void steerReady();
-  void steerNotReady();
+  void forceReady();
+  void forceNotReady();
   void reset();
 
  private:

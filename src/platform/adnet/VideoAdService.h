@@ -25,7 +25,7 @@ class VideoAdService {
   bool isReady(const std::string& placementId = {}) const;
   void show(const std::string& placementId = {}, ShowOptions options = {});
 
-  // A placement's slot, for steering; null for a placement the service does not have.
+  // A placement's slot, for forcing its fill; null for a placement the service does not have.
   AdUnit* placement(const std::string& placementId);
 
   // Real time passes: loads finish, empty placements load again.

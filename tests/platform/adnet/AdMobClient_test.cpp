@@ -70,19 +70,19 @@ TEST_F(AdMobFixture, InterstitialLoadsOnRequestInRealTimeAndClosesFromItsCard) {
 
 TEST_F(AdMobFixture, SteeredNotReadyMeansNoFillUntilSteeredReady) {
   ad.initAdmob("banner-id", "interstitial-id");
-  ASSERT_TRUE(AdNetworks::steer("admob-interstitial", false));
+  ASSERT_TRUE(AdNetworks::forceFill("admob-interstitial", false));
   ad.loadInterstitial();
   seconds(1.1f);
   EXPECT_EQ(interstitial, Events{"onAdFailedToLoad|No fill"});
   EXPECT_FALSE(ad.isInterstitialReady());
-  AdNetworks::steer("admob-interstitial", true);
+  AdNetworks::forceFill("admob-interstitial", true);
   EXPECT_TRUE(ad.isInterstitialReady());
-  EXPECT_FALSE(AdNetworks::steer("admob-banner", true));
+  EXPECT_FALSE(AdNetworks::forceFill("admob-banner", true));
 }
 
 TEST_F(AdMobFixture, RewardedVideoRewardsOnlyWhenWatchedToTheEnd) {
   ad.initAdmob("banner-id", "interstitial-id");
-  AdNetworks::steer("admob-rewarded", true);
+  AdNetworks::forceFill("admob-rewarded", true);
   ad.showRewardedVideo();
   EXPECT_EQ(rewarded, (Events{"onRewardedVideoAdOpened|", "onRewardedVideoStarted|"}));
   ASSERT_NE(find("/HouseAds/Card/Skip"), nullptr);
@@ -90,7 +90,7 @@ TEST_F(AdMobFixture, RewardedVideoRewardsOnlyWhenWatchedToTheEnd) {
   EXPECT_EQ(rewarded.back(), "onRewardedVideoAdClosed|");
   EXPECT_EQ(std::count(rewarded.begin(), rewarded.end(), "onRewarded|1 coin"), 0);
 
-  AdNetworks::steer("admob-rewarded", true);
+  AdNetworks::forceFill("admob-rewarded", true);
   ad.showRewardedVideo();
   seconds(AdMobClient::kRewardedVideoSeconds - 1);
   EXPECT_TRUE(HouseAdScreen::get().showing());
@@ -123,7 +123,7 @@ TEST_F(AdMobFixture, AdvertsOutliveTheSceneTheyWereShownIn) {
   ad.initAdmob("banner-id", "interstitial-id");
   ad.showBannerRelative(AdSize::Banner(), AdPosition::TopCenter, 0, "defaultBanner");
   seconds(1);
-  AdNetworks::steer("admob-interstitial", true);
+  AdNetworks::forceFill("admob-interstitial", true);
   ad.showInterstitial();
   w.loadText(R"({"objects": [{"name": "Next"}]})", "Next");
   w.frames(1);

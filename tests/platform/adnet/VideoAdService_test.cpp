@@ -38,7 +38,7 @@ TEST_F(VideoFixture, PlacementsLoadByThemselvesAndAgainAfterEachShow) {
 }
 
 TEST_F(VideoFixture, RewardedVideoCountsDownInRealTimeAndFinishes) {
-  AdNetworks::steer("video-rewardedVideo", true);
+  AdNetworks::forceFill("video-rewardedVideo", true);
   Time::setTimeScale(0);
   video.show(VideoAdService::kRewardedPlacement, recording());
   w.frames(1);
@@ -51,7 +51,7 @@ TEST_F(VideoFixture, RewardedVideoCountsDownInRealTimeAndFinishes) {
 }
 
 TEST_F(VideoFixture, PlayerSkipsFromTheCard) {
-  AdNetworks::steer("video-default", true);
+  AdNetworks::forceFill("video-default", true);
   video.show("", recording());
   w.frames(1);
   EXPECT_EQ(countdown(), "Video ends in 10 s");
@@ -60,12 +60,12 @@ TEST_F(VideoFixture, PlayerSkipsFromTheCard) {
 }
 
 TEST_F(VideoFixture, WhatCannotBeShownFailsAtOnce) {
-  AdNetworks::steer("video-default", false);
-  AdNetworks::steer("video-rewardedVideo", true);
+  AdNetworks::forceFill("video-default", false);
+  AdNetworks::forceFill("video-rewardedVideo", true);
   video.show("", recording());                // not ready
   video.show("bonusVideo", recording());      // no such placement
   video.show(VideoAdService::kRewardedPlacement, recording());
-  AdNetworks::steer("video-default", true);
+  AdNetworks::forceFill("video-default", true);
   video.show("", recording());                // one advert on screen at a time
   EXPECT_EQ(results, (std::vector<ShowResult>{ShowResult::Failed, ShowResult::Failed, ShowResult::Failed}));
   ASSERT_TRUE(AdNetworks::endShowing(ShowResult::Failed));
@@ -73,13 +73,13 @@ TEST_F(VideoFixture, WhatCannotBeShownFailsAtOnce) {
   EXPECT_EQ(results.size(), 4u);
   EXPECT_FALSE(AdNetworks::endShowing(ShowResult::Finished));
   // Steered not ready stays so: no fill however long the service tries.
-  AdNetworks::steer("video-rewardedVideo", false);
+  AdNetworks::forceFill("video-rewardedVideo", false);
   seconds(3 * VideoAdService::kLoadSeconds);
   EXPECT_FALSE(video.isReady(VideoAdService::kRewardedPlacement));
 }
 
 TEST_F(VideoFixture, ResultHandlerThatThrowsIsLoggedNotPropagated) {
-  AdNetworks::steer("video-default", true);
+  AdNetworks::forceFill("video-default", true);
   video.show("", ShowOptions{[](ShowResult) { throw std::runtime_error("boom"); }});
   EXPECT_NO_THROW(AdNetworks::endShowing(ShowResult::Finished));
   EXPECT_TRUE(w.loggedContaining("boom"));
