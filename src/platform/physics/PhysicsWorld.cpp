@@ -437,6 +437,92 @@ struct OverlapCallback : btCollisionWorld::ContactResultCallback {
   }
 };
 
+// Whether two boxes (half extents `ha`, `hb`, poses `ta`, `tb`) overlap or touch: the
+// separating-axis test over the 15 axes of two oriented boxes.
+bool boxesOverlap(const btVector3& ha, const btTransform& ta, const btVector3& hb, const btTransform& tb) {
+  const btMatrix3x3& A = ta.getBasis();
+  const btMatrix3x3& B = tb.getBasis();
+  const btVector3 d = tb.getOrigin() - ta.getOrigin();
+  btScalar R[3][3], AbsR[3][3], t[3];
+  for (int i = 0; i < 3; ++i) {
+    const btVector3 ai = A.getColumn(i);
+    t[i] = d.dot(ai);
+    for (int j = 0; j < 3; ++j) {
+      R[i][j] = ai.dot(B.getColumn(j));
+      AbsR[i][j] = std::fabs(R[i][j]) + 1e-6f;  // parallel edges give a zero cross axis
+    }
+  }
+  for (int i = 0; i < 3; ++i)
+    if (std::fabs(t[i]) > ha[i] + hb[0] * AbsR[i][0] + hb[1] * AbsR[i][1] + hb[2] * AbsR[i][2]) return false;
+  for (int j = 0; j < 3; ++j)
+    if (std::fabs(t[0] * R[0][j] + t[1] * R[1][j] + t[2] * R[2][j]) >
+        ha[0] * AbsR[0][j] + ha[1] * AbsR[1][j] + ha[2] * AbsR[2][j] + hb[j])
+      return false;
+  for (int i = 0; i < 3; ++i) {
+    const int i1 = (i + 1) % 3, i2 = (i + 2) % 3;
+    for (int j = 0; j < 3; ++j) {
+      const int j1 = (j + 1) % 3, j2 = (j + 2) % 3;
+      btScalar ra = ha[i1] * AbsR[i2][j] + ha[i2] * AbsR[i1][j];
+      btScalar rb = hb[j1] * AbsR[i][j2] + hb[j2] * AbsR[i][j1];
+      if (std::fabs(t[i2] * R[i1][j] - t[i1] * R[i2][j]) > ra + rb) return false;
+    }
+  }
+  return true;
+}
+
+// The objects whose bounds meet a trigger's: only these are tested shape against shape.
+struct BoundsCandidates : btBroadphaseAabbCallback {
+  const OverlapCallback& filter;
+  std::vector<const btCollisionObject*> found;
+  explicit BoundsCandidates(const OverlapCallback& f) : filter(f) {}
+  bool process(const btBroadphaseProxy* proxy) override {
+    if (filter.needsCollision(const_cast<btBroadphaseProxy*>(proxy)))
+      found.push_back(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+    return true;
+  }
+};
+
+// A box trigger against boxes (standalone or a body's children) is answered exactly here;
+// any other pair of shapes goes to Bullet's contact test for that pair alone.
+void findOverlaps(PhysicsWorld::Impl& w, ColliderEntry& trigger, OverlapCallback& cb) {
+  btCollisionObject* self = trigger.object.get();
+  btVector3 lo, hi;
+  self->getCollisionShape()->getAabb(self->getWorldTransform(), lo, hi);
+  BoundsCandidates near(cb);
+  w.broadphase->aabbTest(lo, hi, near);
+  const btCollisionShape* tshape = self->getCollisionShape();
+  const bool boxTrigger = tshape->getShapeType() == BOX_SHAPE_PROXYTYPE;
+  const btVector3 th = boxTrigger ? static_cast<const btBoxShape*>(tshape)->getHalfExtentsWithMargin() : btVector3();
+  for (const btCollisionObject* o : near.found) {
+    const btCollisionShape* shape = o->getCollisionShape();
+    auto add = [&](int index) {
+      if (Collider* c = w.colliderOf(o, index))
+        if (std::find(cb.found.begin(), cb.found.end(), c) == cb.found.end()) cb.found.push_back(c);
+    };
+    if (boxTrigger && shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+      if (boxesOverlap(th, self->getWorldTransform(), static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin(),
+                       o->getWorldTransform()))
+        add(-1);
+      continue;
+    }
+    if (boxTrigger && shape->getShapeType() == COMPOUND_SHAPE_PROXYTYPE) {
+      auto* compound = static_cast<const btCompoundShape*>(shape);
+      bool allBoxes = true;
+      for (int i = 0; i < compound->getNumChildShapes() && allBoxes; ++i)
+        allBoxes = compound->getChildShape(i)->getShapeType() == BOX_SHAPE_PROXYTYPE;
+      if (allBoxes) {
+        for (int i = 0; i < compound->getNumChildShapes(); ++i)
+          if (boxesOverlap(th, self->getWorldTransform(),
+                           static_cast<const btBoxShape*>(compound->getChildShape(i))->getHalfExtentsWithMargin(),
+                           o->getWorldTransform() * compound->getChildTransform(i)))
+            add(i);
+        continue;
+      }
+    }
+    w.world->contactPairTest(self, const_cast<btCollisionObject*>(o), cb);
+  }
+}
+
 // Holds the trigger's collider, not its registry entry: a callback that switches a trigger off
 // unregisters it and frees the entry while later events of the same step are still queued.
 struct TriggerEvent {
@@ -459,7 +545,7 @@ void PhysicsWorld::Impl::updateTriggers() {
       world->updateSingleAabb(e->object.get());
     }
     OverlapCallback cb(*this, *e);
-    world->contactTest(e->object.get(), cb);
+    findOverlaps(*this, *e, cb);
     for (Collider* was : e->inside)
       if (std::find(cb.found.begin(), cb.found.end(), was) == cb.found.end()) events.push_back({c, was, false});
     for (Collider* now : cb.found)

@@ -280,3 +280,17 @@ TEST_F(PhysicsWorldTest, RaycastsMeetShapesExactly) {
   EXPECT_NEAR(hit.normal.x, -1.0f, 1e-3f);
   EXPECT_FALSE(Physics::raycast({150, 2, 0}, {0, -1, 0}, 1.0f, hit)) << "starts inside Ball";
 }
+
+// A trigger turned 45°: a body inside its bounds but off its faces is not inside; one that
+// reaches a face is, and a body's child that reaches it is reported by name.
+TEST_F(PhysicsWorldTest, TurnedTriggerReportsOnlyWhatMeetsItsFaces) {
+  w.loadText(R"({"objects": [
+    {"name": "Gate", "rotation": [0, 45, 0], "components": [{"type": "BoxCollider", "isTrigger": true, "size": [2, 2, 2]}, {"type": "TriggerLog"}]},
+    {"name": "Corner", "position": [1.3, 0, 1.3], "components": [{"type": "RigidBody", "isKinematic": true}, {"type": "BoxCollider", "size": [0.5, 0.5, 0.5]}]},
+    {"name": "Near", "position": [0.9, 0, -0.9], "components": [{"type": "RigidBody", "isKinematic": true}, {"type": "BoxCollider", "size": [0.5, 0.5, 0.5]}]},
+    {"name": "Car", "position": [-3, 0, 0], "components": [{"type": "RigidBody", "isKinematic": true}],
+     "children": [{"name": "Nose", "position": [1.9, 0, 0], "components": [{"type": "BoxCollider", "size": [0.6, 0.5, 0.5]}]}]}
+  ]})");
+  w.frames(2);
+  EXPECT_EQ(TriggerLog::events, (std::vector<std::string>{"Gate enter:Near", "Gate enter:Nose"}));
+}
