@@ -334,7 +334,15 @@ def generate(path, out_root):
     pics = os.path.join(out_root, "tracks", "pictures")
     os.makedirs(pics, exist_ok=True)
     write_outline_png(os.path.join(pics, tag + ".png"), samples)
+    # The shape for the track selection's picture: points in 0..1, x to the right, y down
+    # (north up), the first at the start line.
+    xs, zs = [s.x for s in samples], [s.z for s in samples]
+    span = max(max(xs) - min(xs), max(zs) - min(zs))
+    cx, cz = (max(xs) + min(xs)) / 2, (max(zs) + min(zs)) / 2
+    outline = [[round(0.5 + (samples[i].x - cx) / span, 3), round(0.5 - (samples[i].z - cz) / span, 3)]
+               for i in range(0, len(samples), max(1, len(samples) // 56))]
     return {"name": name, "buildIndex": index, "length": round(length), "triangles": b.w.model.triangle_count(),
+            "outline": outline,
             "scene": tag + ".scene.json", "picture": "tracks/pictures/%s.png" % tag,
             "difficulty": track.get("difficulty", "")}
 
@@ -349,8 +357,9 @@ def definitions(args):
 def write_catalog(out_root, infos):
     infos = sorted(infos, key=lambda i: i["buildIndex"])
     with open(os.path.join(out_root, "tracks", "catalog.json"), "w") as f:
-        json.dump({"tracks": [{k: i[k] for k in ("buildIndex", "name", "length", "difficulty", "scene", "picture")}
-                              for i in infos]}, f, indent=1)
+        json.dump({"tracks": [{k: i[k] for k in ("buildIndex", "name", "length", "difficulty", "scene", "picture",
+                                                 "outline")}
+                              for i in infos]}, f)
         f.write("\n")
 
 
