@@ -6,6 +6,7 @@
 #include "app/AppWays.h"
 #include "app/CommandLine.h"
 #include "app/RaceCommand.h"
+#include "app/ReplayCommand.h"
 #include "platform/core/Log.h"
 #include "platform/scene/TypeRegistry.h"
 
@@ -16,6 +17,7 @@ constexpr size_t kPlayerCaptureLines = 10'000;
 
 const AppWay kWays[] = {
     {"race", [](const AppOptions& o) { return o.race.requested; }, checkRace, false, runRace},
+    {"replay", [](const AppOptions& o) { return !o.replay.empty(); }, checkReplay, false, runReplay},
     {"scenario", [](const AppOptions& o) { return !o.scenario.empty(); }, nullptr, true, runScenario},
     {"headless", [](const AppOptions& o) { return o.headless; }, nullptr, false, runHeadless},
     {"window", [](const AppOptions&) { return true; }, checkWindow, false, runWindow},

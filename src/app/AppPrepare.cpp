@@ -45,7 +45,8 @@ PreparedApp::PreparedApp() = default;
 PreparedApp::~PreparedApp() = default;
 
 std::optional<int> PreparedApp::prepare(AppOptions& o) {
-  if (o.dataDir.empty() && o.headless) {
+  // A replay never touches the player's progress: the race it plays ends with the race's keys.
+  if (o.dataDir.empty() && (o.headless || !o.replay.empty())) {
     temp_ = std::make_unique<TempDataDir>();
     o.dataDir = temp_->path;
   } else if (o.dataDir.empty()) {

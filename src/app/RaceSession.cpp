@@ -18,7 +18,8 @@ std::string lapTime(int steps) { return RaceRecords::timeText(RaceStandings::ms(
 
 }  // namespace
 
-RaceSession::RaceSession(bool autopilot, std::ostream* out) : autopilot_(autopilot), out_(out) {}
+RaceSession::RaceSession(bool autopilot, std::ostream* out, bool answerOffer)
+    : autopilot_(autopilot), out_(out), answerOffer_(answerOffer) {}
 
 void RaceSession::onSceneStarting(Scene&) {
   answered_ = ended_ = won_ = false;
@@ -35,7 +36,7 @@ double RaceSession::wallSeconds() const {
 }
 
 void RaceSession::onInput(Scene& scene) {
-  if (!answered_) answerOffer(scene);
+  if (answerOffer_ && !answered_) answerOffer(scene);
   if (autopilot_ && !ended_) drive(scene);
 }
 

@@ -20,8 +20,9 @@ class CarController;
 // opponent's laps, and the outcome.
 class RaceSession : public EngineModule {
  public:
-  // `out` may be null (nothing printed).
-  RaceSession(bool autopilot, std::ostream* out);
+  // `out` may be null (nothing printed). A replay answers the offer itself, as recorded:
+  // `answerOffer` false.
+  RaceSession(bool autopilot, std::ostream* out, bool answerOffer = true);
 
   void onSceneStarting(Scene& scene) override;
   void onInput(Scene& scene) override;
@@ -42,6 +43,7 @@ class RaceSession : public EngineModule {
 
   bool autopilot_;
   std::ostream* out_;
+  bool answerOffer_;
   bool answered_ = false;
   bool ended_ = false;
   bool won_ = false;

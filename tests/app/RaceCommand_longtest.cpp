@@ -8,6 +8,7 @@
 
 #include "app/RaceCommandRun.h"
 #include "platform/scene/FieldCodec.h"
+#include "race/ReplayFile.h"
 
 namespace lapline::test {
 namespace {
@@ -36,6 +37,38 @@ TEST(RaceCommandLong, AutopilotRaceWritesAReportWhoseLapsAddUpToTheRaceTime) {
   EXPECT_EQ(j["order"].size(), 2u);
   EXPECT_GE(j["wallTime"].get<double>(), 0.0);
   std::filesystem::remove(report);
+}
+
+// A race recorded by the command line plays back to the same times and order; the same
+// recording with its result or its set-up changed says it diverged.
+TEST(RaceCommandLong, ARecordedRaceReplaysTheSameAndAChangedOneSaysItDiverged) {
+  const auto dir = std::filesystem::temp_directory_path() / ("lapline-replay-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  CommandResult r = runLapline("race --track 1 --laps 1 --autopilot --headless --data-dir " + dir.string());
+  ASSERT_EQ(r.code, 0) << r.output;
+  const std::string last = (dir / "replays" / "last.lapreplay").string();
+  ASSERT_TRUE(std::filesystem::exists(dir / "replays" / "best-T1.season.L1.lapreplay")) << "a first race is a record";
+  // From the countdown to the final order.
+  auto race = [](const std::string& out) { return out.substr(out.find("GO!"), out.find("New record") - out.find("GO!")); };
+
+  CommandResult played = runLapline("--replay " + last + " --headless");
+  EXPECT_EQ(played.code, 0) << played.output;
+  EXPECT_NE(played.output.find("The replay came out as recorded."), std::string::npos) << played.output;
+  // The same race, line for line: laps, places, opponents, outcome and final order.
+  EXPECT_EQ(race(played.output), race(r.output));
+
+  for (const char* change : {"result", "setup"}) {
+    ReplayFile f;
+    ASSERT_EQ(f.load(last), "");
+    if (std::string(change) == "result") f.result.playerLaps[0] += 1;
+    else f.setup.car = (f.setup.car + 1) % 3;  // another car drives the recorded inputs
+    const std::string changed = (dir / (std::string(change) + ".lapreplay")).string();
+    ASSERT_EQ(f.save(changed), "");
+    CommandResult c = runLapline("--replay " + changed + " --headless");
+    EXPECT_EQ(c.code, 1) << change << "\n" << c.output;
+    EXPECT_NE(c.output.find("The replay diverged from its recording"), std::string::npos) << change << "\n" << c.output;
+  }
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -21,6 +21,19 @@ int64_t Time::beginFrame(double realSeconds) {
   return frameUs_;
 }
 
+int64_t Time::beginFrameExact(int64_t realUs, int64_t gameUs) {
+  realUs = std::clamp<int64_t>(realUs, 0, kMaxRealFrameUs);
+  gameUs = std::max<int64_t>(gameUs, 0);
+  realUs_ += realUs;
+  gameUs_ += gameUs;
+  realSec_ = static_cast<double>(realUs_) * 1e-6;
+  gameSec_ = static_cast<double>(gameUs_) * 1e-6;
+  realFrameUs_ = realUs;
+  frameUs_ = gameUs;
+  ++frame_;
+  return frameUs_;
+}
+
 void Time::reset() {
   gameUs_ = realUs_ = frameUs_ = realFrameUs_ = 0;
   gameSec_ = realSec_ = 0;

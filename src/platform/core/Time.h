@@ -16,6 +16,9 @@ class Time {
   // Real seconds of this frame, unscaled.
   static float realFrameTime() { return static_cast<float>(realFrameUs_) * 1e-6f; }
   static float physicsStepTime() { return static_cast<float>(kPhysicsStepUs) * 1e-6f; }
+  // This frame's durations in whole microseconds, as the clocks counted them.
+  static int64_t frameUs() { return frameUs_; }
+  static int64_t realFrameUs() { return realFrameUs_; }
   // Game time since the process started, seconds and microseconds.
   static double time() { return static_cast<double>(gameUs_) * 1e-6; }
   static int64_t timeUs() { return gameUs_; }
@@ -32,6 +35,9 @@ class Time {
   // Engine only: begins a frame of the given real duration (seconds). Returns the game
   // microseconds the frame added.
   static int64_t beginFrame(double realSeconds);
+  // Engine only: begins a frame whose durations are given exactly (a recorded frame played
+  // back), whatever the scale.
+  static int64_t beginFrameExact(int64_t realUs, int64_t gameUs);
   // Tests only: back to process start.
   static void reset();
 

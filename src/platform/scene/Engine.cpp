@@ -173,13 +173,13 @@ void Engine::runFirstFrames(Scene& s) {
   }
 }
 
-void Engine::runPhysicsSteps(Scene& s, int64_t gameUs) {
+void Engine::runPhysicsSteps(Scene& s, int64_t gameUs, int maxSteps) {
   physicsAccumUs_ += gameUs;
   int steps = 0;
   while (physicsAccumUs_ >= Time::kPhysicsStepUs) {
     // The scale is read again before each step: once something sets it to 0, the frame's
     // remaining steps do not run. More than 8 steps' worth in one frame is dropped.
-    if (steps == Time::kMaxPhysicsStepsPerFrame || Time::timeScale() <= 0.0f) {
+    if (steps == maxSteps || Time::timeScale() <= 0.0f) {
       physicsAccumUs_ %= Time::kPhysicsStepUs;
       break;
     }
@@ -227,7 +227,10 @@ void Engine::stepRoutines() {
 void Engine::runFrame(double realSeconds) {
   if (!active_) return;
   // 1. Clocks: game time advances by the real duration × the scale as it stood now.
-  int64_t gameUs = Time::beginFrame(realSeconds);
+  std::optional<FrameOverride> recorded = frameSource_ ? frameSource_() : std::nullopt;
+  int64_t gameUs = recorded ? Time::beginFrameExact(recorded->realUs, recorded->gameUs) : Time::beginFrame(realSeconds);
+  const int maxSteps =
+      recorded ? std::clamp(recorded->maxSteps, 0, Time::kMaxPhysicsStepsPerFrame) : Time::kMaxPhysicsStepsPerFrame;
   Log::setFrame(Time::frameCount());
   Scene& s = *active_;
   // 2. First frames, before any other per-frame or physics callback of those behaviours.
@@ -235,7 +238,7 @@ void Engine::runFrame(double realSeconds) {
   // 3. Device input, then widget pointer events, so handlers see this frame's keys.
   for (auto& m : modules_) m->onInput(s);
   // 4. Physics: behaviours first, then the world step and its trigger events.
-  runPhysicsSteps(s, gameUs);
+  runPhysicsSteps(s, gameUs, maxSteps);
   // 5. Per-frame logic.
   forEachLive(s, "onFrame", [](Component& c) { c.onFrame(); });
   // 6. Delayed calls fall after onFrame, so a call due now sees this frame's state.

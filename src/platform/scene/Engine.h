@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -70,6 +71,17 @@ class Engine {
   // One frame of the given real duration (headless: the fixed duration).
   void runFrame(double realSeconds);
   void runFrame() { runFrame(config_.headlessFrameSeconds); }
+  // A recorded frame to play back in place of the loop's own: its exact durations, and the
+  // physics steps it may run at most (the recording's count, so a frame the player paused in
+  // runs none).
+  struct FrameOverride {
+    int64_t realUs = 0;
+    int64_t gameUs = 0;
+    int maxSteps = 8;
+  };
+  // Asked at the start of every frame; while it gives a frame, that frame is run instead of
+  // the real duration the loop measured. Null (the default) or an empty answer: normal frames.
+  void setFrameSource(std::function<std::optional<FrameOverride>()> source) { frameSource_ = std::move(source); }
   void quit() { quitRequested_ = true; }
   bool quitRequested() const { return quitRequested_; }
   // Runs the end of the app: onDisable of the scene's behaviours, then every module's onQuit.
@@ -116,7 +128,7 @@ class Engine {
   void runFirstFrames(Scene& s);
   template <class F>
   void forEachLive(Scene& s, const char* what, F&& f);
-  void runPhysicsSteps(Scene& s, int64_t gameUs);
+  void runPhysicsSteps(Scene& s, int64_t gameUs, int maxSteps);
   void serviceDelayedCalls();
   void stepRoutines();
   void stepAsyncLoad();
@@ -135,6 +147,7 @@ class Engine {
   std::vector<RunningRoutine> routines_;
   std::vector<Component*> snapshot_;
   int64_t physicsAccumUs_ = 0;
+  std::function<std::optional<FrameOverride>()> frameSource_;
   bool quitRequested_ = false;
   bool shutDown_ = false;
   static inline int editorPasses_ = 0;

@@ -1,0 +1,98 @@
+#include "app/ReplayCommand.h"
+
+#include <iostream>
+#include <memory>
+
+#include "app/AppPrepare.h"
+#include "app/AppWays.h"
+#include "app/RaceSession.h"
+#include "menu/MenuGUI.h"
+#include "platform/store/Store.h"
+#include "race/CheckpointsLaps.h"
+#include "race/RaceRecords.h"
+#include "race/ReplayModule.h"
+#include "state/LoadingScene.h"
+#include "state/RaceReset.h"
+#include "state/StaticVars.h"
+
+namespace lapline {
+namespace {
+
+// The set-up the race was recorded with, made as the menu would.
+void applySetup(const ReplayFile::Setup& s) {
+  StaticVars::seasonGame = s.mode == "season";
+  StaticVars::pvpGame = s.mode == "pvp";
+  StaticVars::knockOut = s.mode == "knockout";
+  StaticVars::polePos = s.pole;
+  CheckpointsLaps::totalLaps = s.laps;
+  LoadingScene::sceneNum = s.track;
+  MenuGUI::selectedLevel = s.track;
+  RaceReset::perform();
+  Store::setInt("CurrentVehicle", s.car);
+  Store::setInt("CarColor", s.color);
+  if (s.firstRace != 0) Store::setInt("FirstRace", s.firstRace);
+  else Store::deleteKey("FirstRace");
+}
+
+// Frames beyond the recording's end before a playback that never ends is given up.
+constexpr size_t kGrace = 600;
+
+}  // namespace
+
+std::string checkReplay(const AppOptions& o) {
+  ReplayFile file;
+  if (std::string err = file.load(o.replay); !err.empty()) return err;
+  if (!o.headless) return checkWindow(o);
+  return {};
+}
+
+int runReplay(Engine& engine, const AppOptions& o) {
+  ReplayFile file;
+  if (std::string err = file.load(o.replay); !err.empty()) {
+    std::cerr << "lapline: " << err << "\n";
+    return 2;
+  }
+  const ReplayFile::Setup setup = file.setup;
+  if (!engine.sceneList().byIndex(setup.track)) {
+    std::cerr << "lapline: the replay " << o.replay << " is of track " << setup.track << ", which this game does not have\n";
+    return 2;
+  }
+  ReplayModule* replay = ReplayModule::current();
+  if (!replay) {
+    std::cerr << "lapline: this build cannot play replays\n";
+    return 1;
+  }
+  const size_t frames = file.frames.size();
+  applySetup(setup);
+  replay->play(engine, std::move(file));
+  auto session = std::make_shared<RaceSession>(false, &std::cout, false);
+  engine.addModule(session);
+  std::cout << "Replay of " << o.replay << ": track " << setup.track << ", " << setup.mode << ", " << setup.laps
+            << (setup.laps == 1 ? " lap" : " laps") << ", car " << setup.car + 1 << std::endl;
+  if (!o.headless) {
+    AppOptions windowed = o;
+    windowed.scene = std::to_string(setup.track);
+    if (int code = runWindow(engine, windowed); code != 0) return code;
+  } else {
+    if (std::string err = engine.loadSceneNow(setup.track); !err.empty()) {
+      std::cerr << "lapline: " << err << "\n";
+      return 1;
+    }
+    for (size_t f = 0; !replay->playback().ended && f < frames + kGrace && !stopSignalled(); ++f) engine.runFrame();
+  }
+  const auto& status = replay->playback();
+  if (status.diverged) {
+    std::cout << "The replay diverged from its recording: " << status.difference
+              << ". It was recorded by another build or with other tuning; what played is not the recorded race."
+              << std::endl;
+    return 1;
+  }
+  if (!status.ended) {
+    std::cout << "The replay stopped before its race ended." << std::endl;
+    return 1;
+  }
+  std::cout << "The replay came out as recorded." << std::endl;
+  return 0;
+}
+
+}  // namespace lapline

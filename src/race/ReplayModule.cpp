@@ -1,0 +1,185 @@
+#include "race/ReplayModule.h"
+
+#include "ads/GamePlayRewardedAd.h"
+#include "ai/AIControl.h"
+#include "platform/core/Log.h"
+#include "platform/core/Time.h"
+#include "platform/scene/AppHooks.h"
+#include "platform/scene/Scene.h"
+#include "platform/store/Store.h"
+#include "platform/vehicle/CarController.h"
+#include "platform/vehiclegame/DrivableCar.h"
+#include "race/CheckpointsLaps.h"
+#include "race/RaceRecords.h"
+#include "race/RaceStandings.h"
+#include "state/StaticVars.h"
+
+namespace lapline {
+namespace {
+
+[[maybe_unused]] const bool installed = installModuleAtStart<ReplayModule>();
+
+std::string lapText(int steps) { return RaceRecords::timeText(RaceStandings::ms(steps)); }
+
+}  // namespace
+
+ReplayModule* ReplayModule::current() {
+  Engine* e = Engine::instance();
+  return e ? e->module<ReplayModule>() : nullptr;
+}
+
+std::string ReplayModule::lastFile() { return Engine::get().config().dataDir + "/replays/last.lapreplay"; }
+
+std::string ReplayModule::bestFile(int track, const std::string& mode, int laps) {
+  return Engine::get().config().dataDir + "/replays/best-T" + std::to_string(track) + "." + mode + ".L" +
+         std::to_string(laps) + ".lapreplay";
+}
+
+void ReplayModule::play(Engine& engine, ReplayFile file) {
+  play_ = std::move(file);
+  engine.setFrameSource([this] { return nextFrame(); });
+}
+
+std::optional<Engine::FrameOverride> ReplayModule::nextFrame() {
+  if (!play_ || !racing_ || frame_ >= play_->frames.size()) return std::nullopt;
+  const ReplayFile::Frame& f = play_->frames[frame_++];
+  return Engine::FrameOverride{f.realUs, f.gameUs, f.steps};
+}
+
+void ReplayModule::onSceneStarting(Scene& scene) {
+  racing_ = scene.findFirst<CheckpointsLaps>(false) != nullptr;
+  recording_ = racing_ && !play_;
+  frame_ = step_ = lapsChecked_ = 0;
+  status_ = {};
+  GamePlayRewardedAd* offer = scene.findFirst<GamePlayRewardedAd>(false);
+  offerOpen_ = offer && offer->gameObject().activeSelf();
+  countdownOpen_ = false;
+  if (!recording_) return;
+  rec_ = {};
+  rec_.setup = {scene.buildIndex(),  CheckpointsLaps::totalLaps, RaceRecords::currentMode(), Store::getInt("CurrentVehicle"),
+                Store::getInt("CarColor"), StaticVars::polePos, Store::getInt("FirstRace")};
+}
+
+CarController* ReplayModule::playerCar() const {
+  DrivableCar* d = AIControl::CurrentVehicle.get();
+  return d ? d->gameObject().getComponent<CarController>() : nullptr;
+}
+
+void ReplayModule::onInput(Scene& scene) {
+  if (recording_) rec_.frames.push_back({Time::realFrameUs(), Time::frameUs(), 0, 0});
+  if (play_ && racing_ && frame_ > 0 && frame_ <= play_->frames.size()) {
+    playEvents(scene, play_->frames[frame_ - 1].events);
+    feedInput();
+  }
+}
+
+void ReplayModule::onPhysicsStep(Scene&, float) {
+  if (recording_) {
+    CarController* car = playerCar();
+    rec_.steps.push_back(car ? car->input : VehicleInput{});
+    if (!rec_.frames.empty()) ++rec_.frames.back().steps;
+  }
+  if (play_ && racing_) {
+    ++step_;
+    feedInput();
+  }
+}
+
+// The inputs of the step to run next, ahead of anything the player's controls say.
+void ReplayModule::feedInput() {
+  CarController* car = playerCar();
+  if (!car || !play_) return;
+  if (step_ < play_->steps.size()) car->setScriptedInput(play_->steps[step_]);
+  else car->setScriptedInput({});
+}
+
+// What the offer's two answers and the tutorial's button did in the recorded frame.
+void ReplayModule::playEvents(Scene& scene, uint8_t events) {
+  GamePlayRewardedAd* offer = scene.findFirst<GamePlayRewardedAd>(false);
+  if (!offer || !events) return;
+  if (events & ReplayFile::kOfferAnswered) {
+    offer->DontShowAd();
+    offer->ToggleTimeScale();
+  }
+  if (events & ReplayFile::kCountdownOpened) {
+    SceneObject* counter = offer->counterPanel.tryGet();
+    if (counter && !counter->activeSelf()) {
+      if (SceneObject* tutorial = offer->tutorialPanel.tryGet()) tutorial->setActive(false);
+      counter->setActive(true);
+    }
+  }
+}
+
+void ReplayModule::recordEvents(Scene& scene) {
+  GamePlayRewardedAd* offer = scene.findFirst<GamePlayRewardedAd>(false);
+  if (!offer || rec_.frames.empty()) return;
+  const bool offerOpen = offer->gameObject().activeSelf();
+  SceneObject* counter = offer->counterPanel.tryGet();
+  const bool countdownOpen = counter && counter->activeSelf();
+  if (offerOpen_ && !offerOpen) rec_.frames.back().events |= ReplayFile::kOfferAnswered;
+  if (!countdownOpen_ && countdownOpen) rec_.frames.back().events |= ReplayFile::kCountdownOpened;
+  offerOpen_ = offerOpen;
+  countdownOpen_ = countdownOpen_ || countdownOpen;
+}
+
+ReplayFile::Result ReplayModule::resultNow() {
+  ReplayFile::Result r;
+  RaceStandings* s = RaceStandings::instance.get();
+  if (!s) return r;
+  r.ended = s->ended();
+  r.won = CheckpointsLaps::hasPlayerWon;
+  if (const auto* p = s->player()) r.playerLaps.assign(p->lapSteps.begin(), p->lapSteps.end());
+  for (int i : s->order()) r.finishSteps.push_back(s->cars()[i].finished ? s->cars()[i].finishStep : -1);
+  return r;
+}
+
+void ReplayModule::onAfterGui(Scene& scene) {
+  if (recording_) {
+    recordEvents(scene);
+    RaceStandings* s = RaceStandings::instance.get();
+    if (s && s->ended()) finishRecording();
+  }
+  if (play_ && racing_ && !status_.ended) check();
+}
+
+void ReplayModule::finishRecording() {
+  recording_ = false;
+  rec_.result = resultNow();
+  if (std::string err = rec_.save(lastFile()); !err.empty()) {
+    Log::warning("Replay: " + err);
+    return;
+  }
+  const RaceStandings* s = RaceStandings::instance.get();
+  if (s && s->beaten().race)
+    if (std::string err = rec_.save(bestFile(rec_.setup.track, rec_.setup.mode, rec_.setup.laps)); !err.empty())
+      Log::warning("Replay: " + err);
+}
+
+void ReplayModule::diverge(const std::string& what) {
+  status_.diverged = true;
+  status_.ended = true;
+  status_.difference = what;
+  Log::warning("Replay diverged from its recording: " + what);
+}
+
+// Each lap as it is completed, then the end, against the recording.
+void ReplayModule::check() {
+  const ReplayFile::Result now = resultNow();
+  const ReplayFile::Result& want = play_->result;
+  for (; lapsChecked_ < now.playerLaps.size(); ++lapsChecked_) {
+    const size_t i = lapsChecked_;
+    if (i >= want.playerLaps.size() || now.playerLaps[i] != want.playerLaps[i]) {
+      diverge("lap " + std::to_string(i + 1) + " took " + lapText(now.playerLaps[i]) + ", the recording " +
+              (i < want.playerLaps.size() ? lapText(want.playerLaps[i]) : std::string("had no such lap")));
+      return;
+    }
+  }
+  if (now.ended) {
+    status_.ended = true;
+    if (now != want) diverge(want.ended ? "the race ended otherwise (order or finish times)" : "the recording never ended");
+    return;
+  }
+  if (frame_ >= play_->frames.size()) diverge("the recording ran out before the race ended");
+}
+
+}  // namespace lapline

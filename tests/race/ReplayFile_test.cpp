@@ -1,0 +1,81 @@
+// The replay file: what is written reads back the same, and anything else is refused whole.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+#include "app/RaceCommandRun.h"
+#include "race/ReplayFile.h"
+
+namespace lapline {
+namespace {
+
+ReplayFile sample() {
+  ReplayFile f;
+  f.setup = {3, 2, "pvp", 1, 7, true, 1};
+  f.frames = {{16667, 0, 0, 0}, {16667, 16667, 0, ReplayFile::kOfferAnswered | ReplayFile::kCountdownOpened},
+              {16666, 16666, 1, 0}};
+  f.steps = {{1, 0, -0.25f, 0, 0}, {0.5f, 0.1f, 1, 1, 0}};
+  f.result = {true, true, {1500, 1400}, {2900, -1}};
+  return f;
+}
+
+TEST(ReplayFile, ReadsBackWhatItWrote) {
+  ReplayFile back;
+  ASSERT_EQ(back.decode(sample().encode()), "");
+  EXPECT_EQ(back.setup, sample().setup);
+  ASSERT_EQ(back.frames.size(), 3u);
+  EXPECT_EQ(back.frames[1].events, ReplayFile::kOfferAnswered | ReplayFile::kCountdownOpened);
+  EXPECT_EQ(back.frames[2].gameUs, 16666);
+  ASSERT_EQ(back.steps.size(), 2u);
+  EXPECT_EQ(back.steps[0].steer, -0.25f);
+  EXPECT_EQ(back.result, sample().result);
+}
+
+TEST(ReplayFile, RefusesWhatIsNotWhole) {
+  const std::string good = sample().encode();
+  std::string setupByte = good;
+  setupByte[14 + 2 + 4] ^= 1;  // the lap count, right after the magic, format and track
+  std::string format = good;
+  format[14] = 9;
+  struct Case {
+    const char* what;
+    std::string bytes;
+    const char* error;
+  } cases[] = {
+      {"empty", "", "not a Lapline replay"},
+      {"a foreign file", "PK\x03\x04 some archive", "not a Lapline replay"},
+      {"only the magic", "LAPLINE-REPLAY", "cut short"},
+      {"cut short", good.substr(0, good.size() / 2), "damaged or cut short"},
+      {"the last byte missing", good.substr(0, good.size() - 1), "damaged or cut short"},
+      {"one byte of the set-up changed", setupByte, "damaged or cut short"},
+      {"a later format", format, "written in replay format 9"},
+  };
+  for (const Case& c : cases) {
+    ReplayFile f = sample();
+    f.setup.track = 99;
+    const std::string err = f.decode(c.bytes);
+    EXPECT_NE(err.find(c.error), std::string::npos) << c.what << ": " << err;
+    EXPECT_EQ(f.setup.track, 99) << c.what << ": a refused file changes nothing";
+  }
+}
+
+TEST(ReplayFile, TheGameRefusesABadReplayNamingTheFile) {
+  const std::string path =
+      (std::filesystem::temp_directory_path() / ("lapline-bad-" + std::to_string(::getpid()) + ".lapreplay")).string();
+  const char bytes[] = "LAPLINE-REPLAY\x01\x00 and then rubbish";
+  const std::string rubbish(bytes, sizeof bytes - 1);
+  std::ofstream(path, std::ios::binary) << rubbish;
+  test::CommandResult r = test::runLapline("--replay " + path + " --headless");
+  EXPECT_EQ(r.code, 2) << r.output;
+  EXPECT_NE(r.output.find("the replay " + path + " is damaged"), std::string::npos) << r.output;
+  EXPECT_EQ(r.output.find("GO!"), std::string::npos);
+  r = test::runLapline("--replay /nonexistent/x.lapreplay --headless");
+  EXPECT_EQ(r.code, 2);
+  EXPECT_NE(r.output.find("cannot read the replay /nonexistent/x.lapreplay"), std::string::npos) << r.output;
+  std::filesystem::remove(path);
+}
+
+}  // namespace
+}  // namespace lapline
