@@ -3,10 +3,16 @@
 #include "platform/scene/AppHooks.h"
 #include "platform/audio/AudioBackend.h"
 #include "platform/audio/AudioListener.h"
+#include "platform/scene/Scene.h"
+#include "platform/scene/SceneObject.h"
 
 namespace lapline {
 
-void AudioModule::onAfterGui(Scene&) { AudioBackend::current().update(AudioListener::volume); }
+void AudioModule::onAfterGui(Scene& scene) {
+  AudioBackend& b = AudioBackend::current();
+  if (auto* l = scene.findFirst<AudioListener>()) b.setListener(l->gameObject().transform().position(), l->gameObject().transform().right());
+  b.update(AudioListener::volume);
+}
 
 void AudioModule::onQuit() { AudioBackend::install(nullptr); }
 

@@ -12,6 +12,7 @@ void AudioSource::setVolume(float v) { volume_ = std::clamp(v, 0.0f, 1.0f); }
 
 void AudioSource::play() {
   playing_ = true;
+  ++playCount_;
   AudioBackend::current().play(*this);
 }
 
@@ -38,6 +39,9 @@ LAPLINE_REGISTER_TYPE(AudioSource) {
       .field("loop", &AudioSource::loop)
       .field("playOnAwake", &AudioSource::playOnAwake)
       .field("mute", &AudioSource::mute)
+      .field("spatial", &AudioSource::spatial)
+      .field("minDistance", &AudioSource::minDistance)
+      .field("maxDistance", &AudioSource::maxDistance)
       .property<float>("volume", [](const AudioSource& s) { return s.volume(); },
                        [](AudioSource& s, const float& v) { s.setVolume(v); })
       .property<bool>("isPlaying", [](const AudioSource& s) { return s.isPlaying(); },

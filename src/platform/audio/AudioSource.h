@@ -15,6 +15,13 @@ class AudioSource : public Component {
   bool loop = false;
   bool playOnAwake = true;  // plays when it is first enabled
   bool mute = false;
+  // Heard from where it is: quieter with distance from the listener (full within minDistance,
+  // falling as minDistance / distance, silent past maxDistance) and panned left or right.
+  bool spatial = false;
+  float minDistance = 5;    // m
+  float maxDistance = 150;  // m
+  // Bumps each time play() starts the clip again from its beginning.
+  unsigned playCount() const { return playCount_; }
 
   float volume() const { return volume_; }
   void setVolume(float v);
@@ -32,6 +39,7 @@ class AudioSource : public Component {
   float volume_ = 1.0f;
   bool playing_ = false;
   bool awoken_ = false;
+  unsigned playCount_ = 0;
 };
 
 }  // namespace lapline

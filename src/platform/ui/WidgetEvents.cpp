@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "platform/audio/AudioSource.h"
 #include "platform/input/Input.h"
 #include "platform/scene/CallbackGuard.h"
 #include "platform/ui/Button.h"
@@ -30,9 +31,21 @@ void deliver(SceneObject& obj, const char* what, F&& f) {
     if (Component* c = h.get(); c && !c->destroyed() && c->isActiveAndEnabled()) guardedCall(*c, what, [&] { f(*c); });
 }
 
+// A button that ran its handlers clicks through the scene's "click" source, so the Sound
+// switch (which sets that source's volume) governs it.
+void playClick(SceneObject& obj) {
+  Scene* scene = obj.scene();
+  if (!scene) return;
+  for (Component* c : scene->orderedComponents())
+    if (auto* a = dynamic_cast<AudioSource*>(c); a && !a->destroyed() && a->clip.name == "click" && a->isActiveAndEnabled()) {
+      a->play();
+      return;
+    }
+}
+
 // What a tap on the object does for the first widget of each kind on it.
 void tap(SceneObject& obj) {
-  if (auto* b = obj.getComponent<Button>()) b->click();
+  if (auto* b = obj.getComponent<Button>(); b && b->click()) playClick(obj);
   if (auto* t = obj.getComponent<Toggle>()) t->click();
   if (auto* f = obj.getComponent<InputField>()) f->focus();
 }

@@ -1,0 +1,206 @@
+#include "platform/audio/ClipLibrary.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "platform/core/Log.h"
+
+namespace lapline {
+namespace {
+
+constexpr double kTau = 6.283185307179586;
+constexpr int R = ClipLibrary::kRate;
+
+// A small deterministic noise source, so every start sounds the same.
+struct Noise {
+  uint32_t s = 0x1234567u;
+  float next() {
+    s ^= s << 13, s ^= s >> 17, s ^= s << 5;
+    return static_cast<float>(s) / 2147483648.0f - 1.0f;
+  }
+};
+
+AudioClip make(const std::string& name, double seconds) {
+  AudioClip c;
+  c.name = name;
+  c.rate = R;
+  c.samples.assign(static_cast<size_t>(seconds * R), 0.0f);
+  return c;
+}
+
+float envelope(double t, double attack, double length) {
+  if (t < attack) return static_cast<float>(t / attack);
+  double r = std::max(0.0, 1 - (t - attack) / std::max(1e-6, length - attack));
+  return static_cast<float>(r * r);
+}
+
+AudioClip beep(const std::string& name, double hz, double seconds) {
+  AudioClip c = make(name, seconds);
+  for (size_t i = 0; i < c.samples.size(); ++i) {
+    double t = static_cast<double>(i) / R;
+    float env = t < 0.005 ? static_cast<float>(t / 0.005) : t > seconds - 0.03 ? static_cast<float>((seconds - t) / 0.03) : 1.0f;
+    c.samples[i] = env * 0.55f * static_cast<float>(std::sin(kTau * hz * t) + 0.25 * std::sin(kTau * 2 * hz * t));
+  }
+  return c;
+}
+
+AudioClip click() {
+  AudioClip c = make("click", 0.035);
+  Noise n;
+  for (size_t i = 0; i < c.samples.size(); ++i) {
+    double t = static_cast<double>(i) / R;
+    float env = static_cast<float>(std::exp(-t * 160));
+    c.samples[i] = env * (0.5f * static_cast<float>(std::sin(kTau * 1900 * t)) + 0.25f * n.next());
+  }
+  return c;
+}
+
+AudioClip thump() {
+  AudioClip c = make("thump", 0.35);
+  Noise n;
+  float lp = 0;
+  double phase = 0;
+  for (size_t i = 0; i < c.samples.size(); ++i) {
+    double t = static_cast<double>(i) / R;
+    double hz = 38 + 50 * std::exp(-t * 18);  // a falling knock
+    phase += kTau * hz / R;
+    lp += 0.08f * (n.next() - lp);
+    float env = envelope(t, 0.002, 0.35);
+    c.samples[i] = env * (0.85f * static_cast<float>(std::sin(phase)) + 0.6f * lp);
+  }
+  return c;
+}
+
+double midiHz(int note) { return 440.0 * std::pow(2.0, (note - 69) / 12.0); }
+
+// A calm pad over four chords, 4 s each; the loop is exactly 16 s so it joins without a seam.
+AudioClip menuMusic() {
+  AudioClip c = make("menuMusic", 16.0);
+  const int chords[4][3] = {{57, 60, 64}, {53, 57, 60}, {48, 52, 55}, {55, 59, 62}};  // Am F C G
+  for (size_t i = 0; i < c.samples.size(); ++i) {
+    double t = static_cast<double>(i) / R;
+    int k = static_cast<int>(t / 4) % 4;
+    double local = std::fmod(t, 4.0);
+    float swell = static_cast<float>(0.55 + 0.45 * std::sin(kTau * local / 8));
+    float edge = static_cast<float>(std::min({1.0, local / 0.4, (4 - local) / 0.4}));
+    double v = 0;
+    for (int n : chords[k]) v += std::sin(kTau * midiHz(n) * t) + 0.2 * std::sin(kTau * midiHz(n + 12) * t);
+    v += 0.6 * std::sin(kTau * midiHz(chords[k][0] - 12) * t);
+    // An arpeggio on the eighths, softly.
+    int step = static_cast<int>(t * 2) % 6;
+    double at = std::fmod(t, 0.5);
+    v += 0.5 * std::exp(-at * 6) * std::sin(kTau * midiHz(chords[k][step % 3] + 12) * t);
+    c.samples[i] = static_cast<float>(0.09 * v) * swell * std::max(0.25f, edge);
+  }
+  return c;
+}
+
+// A driving loop at 128 beats a minute: kick, off-beat hats and an eighth-note bass, 8 bars.
+AudioClip raceMusic() {
+  const double beat = 60.0 / 128;
+  AudioClip c = make("raceMusic", beat * 32);
+  Noise n;
+  const int bass[4] = {40, 40, 43, 38};  // E E G D, a bar each
+  float hp = 0, prev = 0;
+  for (size_t i = 0; i < c.samples.size(); ++i) {
+    double t = static_cast<double>(i) / R;
+    double inBeat = std::fmod(t, beat);
+    int bar = static_cast<int>(t / (beat * 4)) % 4;
+    double kick = std::exp(-inBeat * 22) * std::sin(kTau * (45 + 90 * std::exp(-inBeat * 40)) * inBeat);
+    float white = n.next();
+    hp = 0.7f * (hp + white - prev);  // a crude high-pass for the hats
+    prev = white;
+    double off = std::fmod(t + beat / 2, beat);
+    double hat = std::exp(-off * 60) * hp;
+    double eighth = std::fmod(t, beat / 2);
+    double hz = midiHz(bass[bar]);
+    double saw = 2 * std::fmod(hz * t, 1.0) - 1;
+    double bassNote = std::exp(-eighth * 5) * (0.6 * saw + 0.4 * std::sin(kTau * hz * t));
+    c.samples[i] = static_cast<float>(0.5 * kick + 0.12 * hat + 0.22 * bassNote);
+  }
+  return c;
+}
+
+}  // namespace
+
+ClipLibrary::ClipLibrary(std::string audioDir) : dir_(std::move(audioDir)) {}
+
+bool ClipLibrary::builtIn(const std::string& name) {
+  for (const char* n : {"click", "beep", "beepGo", "thump", "menuMusic", "raceMusic"})
+    if (name == n) return true;
+  return false;
+}
+
+AudioClip ClipLibrary::synthesise(const std::string& name) {
+  AudioClip c{name, {}, kRate};
+  if (name == "click") c = click();
+  else if (name == "beep") c = beep(name, 880, 0.16);
+  else if (name == "beepGo") c = beep(name, 1320, 0.65);
+  else if (name == "thump") c = thump();
+  else if (name == "menuMusic") c = menuMusic();
+  else if (name == "raceMusic") c = raceMusic();
+  // No clip clips: a peak above 0.95 is scaled down to it.
+  float peak = 0;
+  for (float v : c.samples) peak = std::max(peak, std::fabs(v));
+  if (peak > 0.95f)
+    for (float& v : c.samples) v *= 0.95f / peak;
+  return c;
+}
+
+const AudioClip* ClipLibrary::get(const std::string& name) {
+  if (name.empty()) return nullptr;
+  if (auto it = clips_.find(name); it != clips_.end()) return it->second.get();
+  if (builtIn(name)) {
+    auto& slot = clips_[name];
+    slot = std::make_unique<AudioClip>(synthesise(name));
+    return slot.get();
+  }
+  return load(name);
+}
+
+// Reads a WAV file into a mono clip at our rate; anything else, or a damaged file, is one error
+// and an empty entry (so it is not tried again every frame).
+const AudioClip* ClipLibrary::load(const std::string& name) {
+  auto& slot = clips_[name];
+  auto fail = [&](const std::string& why) -> const AudioClip* {
+    Log::error("Audio: cannot play " + name + ": " + why + "; that clip stays silent");
+    slot.reset();
+    return nullptr;
+  };
+  bool wav = name.size() > 4 && name.compare(name.size() - 4, 4, ".wav") == 0;
+  bool ogg = name.size() > 4 && name.compare(name.size() - 4, 4, ".ogg") == 0;
+  if (!wav && !ogg) return fail("no clip of that name is built in, and it is not a .wav file");
+  if (ogg) return fail("Ogg Vorbis files cannot be decoded in this build; use a .wav file");
+  if (name.find("..") != std::string::npos || name.front() == '/') return fail("the name must stay inside the audio folder");
+  std::string file = dir_ + "/" + name;
+  SDL_AudioSpec spec;
+  Uint8* data = nullptr;
+  Uint32 bytes = 0;
+  if (!SDL_LoadWAV(file.c_str(), &spec, &data, &bytes)) return fail(std::string("file ") + file + ": " + SDL_GetError());
+  SDL_AudioCVT cvt;
+  if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, 1, kRate) < 0) {
+    SDL_FreeWAV(data);
+    return fail(std::string("file ") + file + ": " + SDL_GetError());
+  }
+  std::vector<Uint8> buf(static_cast<size_t>(bytes) * static_cast<size_t>(std::max(1, cvt.len_mult)));
+  std::copy(data, data + bytes, buf.begin());
+  SDL_FreeWAV(data);
+  cvt.buf = buf.data();
+  cvt.len = static_cast<int>(bytes);
+  if (cvt.needed && SDL_ConvertAudio(&cvt) < 0) return fail(std::string("file ") + file + ": " + SDL_GetError());
+  int outBytes = cvt.needed ? cvt.len_cvt : static_cast<int>(bytes);
+  auto clip = std::make_unique<AudioClip>();
+  clip->name = name;
+  clip->rate = kRate;
+  clip->samples.resize(static_cast<size_t>(outBytes) / sizeof(float));
+  std::memcpy(clip->samples.data(), buf.data(), clip->samples.size() * sizeof(float));
+  for (float& s : clip->samples)
+    if (!std::isfinite(s)) s = 0;
+  slot = std::move(clip);
+  return slot.get();
+}
+
+}  // namespace lapline

@@ -1,0 +1,175 @@
+// The mixer and the SDL backend: volumes, attenuation, the engine note, the Sound switch, the
+// device on SDL's dummy driver and bad clips.
+#include "platform/audio/SdlAudio.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+
+#include "platform/audio/AudioListener.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/store/Store.h"
+#include "support/TestWorld.h"
+
+namespace lapline {
+namespace {
+
+struct Heard {
+  double left = 0, right = 0;  // RMS of each channel
+};
+
+Heard listen(SdlAudio& a, int frames = 4800) {
+  std::vector<float> buf(static_cast<size_t>(2 * frames));
+  // Two buffers: the gains glide over the first.
+  a.mixer().mix(buf.data(), frames);
+  a.mixer().mix(buf.data(), frames);
+  Heard h;
+  for (int i = 0; i < frames; ++i) {
+    h.left += buf[static_cast<size_t>(2 * i)] * buf[static_cast<size_t>(2 * i)];
+    h.right += buf[static_cast<size_t>(2 * i + 1)] * buf[static_cast<size_t>(2 * i + 1)];
+  }
+  h.left = std::sqrt(h.left / frames), h.right = std::sqrt(h.right / frames);
+  return h;
+}
+
+class SdlAudioTest : public ::testing::Test {
+ protected:
+  test::TestWorld w;
+  std::unique_ptr<SdlAudio> audio = SdlAudio::detached("");
+  AudioSource* source(const std::string& json) {
+    Scene& s = w.loadText(R"({"objects": [{"name": "S", "position": )" + json + "}]}");
+    return s.find("/S")->getComponent<AudioSource>();
+  }
+};
+
+TEST_F(SdlAudioTest, SourceAndMasterVolumesScaleWhatIsHeard) {
+  AudioSource* s = source(R"([0, 0, 0], "components": [{"type": "AudioSource", "clip": "menuMusic", "loop": true, "playOnAwake": false}])");
+  s->play();
+  audio->play(*s);
+  audio->update(1.0f);
+  double full = listen(*audio).left;
+  ASSERT_GT(full, 0.01);
+  struct Row {
+    float volume, master, part;
+  };
+  const Row rows[] = {{0.5f, 1, 0.5f}, {1, 0.5f, 0.5f}, {0.5f, 0.5f, 0.25f}, {1, 0, 0}};
+  for (const Row& r : rows) {
+    s->setVolume(r.volume);
+    s->play();  // from the start again, so each measure hears the same stretch
+    AudioListener::setVolume(r.master);
+    audio->update(AudioListener::volume);
+    EXPECT_NEAR(listen(*audio).left / full, r.part, 0.03) << r.volume << " " << r.master;
+  }
+  AudioListener::setVolume(1);
+  audio->stop(*s);
+  audio->update(1);
+  EXPECT_LT(listen(*audio).left, 1e-6);
+}
+
+TEST_F(SdlAudioTest, ASpatialSourceFadesWithDistanceAndPans) {
+  AudioSource* s = source(R"([0, 0, 5], "components": [{"type": "AudioSource", "clip": "menuMusic", "loop": true, "spatial": true, "minDistance": 5, "playOnAwake": false}])");
+  s->play();
+  audio->play(*s);
+  audio->setListener({0, 0, 0}, {1, 0, 0});
+  audio->update(1);
+  auto again = [&] {
+    s->play();
+    audio->update(1);
+  };
+  Heard atMin = listen(*audio);
+  EXPECT_NEAR(atMin.left, atMin.right, atMin.left * 0.02);  // straight ahead: centred
+  s->gameObject().transform().setPosition({0, 0, 20});
+  again();
+  EXPECT_NEAR(listen(*audio).left / atMin.left, 0.25, 0.02);  // 5 / 20
+  s->gameObject().transform().setPosition({5, 0, 0});  // to the right
+  again();
+  Heard right = listen(*audio);
+  EXPECT_LT(right.left, right.right * 0.05);
+  s->gameObject().transform().setPosition({0, 0, 500});  // past maxDistance
+  again();
+  EXPECT_LT(listen(*audio).left, 1e-6);
+}
+
+int zeroCrossings(SdlAudio& a, float rpm) {
+  a.carSound(&a, CarSound{{0, 0, 0}, rpm, 0.5f, 0, 0});
+  a.update(1);
+  const int frames = 48000;
+  std::vector<float> buf(2 * frames);
+  a.mixer().mix(buf.data(), frames);
+  int n = 0;
+  for (int i = 1; i < frames; ++i) n += (buf[2 * i - 2] < 0) != (buf[2 * i] < 0);
+  return n;
+}
+
+TEST_F(SdlAudioTest, TheEngineNoteRisesWithRevolutions) {
+  int low = zeroCrossings(*audio, 1200), high = zeroCrossings(*audio, 4800);
+  EXPECT_GT(low, 0);
+  EXPECT_NEAR(static_cast<double>(high) / low, 4.0, 0.6);
+  // A car not reported in a frame goes quiet.
+  audio->update(1);
+  EXPECT_LT(listen(*audio).left, 1e-6);
+}
+
+TEST_F(SdlAudioTest, SoundOffSilencesEffectsAndCarsButNotTheMusic) {
+  Scene& s = w.loadText(R"({"objects": [
+    {"name": "Music", "components": [{"type": "AudioSource", "clip": "raceMusic", "loop": true}]},
+    {"name": "Beep", "components": [{"type": "AudioSource", "clip": "menuMusic"}]}]})");
+  auto* music = s.find("/Music")->getComponent<AudioSource>();
+  auto* beep = s.find("/Beep")->getComponent<AudioSource>();
+  Store::setInt("Sound", 0);
+  audio->play(*beep);
+  audio->carSound(&s, CarSound{{0, 0, 0}, 3000, 1, 0, 0});
+  audio->update(1);
+  EXPECT_LT(listen(*audio).left, 1e-6);
+  audio->play(*music);
+  audio->carSound(&s, CarSound{{0, 0, 0}, 3000, 1, 0, 0});
+  audio->update(1);
+  EXPECT_GT(listen(*audio).left, 0.01);
+  Store::setInt("Sound", 1);
+  audio->stop(*music);
+  audio->carSound(&s, CarSound{{0, 0, 0}, 3000, 1, 0, 0});
+  audio->update(1);
+  EXPECT_GT(listen(*audio).left, 0.01);
+}
+
+TEST_F(SdlAudioTest, TheDummyDeviceOpensAndNoDeviceIsOneLineAndSilence) {
+  const char* old = std::getenv("SDL_AUDIODRIVER");
+  std::string keep = old ? old : "";
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  EXPECT_NE(SdlAudio::open(""), nullptr);
+  setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+  EXPECT_EQ(SdlAudio::open(""), nullptr);
+  EXPECT_TRUE(w.loggedContaining("Audio: no sound device"));
+  if (old) setenv("SDL_AUDIODRIVER", keep.c_str(), 1);
+  else unsetenv("SDL_AUDIODRIVER");
+}
+
+TEST_F(SdlAudioTest, ADamagedOrUnknownClipIsAnErrorNamingItAndSilence) {
+  std::string dir = w.dataDir();
+  std::ofstream(dir + "/broken.wav") << "RIFF not really a wave file";
+  auto a = SdlAudio::detached(dir);
+  EXPECT_EQ(a->clips().get("broken.wav"), nullptr);
+  EXPECT_EQ(a->clips().get("broken.wav"), nullptr);  // reported once
+  EXPECT_EQ(a->clips().get("song.ogg"), nullptr);
+  EXPECT_EQ(a->clips().get("../secret.wav"), nullptr);
+  EXPECT_TRUE(w.loggedContaining("Audio: cannot play broken.wav"));
+  EXPECT_TRUE(w.loggedContaining("Audio: cannot play song.ogg"));
+  int reports = 0;
+  for (const auto& l : Log::capture().lines()) reports += l.text.find("cannot play broken.wav") != std::string::npos;
+  EXPECT_EQ(reports, 1);
+  // Every built-in clip is synthesised, finite and within −1 … 1.
+  for (const char* n : {"click", "beep", "beepGo", "thump", "menuMusic", "raceMusic"}) {
+    const AudioClip* c = a->clips().get(n);
+    ASSERT_NE(c, nullptr) << n;
+    EXPECT_GT(c->samples.size(), 1000u) << n;
+    float peak = 0;
+    for (float v : c->samples) peak = std::max(peak, std::fabs(v));
+    EXPECT_GT(peak, 0.05f) << n;
+    EXPECT_LE(peak, 1.0f) << n;
+  }
+}
+
+}  // namespace
+}  // namespace lapline
