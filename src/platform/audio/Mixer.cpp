@@ -9,6 +9,31 @@ namespace {
 constexpr double kTau = 6.283185307179586;
 constexpr int kFresh = 4;
 
+// One cycle of the engine's harmonics, split in the part every engine has and the part load
+// adds, and a plain sine: looked up, so eight engines cost a few table reads a sample.
+constexpr int kTable = 2048;
+struct Tables {
+  float base[kTable + 1], bright[kTable + 1], sine[kTable + 1];
+  Tables() {
+    for (int i = 0; i <= kTable; ++i) {
+      double ph = kTau * i / kTable;
+      base[i] = static_cast<float>(std::sin(ph) + 0.55 * std::sin(2 * ph) + 0.25 * std::sin(3 * ph));
+      bright[i] = static_cast<float>(0.35 * std::sin(3 * ph) + 0.22 * std::sin(5 * ph));
+      sine[i] = static_cast<float>(std::sin(ph));
+    }
+  }
+};
+const Tables& tables() {
+  static const Tables t;
+  return t;
+}
+float lookup(const float* table, double phase) {
+  double x = phase * kTable;
+  int i = static_cast<int>(x);
+  float f = static_cast<float>(x - i);
+  return table[i] + (table[i + 1] - table[i]) * f;
+}
+
 float noise(uint32_t& s) {
   s ^= s << 13, s ^= s >> 17, s ^= s << 5;
   return static_cast<float>(s) / 2147483648.0f - 1.0f;
@@ -41,6 +66,7 @@ void Mixer::mixVoice(const VoiceState& v, Playing& p, float* out, int frames) {
   float gl = p.gainLeft, gr = p.gainRight;
   float dl = (v.gainLeft - gl) / static_cast<float>(frames), dr = (v.gainRight - gr) / static_cast<float>(frames);
   const double dt = 1.0 / rate_;
+  const Tables& t = tables();
   for (int i = 0; i < frames; ++i) {
     gl += dl, gr += dr;
     float s = 0;
@@ -66,20 +92,20 @@ void Mixer::mixVoice(const VoiceState& v, Playing& p, float* out, int frames) {
     } else if (v.kind == VoiceState::Kind::Engine) {
       // Harmonics of the firing frequency; more load, more of the upper ones, and a little
       // roughness that follows the firing.
-      double ph = p.position * kTau;
       float load = std::clamp(v.load, 0.0f, 1.0f);
-      double h = std::sin(ph) + 0.55 * std::sin(2 * ph) + (0.25 + 0.35 * load) * std::sin(3 * ph) + 0.22 * load * std::sin(5 * ph);
+      float h = lookup(t.base, p.position) + load * lookup(t.bright, p.position);
       p.rough += 0.02f * (noise(p.noise) - p.rough);
-      s = static_cast<float>(h * 0.32 * (1 + 0.6 * p.rough));
+      s = h * 0.32f * (1 + 0.6f * p.rough);
       p.position += std::max(1.0f, v.pitch) * dt;
-      if (p.position > 1) p.position -= std::floor(p.position);
+      if (p.position >= 1) p.position -= std::floor(p.position);
     } else {
       // Squeal: a wavering tone near 1 kHz with hiss.
       p.wobble += 6.5 * dt;
-      double hz = 950 + 70 * std::sin(kTau * p.wobble);
+      if (p.wobble >= 1) p.wobble -= std::floor(p.wobble);
+      double hz = 950 + 70 * lookup(t.sine, p.wobble);
       p.position += hz * dt;
-      if (p.position > 1) p.position -= std::floor(p.position);
-      s = static_cast<float>(0.35 * std::sin(kTau * p.position)) + 0.08f * noise(p.noise);
+      if (p.position >= 1) p.position -= std::floor(p.position);
+      s = 0.35f * lookup(t.sine, p.position) + 0.08f * noise(p.noise);
     }
     out[2 * i] += s * gl;
     out[2 * i + 1] += s * gr;

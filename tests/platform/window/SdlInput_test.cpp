@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "hud/UIPedalController.h"
 #include "platform/input/Input.h"
 #include "platform/ui/WidgetEvents.h"
 #include "platform/vehicle/DesktopDriving.h"
@@ -84,6 +85,30 @@ TEST(SdlInputTest, TwoFingersHoldTwoWidgetsAtOnce) {
   EXPECT_TRUE(WidgetEvents::isPressed(*s.find("/Wheel")));
   EXPECT_FLOAT_EQ(Input::pointer(WidgetEvents::pointerOn(*s.find("/Wheel"))).position.x, 250);
   EXPECT_FALSE(Input::pointerHeld());  // the mouse pointer was never involved
+}
+
+// A finger holding the gas pedal when its panel closes (the race ends): the pedal lets go at
+// once, and when the panel opens again nothing is held until a new touch.
+TEST(SdlInputTest, APedalHeldWhileItsPanelClosesIsNotStuck) {
+  test::TestWorld w;
+  Scene& s = w.loadText(R"({"objects": [{"name": "Controls", "children": [
+    {"name": "Gas", "components": [{"type": "Image", "rect": [1100, 500, 150, 200]}, {"type": "UIPedalController"}]}]}]})");
+  Bridge b;
+  b.feed(finger(SDL_FINGERDOWN, 5, 1175.0f / 1280, 600.0f / 720));
+  w.frames(10);
+  auto* pedal = s.find("/Controls/Gas")->getComponent<UIPedalController>();
+  EXPECT_TRUE(pedal->pressing);
+  EXPECT_GT(pedal->input, 0.0f);
+  s.find("/Controls")->setActive(false);
+  EXPECT_FALSE(pedal->pressing);
+  EXPECT_EQ(pedal->input, 0.0f);
+  b.feed(finger(SDL_FINGERUP, 5, 1175.0f / 1280, 600.0f / 720));
+  w.frames(1);
+  s.find("/Controls")->setActive(true);
+  w.frames(10);
+  EXPECT_FALSE(pedal->pressing);
+  EXPECT_EQ(pedal->input, 0.0f);
+  EXPECT_FALSE(WidgetEvents::isPressed(*s.find("/Controls/Gas")));
 }
 
 // A controller through SDL's virtual joystick: plugged in while running, its triggers and

@@ -1,0 +1,113 @@
+// Widget drawing and the mixer, against their budgets: the busiest race HUD (lap and time,
+// pedals, wheel, the countdown, the pause menu over it all) built and painted in ≤ 1 ms of
+// processor time a frame; eight cars' engines with tyre squeal mixed in ≤ 2 % of one core.
+#include <benchmark/benchmark.h>
+
+#include <SDL2/SDL.h>
+
+#include <chrono>
+#include <ctime>
+#include <filesystem>
+#include <unistd.h>
+
+#include "platform/audio/SdlAudio.h"
+#include "platform/core/Time.h"
+#include "platform/scene/AppHooks.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/Scene.h"
+#include "platform/scene/TypeRegistry.h"
+#include "platform/ui/WidgetDrawList.h"
+#include "platform/vehicle/VehicleSettings.h"
+#include "platform/window/WidgetLayerRenderer.h"
+
+namespace lapline {
+namespace {
+
+double threadCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+void BM_BusiestHudFrame(benchmark::State& state) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  SDL_Init(SDL_INIT_VIDEO);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_Window* win = SDL_CreateWindow("bench", 0, 0, 1280, 720, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+  SDL_GLContext gl = win ? SDL_GL_CreateContext(win) : nullptr;
+  if (!gl) {
+    state.SkipWithError("no offscreen GL");
+    return;
+  }
+  std::string dataDir = (std::filesystem::temp_directory_path() / ("widget_bench_" + std::to_string(::getpid()))).string();
+  std::filesystem::create_directories(dataDir);
+  {
+    TypeRegistry::get().resetValues();
+    EngineConfig cfg;
+    cfg.dataDir = dataDir;
+    Engine engine(cfg);
+    AppOptions o;
+    o.headless = true;
+    o.dataDir = dataDir;
+    AppHooks::runAll(engine, o);
+    engine.sceneList().load(std::string(LAPLINE_DEFAULT_ASSETS) + "/scenes/scenes.json");
+    engine.loadSceneNow(1);
+    engine.runFrame();
+    Scene& s = *engine.activeScene();
+    VehicleSettings::useSteeringWheel = true;
+    for (const char* p : {"/Canvas/ControlsPanel", "/Canvas/CounterPanel", "/Canvas/CounterPanel/Three", "/Canvas/PausePanel",
+                          "/Canvas/HUDPanel/Caution", "/Canvas/HUDPanel/Penalty"})
+      if (SceneObject* o = s.find(p)) o->setActive(true);
+    engine.runFrame();
+    WidgetLayerRenderer r;
+    r.init();
+    r.render(&s, 1280, 720, 0);  // the font atlas
+    double cpu = 0;
+    size_t shapes = 0;
+    for (auto _ : state) {
+      double t0 = threadCpuSeconds();
+      r.render(&s, 1280, 720, 0.5);
+      cpu += threadCpuSeconds() - t0;
+    }
+    shapes = WidgetDrawList::build(s, 1280, 720).size();
+    state.counters["cpu_ms_per_frame"] = cpu * 1000 / static_cast<double>(state.iterations());
+    state.counters["build_and_paint_ms"] = r.lastBuildMs();
+    state.counters["shapes"] = static_cast<double>(shapes);
+    r.shutdown();
+    engine.shutdown();
+  }
+  std::filesystem::remove_all(dataDir);
+  SDL_GL_DeleteContext(gl);
+  SDL_DestroyWindow(win);
+}
+BENCHMARK(BM_BusiestHudFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One second of sound, 48,000 frames in 512-frame callbacks, with eight engines (each with its
+// squeal voice) and the race music.
+void BM_MixEightEngines(benchmark::State& state) {
+  auto audio = SdlAudio::detached("");
+  int cars[8];
+  std::vector<float> buf(2 * 512);
+  double cpu = 0;
+  for (auto _ : state) {
+    double t0 = threadCpuSeconds();
+    for (int block = 0; block < 48000 / 512; ++block) {
+      if (block % 8 == 0) {  // the game's frames hand over new states about every 8 blocks
+        for (int i = 0; i < 8; ++i)
+          audio->carSound(&cars[i], CarSound{{static_cast<float>(i * 3), 0, 10}, 2000.0f + 500 * i, 0.7f, 5.0f, 0});
+        audio->update(1);
+      }
+      audio->mixer().mix(buf.data(), 512);
+    }
+    cpu += threadCpuSeconds() - t0;
+    benchmark::DoNotOptimize(buf.data());
+  }
+  // Processor seconds per second of sound, as a share of one core.
+  state.counters["core_percent"] = 100 * cpu / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_MixEightEngines)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace lapline
