@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "ai/AIControl.h"
+#include "platform/core/Log.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/TypeRegistry.h"
@@ -82,6 +83,7 @@ void RaceStandings::onPhysicsStep() {
   }
   // The world has moved `steps_` steps since the release; this step is about to run.
   follow();
+  recordPose();
   ++steps_;
 }
 
@@ -131,9 +133,16 @@ void RaceStandings::raceEnded(bool playerFinished) {
   if (RaceStandings* s = instance.get()) s->end(playerFinished);
 }
 
+void RaceStandings::recordPose() {
+  const Car* p = player();
+  CarController* car = p ? p->car.get() : nullptr;
+  if (car) poses_.push_back({car->transform().position(), car->transform().rotation()});
+  else poses_.push_back(poses_.empty() ? GhostLap::Pose{} : poses_.back());
+}
+
 void RaceStandings::end(bool playerFinished) {
   if (ended_) return;
-  if (started_) follow();
+  if (started_) follow(), recordPose();
   ended_ = true;
   const Car* p = player();
   std::optional<float> raceTime;
@@ -141,6 +150,22 @@ void RaceStandings::end(bool playerFinished) {
   std::optional<float> bestLap;
   if (auto b = playerBestLapSteps()) bestLap = seconds(*b);
   beaten_ = RaceRecords::submit(track(), RaceRecords::currentMode(), CheckpointsLaps::totalLaps, raceTime, bestLap);
+  if (beaten_.trackLap) saveGhost();
+}
+
+// The best lap's poses become the track's ghost.
+void RaceStandings::saveGhost() const {
+  const Car* p = player();
+  if (!p || p->lapSteps.empty()) return;
+  const auto best = std::min_element(p->lapSteps.begin(), p->lapSteps.end());
+  int from = 0;
+  for (auto it = p->lapSteps.begin(); it != best; ++it) from += *it;
+  const int to = from + *best;
+  if (to >= static_cast<int>(poses_.size())) return;
+  GhostLap lap;
+  lap.track = track();
+  lap.poses.assign(poses_.begin() + from, poses_.begin() + to + 1);
+  if (std::string err = lap.save(GhostLap::fileFor(track())); !err.empty()) Log::warning("Ghost car: " + err);
 }
 
 int RaceStandings::track() const { return scene().buildIndex(); }
@@ -157,6 +182,14 @@ int RaceStandings::currentLapSteps() const {
   int done = 0;
   for (int l : p->lapSteps) done += l;
   return p->finished ? p->lapSteps.empty() ? 0 : p->lapSteps.back() : steps_ - done;
+}
+
+int RaceStandings::currentLapStartStep() const {
+  const Car* p = player();
+  int done = 0;
+  if (p)
+    for (int l : p->lapSteps) done += l;
+  return done;
 }
 
 std::optional<int> RaceStandings::playerBestLapSteps() const {

@@ -6,6 +6,7 @@
 #include "platform/scene/Behaviour.h"
 #include "platform/scene/Object.h"
 #include "race/CarProgress.h"
+#include "race/GhostLap.h"
 #include "race/RaceOrder.h"
 #include "race/RaceRecords.h"
 #include "race/RacingLine.h"
@@ -53,8 +54,9 @@ class RaceStandings : public Behaviour {
   int raceSteps() const { return steps_; }
   static float seconds(int steps) { return static_cast<float>(steps) * 0.02f; }
   static int ms(int steps) { return steps * 20; }
-  // Steps of the player's lap under way.
+  // Steps of the player's lap under way, and the race step at which it began.
   int currentLapSteps() const;
+  int currentLapStartStep() const;
 
   const std::vector<Car>& cars() const { return cars_; }
   // Indices into cars(), first place first.
@@ -70,12 +72,16 @@ class RaceStandings : public Behaviour {
  private:
   void startRace();
   void follow();
+  void recordPose();
   void carLapped(Car& c);
   void end(bool playerFinished);
   bool playerReleased() const;
   CarController* findPlayer() const;
 
+  void saveGhost() const;
+
   RacingLine line_;
+  std::vector<GhostLap::Pose> poses_;  // the player's car after each race step, from the release
   std::vector<float> checkpointAt_;  // each checkpoint's distance along the line
   std::vector<Car> cars_;
   bool started_ = false;

@@ -7,6 +7,8 @@
 
 #include "app/scenario/Autopilot.h"
 #include "platform/core/Time.h"
+#include "platform/physics/Collider.h"
+#include "race/GhostCar.h"
 #include "platform/store/Store.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
@@ -47,6 +49,7 @@ class StandingsRace : public ::testing::Test {
       if (f >= startAfter * 60 && !car->playerControls()->script()) car->playerControls()->takeOver(driver);
       world.frames(1);
       if (active("/Canvas/HUDPanel")) shownPlaces.insert(text("/Canvas/HUDPanel/Position"));
+      if (SceneObject* g = world.scene().find("/GhostCar"); g && g->activeSelf()) ghostSeen = true;
     }
     ASSERT_FLOAT_EQ(Time::timeScale(), 0.0f) << "the race did not end";
   }
@@ -56,6 +59,7 @@ class StandingsRace : public ::testing::Test {
 
   test::TestWorld world;
   std::set<std::string> shownPlaces;
+  bool ghostSeen = false;
 };
 
 }  // namespace
@@ -93,7 +97,13 @@ TEST_F(StandingsRace, WonRaceShowsTheOrderAndNewRecordsAndARestartKeepsThem) {
   EXPECT_EQ(Store::getInt("BestRaceMs.T1.season.L2"), raceMs);
   EXPECT_EQ(text("/Canvas/HUDPanel/BestLap"), "BEST " + RaceRecords::timeText(lapMs));
   ASSERT_TRUE(obj("/Canvas/RaceStartOffer/NoThanks").getComponent<Button>()->click());
+  // The first race's best lap is the ghost now: it drives beside the player, touching nothing
+  // (the race runs exactly as before).
+  SceneObject* ghost = world.scene().find("/GhostCar");
+  ASSERT_TRUE(ghost);
+  EXPECT_EQ(ghost->getComponentInChildren<Collider>(true), nullptr);
   race(0);
+  EXPECT_TRUE(ghostSeen);
   ASSERT_TRUE(active("/Canvas/CompletePanel"));
   EXPECT_EQ(text("/Canvas/CompletePanel/Place1"), "1   You   " + raceTime) << "a restarted race runs the same";
   EXPECT_FALSE(active("/Canvas/CompletePanel/NewRecord"));
@@ -115,5 +125,18 @@ TEST_F(StandingsRace, LostRaceShowsThePlayerBehindOnTheFailedPanel) {
   EXPECT_EQ(text("/Canvas/FailedPanel/Place1").substr(0, 8), "1   CPU ");
   // The player finished the last lap, so the race counts for the records all the same.
   EXPECT_TRUE(Store::hasKey("BestRaceMs.T1.season.L2"));
+  EXPECT_EQ(world.errorCount(), 0);
+}
+
+TEST_F(StandingsRace, TheGhostStaysAwayWhenSwitchedOff) {
+  enterRace();
+  race(0);  // a best lap, so a ghost
+  ASSERT_TRUE(obj("/Canvas/CompletePanel/Restart").getComponent<Button>()->click());
+  world.frames(2);
+  obj("/Canvas").getComponent<GhostCar>()->SetGhost(false);
+  EXPECT_EQ(Store::getInt("GhostCar"), 0);
+  ASSERT_TRUE(obj("/Canvas/RaceStartOffer/NoThanks").getComponent<Button>()->click());
+  race(0);
+  EXPECT_FALSE(ghostSeen);
   EXPECT_EQ(world.errorCount(), 0);
 }

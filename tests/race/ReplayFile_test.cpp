@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "app/RaceCommandRun.h"
+#include "race/GhostLap.h"
 #include "race/ReplayFile.h"
 
 namespace lapline {
@@ -75,6 +76,30 @@ TEST(ReplayFile, TheGameRefusesABadReplayNamingTheFile) {
   EXPECT_EQ(r.code, 2);
   EXPECT_NE(r.output.find("cannot read the replay /nonexistent/x.lapreplay"), std::string::npos) << r.output;
   std::filesystem::remove(path);
+}
+
+}  // namespace
+}  // namespace lapline
+
+namespace lapline {
+namespace {
+
+TEST(GhostLapFile, ReadsBackWhatItWroteAndRefusesTheRest) {
+  GhostLap lap;
+  lap.track = 2;
+  lap.poses = {{{1, 0, 2}, {0, 0, 0, 1}}, {{1.5f, 0, 2.5f}, {0, 0.1f, 0, 0.995f}}};
+  GhostLap back;
+  const std::string good = lap.encode();
+  ASSERT_EQ(back.decode(good), "");
+  EXPECT_EQ(back.track, 2);
+  ASSERT_EQ(back.steps(), 1);
+  EXPECT_EQ(back.poses[1].position.z, 2.5f);
+  for (const std::string& bad : {std::string(), std::string("LAPLINE-REPLAY"), good.substr(0, good.size() - 3),
+                                 good.substr(0, 20)}) {
+    GhostLap g;
+    EXPECT_NE(g.decode(bad), "") << bad.size();
+    EXPECT_TRUE(g.poses.empty());
+  }
 }
 
 }  // namespace

@@ -1,0 +1,107 @@
+#include "race/GhostLap.h"
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/scene/Engine.h"
+
+namespace lapline {
+namespace {
+
+constexpr char kMagic[] = "LAPLINE-GHOST";
+constexpr size_t kMagicLength = sizeof kMagic - 1;
+constexpr uint32_t kMostPoses = 2'000'000;  // over eleven hours of one lap
+
+uint64_t fnv1a(const char* p, size_t n) {
+  uint64_t h = 14695981039346656037ull;
+  for (size_t i = 0; i < n; ++i) h = (h ^ static_cast<unsigned char>(p[i])) * 1099511628211ull;
+  return h;
+}
+
+template <class T>
+void put(std::string& out, T v) {
+  char b[sizeof(T)];
+  std::memcpy(b, &v, sizeof(T));
+  out.append(b, sizeof(T));
+}
+
+template <class T>
+T take(const std::string& in, size_t& pos) {
+  T v;
+  std::memcpy(&v, in.data() + pos, sizeof(T));
+  pos += sizeof(T);
+  return v;
+}
+
+}  // namespace
+
+std::string GhostLap::fileFor(int track) {
+  return Engine::get().config().dataDir + "/replays/ghost-T" + std::to_string(track) + ".lapghost";
+}
+
+std::string GhostLap::encode() const {
+  std::string out(kMagic, kMagicLength);
+  put(out, kFormat);
+  put(out, track);
+  put(out, static_cast<uint32_t>(poses.size()));
+  for (const Pose& p : poses)
+    for (float f : {p.position.x, p.position.y, p.position.z, p.rotation.x, p.rotation.y, p.rotation.z, p.rotation.w})
+      put(out, f);
+  put(out, fnv1a(out.data(), out.size()));
+  return out;
+}
+
+std::string GhostLap::decode(const std::string& in) {
+  constexpr size_t kHead = kMagicLength + sizeof(uint16_t) + sizeof(int32_t) + sizeof(uint32_t);
+  if (in.size() < kMagicLength || in.compare(0, kMagicLength, kMagic) != 0) return "not a Lapline ghost lap";
+  if (in.size() < kHead + sizeof(uint64_t)) return "cut short";
+  const size_t body = in.size() - sizeof(uint64_t);
+  size_t pos = body;
+  if (fnv1a(in.data(), body) != take<uint64_t>(in, pos)) return "damaged or cut short (its check sum does not match)";
+  pos = kMagicLength;
+  if (take<uint16_t>(in, pos) != kFormat) return "of another format";
+  GhostLap g;
+  g.track = take<int32_t>(in, pos);
+  const uint32_t n = take<uint32_t>(in, pos);
+  if (n > kMostPoses || body - pos != static_cast<size_t>(n) * 7 * sizeof(float)) return "damaged";
+  for (uint32_t i = 0; i < n; ++i) {
+    float f[7];
+    for (float& x : f) x = take<float>(in, pos);
+    for (float x : f)
+      if (!std::isfinite(x)) return "damaged (a pose is not a number)";
+    g.poses.push_back({{f[0], f[1], f[2]}, Quaternion(f[3], f[4], f[5], f[6])});
+  }
+  *this = std::move(g);
+  return {};
+}
+
+std::string GhostLap::load(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return "cannot read the ghost lap " + path;
+  std::stringstream ss;
+  ss << in.rdbuf();
+  if (std::string err = decode(ss.str()); !err.empty()) return "the ghost lap " + path + " is " + err;
+  return {};
+}
+
+std::string GhostLap::save(const std::string& path) const {
+  std::error_code ec;
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+  const std::string temp = path + ".part";
+  {
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    const std::string bytes = encode();
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out.flush()) {
+      std::filesystem::remove(temp, ec);
+      return "cannot write the ghost lap " + path;
+    }
+  }
+  std::filesystem::rename(temp, path, ec);
+  return ec ? "cannot write the ghost lap " + path + ": " + ec.message() : std::string();
+}
+
+}  // namespace lapline
