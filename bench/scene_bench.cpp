@@ -89,5 +89,47 @@ void BM_LoadScene(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadScene)->Unit(benchmark::kMillisecond);
 
+// 20,000 objects, each with a behaviour referring to the next object by absolute path: all at
+// the root (arg 0), or in 200 groups of 100 (arg 1). The whole load, as the game does it. A
+// load must grow linearly with its objects however they are grouped.
+std::string flatOrGrouped(bool grouped) {
+  constexpr int kTotal = 20'000, kGroup = 100;
+  std::ostringstream j;
+  j << "{\"objects\": [";
+  auto path = [&](int i) {
+    return grouped ? "/G" + std::to_string(i / kGroup) + "/N" + std::to_string(i) : "/N" + std::to_string(i);
+  };
+  auto object = [&](int i) {
+    j << "{\"name\": \"N" << i << "\", \"position\": [" << i % 100 << ", 0, " << i / 100
+      << "], \"components\": [{\"type\": \"BenchLinked\", \"next\": \"" << path((i + 1) % kTotal) << "\"}]}";
+  };
+  for (int i = 0; i < kTotal; ++i) {
+    if (grouped && i % kGroup == 0) j << (i ? "]}," : "") << "{\"name\": \"G" << i / kGroup << "\", \"children\": [";
+    else if (i) j << ",";
+    object(i);
+  }
+  j << (grouped ? "]}]}" : "]}");
+  return j.str();
+}
+
+void BM_Load20kObjects(benchmark::State& state) {
+  Time::reset();
+  const bool grouped = state.range(0) != 0;
+  std::string path = (std::filesystem::temp_directory_path() /
+                      ("scene_bench_20k_" + std::to_string(::getpid()) + ".scene.json")).string();
+  std::ofstream(path) << flatOrGrouped(grouped);
+  {
+    EngineConfig cfg;
+    Engine engine(cfg);
+    for (auto _ : state) {
+      if (std::string err = engine.loadSceneNow(path); !err.empty()) state.SkipWithError(err.c_str());
+    }
+    engine.shutdown();
+  }
+  std::filesystem::remove(path);
+  state.SetLabel(grouped ? "200 groups of 100" : "all at the root");
+}
+BENCHMARK(BM_Load20kObjects)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 }  // namespace lapline

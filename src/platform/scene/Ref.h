@@ -35,6 +35,10 @@ class RefBase {
   }
   // The object the path names now, or null. `scene` null means the active scene.
   SceneObject* resolveObject(Scene* scene = nullptr) const;
+  // For the reader, which resolves a whole tree's references at once: the object the path
+  // names (null: tried again when read), and the object a relative path starts from.
+  void resolvedTo(SceneObject* o) const { cached_.set(o); }
+  SceneObject* base() const { return base_.get(); }
 
  protected:
   void setObject(SceneObject* o) {

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <set>
 #include <sstream>
+#include <unordered_map>
 
 #include "platform/core/LayerTable.h"
 #include "platform/core/Log.h"
@@ -326,38 +327,86 @@ SceneReader::TreeResult SceneReader::buildTemplate(const std::string& name) {
   }
 }
 
+namespace {
+
+// Children by name for each parent (null: the scene's roots), each level indexed the first
+// time a path steps through it, so resolving a tree's references costs one pass over the
+// levels they name instead of a scan of a level per reference and step.
+class NameIndex {
+ public:
+  struct Entry {
+    SceneObject* first = nullptr;
+    int count = 0;  // objects of this name on the level (more than one: ambiguous)
+  };
+  explicit NameIndex(const Scene& scene) : scene_(scene) {}
+  const Entry* find(const SceneObject* parent, std::string_view name) {
+    auto [level, fresh] = levels_.try_emplace(parent);
+    if (fresh) {
+      auto add = [&](SceneObject* o) {
+        if (o->destroyed()) return;
+        Entry& e = level->second[o->name()];
+        if (e.count++ == 0) e.first = o;
+      };
+      if (parent)
+        for (size_t i = 0; i < parent->childCount(); ++i) add(parent->child(i));
+      else
+        for (auto& r : scene_.roots()) add(r.get());
+    }
+    auto it = level->second.find(name);
+    return it == level->second.end() ? nullptr : &it->second;
+  }
+
+ private:
+  const Scene& scene_;
+  std::unordered_map<const SceneObject*, std::unordered_map<std::string_view, Entry>> levels_;
+};
+
+}  // namespace
+
 void SceneReader::resolve(Scene& scene, const RefList& refs, const std::string& file) {
+  NameIndex index(scene);
   for (auto& [ref, owner] : refs) {
     if (ref->path().empty()) continue;
-    if (!ref->resolveObject(&scene)) {
+    std::string_view p = ref->path();
+    const bool slash = p.front() == '/';
+    SceneObject* base = ref->base();
+    const bool absolute = slash || !base;  // a path without a base is absolute in the scene
+    if (slash) p.remove_prefix(1);
+    SceneObject* at = absolute ? nullptr : base;
+    bool found = !p.empty();
+    std::string ambiguity;
+    while (found && !p.empty()) {
+      size_t cut = p.find('/');
+      std::string_view part = p.substr(0, cut);
+      p = cut == std::string_view::npos ? std::string_view{} : p.substr(cut + 1);
+      if (!absolute && (part == "." || part.empty())) continue;
+      if (!absolute && part == "..") {
+        at = at->parent();
+        found = at != nullptr;
+        continue;
+      }
+      const NameIndex::Entry* e = index.find(at, part);
+      if (!e) {
+        found = false;
+        break;
+      }
+      // A repeated sibling name makes the path ambiguous: the first match is used.
+      if (slash && e->count > 1 && ambiguity.empty())
+        ambiguity = file + ": " + owner + ": '" + ref->fieldName() + "' refers to '" + ref->path() +
+                    "', which is ambiguous: " + std::to_string(e->count) + " objects are named '" +
+                    std::string(part) + "'; the first is used";
+      at = e->first;
+    }
+    if (!found || !at) {
+      ref->resolvedTo(nullptr);
       // Designed late references (the race manager's "/PlayerCar") are normal; a read that
       // still finds nothing is the failure rule's error.
       Log::info(file + ": " + owner + ": '" + ref->fieldName() + "' refers to '" + ref->path() +
                 "', which resolves to nothing yet (tried again when read)");
       continue;
     }
-    // A repeated sibling name makes the path ambiguous: the first match is used.
-    if (ref->path().front() == '/') {
-      std::string_view p = ref->path();
-      p.remove_prefix(1);
-      const std::vector<std::unique_ptr<SceneObject>>* level = &scene.roots();
-      while (level && !p.empty()) {
-        size_t slash = p.find('/');
-        std::string_view part = p.substr(0, slash);
-        p = slash == std::string_view::npos ? std::string_view{} : p.substr(slash + 1);
-        int count = 0;
-        const SceneObject* first = nullptr;
-        for (auto& o : *level)
-          if (o->name() == part && !o->destroyed() && count++ == 0) first = o.get();
-        if (count > 1) {
-          Log::warning(file + ": " + owner + ": '" + ref->fieldName() + "' refers to '" + ref->path() +
-                       "', which is ambiguous: " + std::to_string(count) + " objects are named '" + std::string(part) +
-                       "'; the first is used");
-          break;
-        }
-        level = first ? &first->children_ : nullptr;
-      }
-    }
+    ref->resolvedTo(at);
+    if (!ambiguity.empty()) Log::warning(ambiguity);
   }
 }
 
