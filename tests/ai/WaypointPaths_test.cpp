@@ -78,7 +78,9 @@ TEST_F(WaypointPathsTest, MyPathDrawsTheClosedLoopAndRebuildsNodes) {
     for (size_t i = 0; i < got.size(); ++i) {
       EXPECT_EQ(got[i].kind, k.shapes[i].kind) << i;
       EXPECT_EQ(got[i].a, k.shapes[i].a) << i;
-      if (got[i].kind == Kind::Line) EXPECT_EQ(got[i].b, k.shapes[i].b) << i;
+      if (got[i].kind == Kind::Line) {
+        EXPECT_EQ(got[i].b, k.shapes[i].b) << i;
+      }
       else EXPECT_EQ(got[i].radius, k.shapes[i].radius) << i;
       EXPECT_EQ(got[i].color.r, 1.0f);
     }

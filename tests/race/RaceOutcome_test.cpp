@@ -220,7 +220,9 @@ TEST(FinishVolume, UnlocksByTrackAndNeverLowers) {
     auto* finish = w.scene().createObject("Finish")->addComponent<EndPointSript>();
     finish->carLeft(*w.scene().find("/Car"));
     finish->carLeft(*w.scene().find("/Car"));  // every pass writes, not only the last
-    if (r.want < 0) EXPECT_FALSE(Store::hasKey("UnlockedLevel")) << r.sceneNum;
+    if (r.want < 0) {
+      EXPECT_FALSE(Store::hasKey("UnlockedLevel")) << r.sceneNum;
+    }
     else EXPECT_EQ(Store::getInt("UnlockedLevel"), r.want) << r.sceneNum;
     EXPECT_EQ(w.logged("Level Unlock"), r.levelUnlockLine) << r.sceneNum;
     EXPECT_FLOAT_EQ(Time::timeScale(), 1.0f);

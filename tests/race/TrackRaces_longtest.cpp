@@ -25,9 +25,9 @@ namespace {
 struct CarWatch {
   const char* path;
   SceneObject* car = nullptr;
-  std::vector<double> laps;  // time of each completed lap, s
+  std::vector<double> laps{};  // time of each completed lap, s
   double lastLapAt = 0, stillFor = 0, worstStill = 0;
-  Vector3 stuckAt;
+  Vector3 stuckAt{};
   int lastLap = 0;
 };
 
@@ -50,7 +50,9 @@ TEST_P(TrackRace, SeasonRaceOnTheAutopilot) {
   world.frames(1);
   // A normal start warns of nothing (the test world has no game config, hence no ad units).
   for (auto* l : Log::capture().since(0))
-    if (l->level == LogLevel::Warning) EXPECT_NE(l->text.find("ads_code: no \"ads."), std::string::npos) << l->text;
+    if (l->level == LogLevel::Warning) {
+      EXPECT_NE(l->text.find("ads_code: no \"ads."), std::string::npos) << l->text;
+    }
   ASSERT_TRUE(obj("/Canvas/RaceStartOffer/NoThanks").getComponent<Button>()->click());
   auto driver = std::make_shared<Autopilot>();
   ASSERT_TRUE(driver->takeRoute(world.scene()));

@@ -10,11 +10,11 @@ namespace lapline {
 class WindowLayer {
  public:
   virtual ~WindowLayer() = default;
-  virtual void attach(SDL_Window* window, void* glContext) {}   // after the GL context exists
+  virtual void attach(SDL_Window* /*window*/, void* /*glContext*/) {}  // after the GL context exists
   virtual void detach() {}                                       // before it goes
-  virtual bool handleEvent(const SDL_Event& event) { return false; }  // true: consumed
+  virtual bool handleEvent(const SDL_Event& /*event*/) { return false; }  // true: consumed
   virtual void beginFrame() {}                                   // before the engine frame
-  virtual void draw(int drawableWidth, int drawableHeight) {}    // after the 3D picture, before
+  virtual void draw(int /*drawableWidth*/, int /*drawableHeight*/) {}  // after the 3D picture, before
                                                                  // present and before a screenshot
 };
 // Layers are added from start-up hooks (AppHooks) in the order they should draw.

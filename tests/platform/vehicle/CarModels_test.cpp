@@ -42,7 +42,9 @@ TEST_P(CarModels, LoadWithTheirSlotsAndSitOnTheCar) {
   std::set<std::string> slots = materialNames(*body);
   for (const char* m : {"paint", "carGlass", "carTrim", "carHeadLight", "carTailLight"}) EXPECT_TRUE(slots.count(m)) << m;
   for (const auto& mat : body->materials)
-    if (mat.name == "carHeadLight" || mat.name == "carTailLight") EXPECT_GT(mat.emissive.x, 0.5f) << mat.name;
+    if (mat.name == "carHeadLight" || mat.name == "carTailLight") {
+      EXPECT_GT(mat.emissive.x, 0.5f) << mat.name;
+    }
 
   auto* cc = car->getComponent<CarController>();
   for (int i = 0; i < 4; ++i) {
