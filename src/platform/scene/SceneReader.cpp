@@ -15,7 +15,8 @@ namespace lapline {
 using Json = nlohmann::json;
 
 namespace {
-// Thrown inside the reader only; becomes the result's one-line error.
+// Thrown inside the reader only: ends the read of one field, component or object, whose
+// message joins the file's list of errors.
 struct ReadError {
   std::string message;
 };
@@ -43,6 +44,25 @@ struct SceneReader::Build {
   RefList refs;
   std::vector<std::string> templateStack;
   int depth = 0;  // objects open around the one being read, through template instances too
+  std::vector<std::string> errors;  // every error of the file, in reading order
+
+  // Runs one part of the file; an error in it is noted and the read goes on with the next part.
+  template <class F>
+  void part(F&& f) {
+    try {
+      f();
+    } catch (const ReadError& e) {
+      errors.push_back(e.message);
+    }
+  }
+  // The file's errors as one message, a line each; a file that gets everything wrong is cut short.
+  std::string errorText() const {
+    constexpr size_t kShown = 50;
+    std::string text;
+    for (size_t i = 0; i < errors.size() && i < kShown; ++i) text += (i ? "\n" : "") + errors[i];
+    if (errors.size() > kShown) text += "\n... and " + std::to_string(errors.size() - kShown) + " more errors";
+    return text;
+  }
 
   // Counts one level of objects while it lives; the tree beyond the limit is refused.
   struct Level {
@@ -106,17 +126,19 @@ struct SceneReader::Build {
     for (auto& [key, value] : j.items()) {
       if (skipTypeKeys && key == "type") continue;
       ctx.field = key;
-      try {
-        TypeRegistry::writeField(c, key, value, ctx);
-      } catch (const FieldError& e) {
-        fail(path, std::string(c.typeName()) + "." + key + ": " + e.what());
-      }
+      part([&] {
+        try {
+          TypeRegistry::writeField(c, key, value, ctx);
+        } catch (const FieldError& e) {
+          fail(path, std::string(c.typeName()) + "." + key + ": " + e.what());
+        }
+      });
     }
   }
 
   void readComponents(SceneObject& o, const Json& list, const std::string& path, SceneObject* templateRoot) {
     if (!list.is_array()) fail(path, "'components' must be a list");
-    for (auto& cj : list) {
+    for (auto& cj : list) part([&] {
       if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string()) fail(path, "a component needs a \"type\"");
       std::string type = cj["type"].get<std::string>();
       const TypeInfo* info = TypeRegistry::get().findType(type);
@@ -125,7 +147,7 @@ struct SceneReader::Build {
       c->type_ = info;
       Component* raw = o.attach(std::move(c));
       readFields(*raw, cj, path, templateRoot, true);
-    }
+    });
   }
 
   // A plain object or a template instance, with everything below it.
@@ -147,12 +169,12 @@ struct SceneReader::Build {
 
   void readChildren(SceneObject& o, const Json& list, const std::string& path, SceneObject* templateRoot) {
     if (!list.is_array()) fail(path, "'children' must be a list");
-    for (auto& cj : list) {
+    for (auto& cj : list) part([&] {
       auto child = readObject(cj, path, templateRoot);
       child->parent_ = &o;
       child->transform().markWorldStale();
       o.children_.push_back(std::move(child));
-    }
+    });
   }
 
   std::unique_ptr<SceneObject> readInstance(const Json& j, const std::string& parentPath) {
@@ -164,11 +186,23 @@ struct SceneReader::Build {
     std::string err;
     const Json* tj = reader.templateJson(name, err);
     if (!tj) fail(parentPath, err);
-    templateStack.push_back(name);
-    std::string savedFile = file;
-    file = reader.templatePath(name);
+    // Inside the template, messages name its file; an error that ends the instance early must
+    // leave the scene's file and the cycle check as they were for the next part.
+    struct Inside {
+      Build& b;
+      std::string savedFile;
+      Inside(Build& build, const std::string& name) : b(build), savedFile(build.file) {
+        b.templateStack.push_back(name);
+        b.file = b.reader.templatePath(name);
+      }
+      ~Inside() {
+        b.file = savedFile;
+        b.templateStack.pop_back();
+      }
+    };
     std::unique_ptr<SceneObject> root;
     {
+      Inside inside(*this, name);
       // The template's own root: relative paths inside it resolve from here.
       root = std::make_unique<SceneObject>();
       const Json& rj = *tj;
@@ -185,8 +219,6 @@ struct SceneReader::Build {
         if (rj.contains("children")) readChildren(*root, rj["children"], rpath, root.get());
       }
     }
-    file = savedFile;
-    templateStack.pop_back();
     // The instance's own keys override the template root's.
     std::string path = parentPath + "/" + (j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>() : root->name());
     readTransformAndFlags(*root, j, path);
@@ -199,7 +231,7 @@ struct SceneReader::Build {
   // {"Child/Grandchild": {"active": false, "components": {"Type": {...}, "Type#2": {...}}}, "": {...}}
   void applyOverrides(SceneObject& root, const Json& ov, const std::string& path) {
     if (!ov.is_object()) fail(path, "'overrides' maps paths inside the instance to changes");
-    for (auto& [rel, change] : ov.items()) {
+    for (auto& [rel, change] : ov.items()) part([&] {
       SceneObject* target = &root;
       std::stringstream ss(rel);
       std::string part;
@@ -217,7 +249,7 @@ struct SceneReader::Build {
         }
       }
       readTransformAndFlags(*target, change, tpath);
-    }
+    });
   }
 
   void overrideComponent(SceneObject& o, const std::string& tname, const Json& fields, const std::string& path, SceneObject& root) {
@@ -293,35 +325,39 @@ SceneReader::SceneResult SceneReader::readSceneText(const std::string& text, con
     return {nullptr, file + ": " + describeJsonError(e)};
   }
   if (std::string deep = jsonDepthError(j); !deep.empty()) return {nullptr, file + ": " + deep};
-  Build b{*this, file, {}, {}};
+  Build b{*this, file, {}, {}, 0, {}};
   auto scene = std::make_unique<Scene>(std::move(name), buildIndex, file);
   try {
     if (!j.is_object() || !j.contains("objects")) b.fail("", "expected {\"objects\": [...]}");
     for (auto& [k, v] : j.items())
       if (k != "objects" && k != "name") b.fail("", "unknown key '" + k + "'");
     if (!j["objects"].is_array()) b.fail("", "'objects' must be a list");
-    for (auto& oj : j["objects"]) {
+    for (auto& oj : j["objects"]) b.part([&] {
       auto o = b.readObject(oj, "", nullptr);
       o->setSceneRecursive(scene.get());
       scene->roots_.push_back(std::move(o));
-    }
+    });
   } catch (const ReadError& e) {
-    return {nullptr, e.message};
+    b.errors.push_back(e.message);
   } catch (const std::exception& e) {
-    return {nullptr, file + ": " + e.what()};
+    b.errors.push_back(file + ": " + e.what());
   }
+  // The objects read so far hold references into the list; none of them is kept.
+  if (!b.errors.empty()) return {nullptr, b.errorText()};
   scene->markOrderDirty();
   resolve(*scene, b.refs, file);
   return {std::move(scene), {}};
 }
 
 SceneReader::TreeResult SceneReader::buildTemplate(const std::string& name) {
-  Build b{*this, templatePath(name), {}, {}};
+  Build b{*this, templatePath(name), {}, {}, 0, {}};
   try {
     auto root = b.readInstance(Json{{"template", name}}, "");
+    if (!b.errors.empty()) return {nullptr, {}, b.errorText()};
     return {std::move(root), std::move(b.refs), {}};
   } catch (const ReadError& e) {
-    return {nullptr, {}, e.message};
+    b.errors.push_back(e.message);
+    return {nullptr, {}, b.errorText()};
   } catch (const std::exception& e) {
     return {nullptr, {}, templatePath(name) + ": " + e.what()};
   }
