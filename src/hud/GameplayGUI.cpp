@@ -117,7 +117,8 @@ LAPLINE_REGISTER_TYPE(GameplayGUI) {
       .op("Tilt", &GameplayGUI::Tilt)
       .op("SetControl", &GameplayGUI::SetControl)
       .op("T_SetSound", &GameplayGUI::T_SetSound)
-      .value("instance", &GameplayGUI::instance);
+      .value("instance", &GameplayGUI::instance)
+      .value("isQualifyingRace", &GameplayGUI::isQualifyingRace);
 }
 
 }  // namespace lapline

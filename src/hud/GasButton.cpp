@@ -1,7 +1,9 @@
 #include "hud/GasButton.h"
 
+#include "platform/scene/TypeRegistry.h"
+
 namespace lapline {
 
-LAPLINE_REGISTER_TYPE(GasButton) { PedalPressIndicator::registerFields(type); }
+LAPLINE_REGISTER_TYPE(GasButton) { type.base<PedalPressIndicator>(); }
 
 }  // namespace lapline

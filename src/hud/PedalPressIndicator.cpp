@@ -1,6 +1,7 @@
 #include "hud/PedalPressIndicator.h"
 
 #include "platform/core/Time.h"
+#include "platform/scene/TypeRegistry.h"
 
 namespace lapline {
 
@@ -12,6 +13,15 @@ void PedalPressIndicator::onFrame() {
     countDown -= dt;
   }
   brakeImg.get()->setFillAmount(countDown);
+}
+
+// What both pedal types have, through `type.base<PedalPressIndicator>()`.
+LAPLINE_REGISTER_BASE(PedalPressIndicator) {
+  type.field("countDown", &PedalPressIndicator::countDown)
+      .field("count", &PedalPressIndicator::count)
+      .field("brakeImg", &PedalPressIndicator::brakeImg)
+      .op("theYesButton", &PedalPressIndicator::theYesButton)
+      .op("theNoButton", &PedalPressIndicator::theNoButton);
 }
 
 }  // namespace lapline

@@ -1,7 +1,6 @@
 #pragma once
 #include "platform/scene/Behaviour.h"
 #include "platform/scene/Ref.h"
-#include "platform/scene/TypeRegistry.h"
 #include "platform/ui/Image.h"
 
 namespace lapline {
@@ -18,16 +17,6 @@ class PedalPressIndicator : public Behaviour {
   void theYesButton() { count = true; }
   void theNoButton() { count = false; }
   void onFrame() override;
-
-  // The registration lines both pedal types share.
-  template <class T>
-  static void registerFields(TypeBuilder<T>& type) {
-    type.field("countDown", &PedalPressIndicator::countDown)
-        .field("count", &PedalPressIndicator::count)
-        .field("brakeImg", &PedalPressIndicator::brakeImg)
-        .op("theYesButton", &PedalPressIndicator::theYesButton)
-        .op("theNoButton", &PedalPressIndicator::theNoButton);
-  }
 };
 
 }  // namespace lapline

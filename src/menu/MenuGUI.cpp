@@ -218,7 +218,8 @@ LAPLINE_REGISTER_TYPE(MenuGUI) {
       .op("T_SetSound", &MenuGUI::T_SetSound)
       .op("T_SetControls", &MenuGUI::T_SetControls)
       .op("T_UnlockLevels", &MenuGUI::T_UnlockLevels)
-      .value("instance", &MenuGUI::instance);
+      .value("instance", &MenuGUI::instance)
+      .value("selectedLevel", &MenuGUI::selectedLevel);
 }
 
 }  // namespace lapline

@@ -99,7 +99,10 @@ LAPLINE_REGISTER_TYPE(CheckpointsLaps) {
       .field("lapsDisplay", &CheckpointsLaps::lapsDisplay)
       .field("lapUIText", &CheckpointsLaps::lapUIText)
       .op("PenaltyTimeWinCheck", &CheckpointsLaps::PenaltyTimeWinCheck)
-      .value("instance", &CheckpointsLaps::instance);
+      .value("instance", &CheckpointsLaps::instance)
+      .value("totalLaps", &CheckpointsLaps::totalLaps)
+      .value("completedLaps", &CheckpointsLaps::completedLaps)
+      .value("hasPlayerWon", &CheckpointsLaps::hasPlayerWon);
 }
 
 }  // namespace lapline

@@ -38,7 +38,8 @@ LAPLINE_REGISTER_TYPE(CountCheckpoints) {
       .field("lapTimer", &CountCheckpoints::lapTimer)
       .field("EndGameTimer", &CountCheckpoints::EndGameTimer)
       .op("Timecheck", &CountCheckpoints::Timecheck)
-      .op("TimeScale", &CountCheckpoints::TimeScale);
+      .op("TimeScale", &CountCheckpoints::TimeScale)
+      .value("triggerCounter", &CountCheckpoints::triggerCounter);
 }
 
 }  // namespace lapline

@@ -22,7 +22,8 @@ void EnemyLapCounter::opponentLeft(const SceneObject& leaving) {
 }
 
 LAPLINE_REGISTER_TYPE(EnemyLapCounter) {
-  type.field("enemyLapCount", &EnemyLapCounter::enemyLapCount).field("countCheck", &EnemyLapCounter::countCheck);
+  type.field("enemyLapCount", &EnemyLapCounter::enemyLapCount).field("countCheck", &EnemyLapCounter::countCheck)
+      .value("hasEnemyWon", &EnemyLapCounter::hasEnemyWon);
 }
 
 }  // namespace lapline

@@ -55,7 +55,8 @@ LAPLINE_REGISTER_TYPE(LoadingScene) {
       .op("RestartScene", &LoadingScene::RestartScene)
       .op("Quit", &LoadingScene::Quit)
       .op("QuitYes", &LoadingScene::QuitYes)
-      .op("QuitNo", &LoadingScene::QuitNo);
+      .op("QuitNo", &LoadingScene::QuitNo)
+      .value("sceneNum", &LoadingScene::sceneNum);
 }
 
 }  // namespace lapline

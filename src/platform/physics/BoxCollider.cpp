@@ -5,9 +5,7 @@
 namespace lapline {
 
 LAPLINE_REGISTER_TYPE(BoxCollider) {
-  type.field("isTrigger", &BoxCollider::isTrigger)
-      .field("center", &BoxCollider::center)
-      .field("friction", &BoxCollider::friction)
+  type.base<Collider>()
       .field("size", &BoxCollider::size);
 }
 

@@ -5,11 +5,9 @@
 namespace lapline {
 
 LAPLINE_REGISTER_TYPE(CapsuleCollider) {
-  type.field("isTrigger", &CapsuleCollider::isTrigger)
-      .field("center", &CapsuleCollider::center)
-      .field("friction", &CapsuleCollider::friction)
-      .field("radius", &CapsuleCollider::radius)
-      .field("height", &CapsuleCollider::height)
+  type.base<Collider>()
+      .field("radius", &CapsuleCollider::radius).atLeast(0, "m")
+      .field("height", &CapsuleCollider::height).atLeast(0, "m")
       .field("direction", &CapsuleCollider::direction);
 }
 

@@ -3,6 +3,7 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/scene/SceneObject.h"
+#include "platform/scene/TypeRegistry.h"
 
 namespace lapline {
 
@@ -20,6 +21,10 @@ void Collider::onDisable() {
 
 void Collider::markShapeDirty() {
   if (world_) world_->shapeChanged(*this);
+}
+
+LAPLINE_REGISTER_BASE(Collider) {
+  type.field("isTrigger", &Collider::isTrigger).field("center", &Collider::center).field("friction", &Collider::friction).atLeast(0);
 }
 
 }  // namespace lapline

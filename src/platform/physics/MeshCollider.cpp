@@ -66,9 +66,7 @@ void MeshCollider::onCreate() {
 }
 
 LAPLINE_REGISTER_TYPE(MeshCollider) {
-  type.field("isTrigger", &MeshCollider::isTrigger)
-      .field("center", &MeshCollider::center)
-      .field("friction", &MeshCollider::friction)
+  type.base<Collider>()
       .field("vertices", &MeshCollider::vertices)
       .field("triangles", &MeshCollider::triangles)
       .field("meshFile", &MeshCollider::meshFile);

@@ -101,13 +101,13 @@ void RigidBody::onDisable() {
 }
 
 LAPLINE_REGISTER_TYPE(RigidBody) {
-  type.field("mass", &RigidBody::mass)
+  type.field("mass", &RigidBody::mass).atLeast(0, "kg")
       .field("centerOfMass", &RigidBody::centerOfMass)
       .field("constraints", &RigidBody::constraints)
       .field("isKinematic", &RigidBody::isKinematic)
       .field("useGravity", &RigidBody::useGravity)
-      .field("drag", &RigidBody::drag)
-      .field("angularDrag", &RigidBody::angularDrag)
+      .field("drag", &RigidBody::drag).atLeast(0)
+      .field("angularDrag", &RigidBody::angularDrag).atLeast(0)
       .property<Vector3>("velocity", [](const RigidBody& r) { return r.velocity(); },
                          [](RigidBody& r, const Vector3& v) { r.setVelocity(v); })
       .property<Vector3>("angularVelocity", [](const RigidBody& r) { return r.angularVelocity(); },

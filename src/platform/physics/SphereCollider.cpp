@@ -5,10 +5,8 @@
 namespace lapline {
 
 LAPLINE_REGISTER_TYPE(SphereCollider) {
-  type.field("isTrigger", &SphereCollider::isTrigger)
-      .field("center", &SphereCollider::center)
-      .field("friction", &SphereCollider::friction)
-      .field("radius", &SphereCollider::radius);
+  type.base<Collider>()
+      .field("radius", &SphereCollider::radius).atLeast(0, "m");
 }
 
 }  // namespace lapline

@@ -47,13 +47,13 @@ void Wheel::onDisable() {
 }
 
 LAPLINE_REGISTER_TYPE(Wheel) {
-  type.field("radius", &Wheel::radius)
-      .field("mass", &Wheel::mass)
-      .field("suspensionDistance", &Wheel::suspensionDistance)
-      .field("suspensionSpring", &Wheel::suspensionSpring)
-      .field("suspensionDamper", &Wheel::suspensionDamper)
-      .field("forwardGrip", &Wheel::forwardGrip)
-      .field("sidewaysGrip", &Wheel::sidewaysGrip)
+  type.field("radius", &Wheel::radius).atLeast(0, "m")
+      .field("mass", &Wheel::mass).atLeast(0, "kg")
+      .field("suspensionDistance", &Wheel::suspensionDistance).atLeast(0, "m")
+      .field("suspensionSpring", &Wheel::suspensionSpring).atLeast(0, "N/m")
+      .field("suspensionDamper", &Wheel::suspensionDamper).atLeast(0, "N·s/m")
+      .field("forwardGrip", &Wheel::forwardGrip).atLeast(0)
+      .field("sidewaysGrip", &Wheel::sidewaysGrip).atLeast(0)
       .field("motorTorque", &Wheel::motorTorque)
       .field("brakeTorque", &Wheel::brakeTorque)
       .field("steerAngle", &Wheel::steerAngle)

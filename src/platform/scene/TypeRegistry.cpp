@@ -3,19 +3,28 @@
 #include <cmath>
 
 #include "platform/core/GameError.h"
+#include "platform/core/Log.h"
 
 namespace lapline {
+
+const TypeInfo* TypeInfo::base() const {
+  if (baseCpp == typeid(void) || !registry) return nullptr;
+  const TypeInfo* b = registry->findType(baseCpp);
+  return b == this ? nullptr : b;
+}
 
 const FieldInfo* TypeInfo::field(std::string_view n) const {
   for (auto& f : fields)
     if (f.name == n) return &f;
-  return nullptr;
+  const TypeInfo* b = base();
+  return b ? b->field(n) : nullptr;
 }
 
 const OperationInfo* TypeInfo::op(std::string_view n) const {
   for (auto& o : ops)
     if (o.name == n) return &o;
-  return nullptr;
+  const TypeInfo* b = base();
+  return b ? b->op(n) : nullptr;
 }
 
 TypeRegistry& TypeRegistry::get() {
@@ -31,6 +40,7 @@ TypeInfo* TypeRegistry::addType(std::string name, std::type_index cpp) {
   auto info = std::make_unique<TypeInfo>();
   info->name = name;
   info->cpp = cpp;
+  info->registry = this;
   TypeInfo* raw = info.get();
   types_[name] = std::move(info);
   byCpp_[cpp] = raw;
@@ -47,13 +57,32 @@ bool TypeRegistry::addValue(ValueInfo v) {
   return true;
 }
 
+std::vector<std::string> TypeRegistry::problems() const {
+  std::vector<std::string> all = problems_;
+  for (auto& [name, t] : types_) {
+    if (t->baseCpp == typeid(void)) continue;
+    const TypeInfo* b = t->base();
+    if (!b) {
+      all.push_back("the base of " + name + " is not a registered type");
+      continue;
+    }
+    for (auto& f : t->fields)
+      if (b->field(f.name)) all.push_back("field '" + f.name + "' of " + name + " is also a field of its base " + b->name);
+    for (auto& o : t->ops)
+      if (b->op(o.name)) all.push_back("operation '" + o.name + "' of " + name + " is also an operation of its base " + b->name);
+  }
+  return all;
+}
+
 const TypeInfo* TypeRegistry::findType(std::string_view name) const {
   auto it = types_.find(name);
   return it == types_.end() ? nullptr : it->second.get();
 }
 
-const TypeInfo* TypeRegistry::findType(const std::type_info& t) const {
-  auto it = byCpp_.find(std::type_index(t));
+const TypeInfo* TypeRegistry::findType(const std::type_info& t) const { return findType(std::type_index(t)); }
+
+const TypeInfo* TypeRegistry::findType(std::type_index t) const {
+  auto it = byCpp_.find(t);
   return it == byCpp_.end() ? nullptr : it->second;
 }
 
@@ -125,6 +154,28 @@ void TypeRegistry::writeField(Component& c, std::string_view field, const Json& 
   const FieldInfo* f = t ? t->field(field) : nullptr;
   if (!f) throw FieldError("no field '" + std::string(field) + "' on " + std::string(c.typeName()));
   f->read(c, value, ctx);
+  if (value.is_number()) warnOutOfRange(c, *f, value.get<double>(), ctx);
+}
+
+namespace {
+std::string withUnit(double v, const std::string& unit) {
+  std::string s = Json(v).dump();
+  if (s.size() > 2 && s.compare(s.size() - 2, 2, ".0") == 0) s.resize(s.size() - 2);
+  return unit.empty() ? s : s + " " + unit;
+}
+}  // namespace
+
+// Kept as written: the value may still be what a designer meant (a test's extreme), and a
+// warning that names it is what a silent load lacked.
+void TypeRegistry::warnOutOfRange(const Component& c, const FieldInfo& f, double v, const ReadContext& ctx) {
+  if (v >= f.min && v <= f.max) return;
+  std::string where = ctx.file.empty() ? "" : ctx.file + ": ";
+  if (!ctx.objectPath.empty()) where += ctx.objectPath + ": ";
+  std::string sensible = std::isinf(f.max)   ? "at least " + withUnit(f.min, f.unit)
+                         : std::isinf(f.min) ? "at most " + withUnit(f.max, f.unit)
+                                             : withUnit(f.min, "") + " to " + withUnit(f.max, f.unit);
+  Log::warning(where + std::string(c.typeName()) + "." + f.name + " is " + withUnit(v, f.unit) +
+               ", which is not " + sensible + "; it is kept as written");
 }
 
 void TypeRegistry::snapshotValues() {

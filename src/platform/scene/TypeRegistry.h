@@ -1,5 +1,7 @@
 #pragma once
+#include <algorithm>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -27,6 +29,10 @@ struct FieldInfo {
   std::string name;
   std::function<void(Component&, const Json&, ReadContext&)> read;  // throws FieldError
   std::function<Json(const Component&)> write;
+  // The values that make sense, inclusive; a number outside is a warning when written.
+  double min = -std::numeric_limits<double>::infinity();
+  double max = std::numeric_limits<double>::infinity();
+  std::string unit{};  // for messages: "kg", "m", "km/h"; empty when none
 };
 
 struct OperationInfo {
@@ -44,13 +50,21 @@ struct ValueInfo {
   std::function<void()> reset;     // back to the remembered start value
 };
 
+class TypeRegistry;
+
 struct TypeInfo {
   std::string name;
   std::type_index cpp = typeid(void);
   std::function<std::unique_ptr<Component>()> create;  // null for types a file cannot create
-  std::vector<FieldInfo> fields;
+  std::vector<FieldInfo> fields;  // this type's own; a base's are found through base()
   std::vector<OperationInfo> ops;
+  std::type_index baseCpp = typeid(void);  // the registered base whose fields and operations this type has
+  const TypeRegistry* registry = nullptr;
 
+  // The base's record, looked up when asked (registration order across files is unknown); null
+  // without a base or while the base is not registered.
+  const TypeInfo* base() const;
+  // Own fields and operations first, then the base's.
   const FieldInfo* field(std::string_view n) const;
   const OperationInfo* op(std::string_view n) const;
 };
@@ -63,6 +77,7 @@ class TypeRegistry {
 
   const TypeInfo* findType(std::string_view name) const;
   const TypeInfo* findType(const std::type_info& t) const;
+  const TypeInfo* findType(std::type_index t) const;
   const ValueInfo* findValue(std::string_view name) const;
   const std::map<std::string, std::unique_ptr<TypeInfo>, std::less<>>& types() const { return types_; }
   const std::map<std::string, ValueInfo, std::less<>>& values() const { return values_; }
@@ -71,10 +86,10 @@ class TypeRegistry {
   TypeInfo* addType(std::string name, std::type_index cpp);
   // False when the name is taken, as for types.
   bool addValue(ValueInfo v);
-  // A registration fault (a name registered twice): one clear message each, in the order met.
-  // The game refuses to start while there is any.
+  // A registration fault (a name registered twice, a base never registered, a field that its
+  // base has too): one clear message each. The game refuses to start while there is any.
   void refuse(std::string message) { problems_.push_back(std::move(message)); }
-  const std::vector<std::string>& problems() const { return problems_; }
+  std::vector<std::string> problems() const;
 
   // Runs an operation by name with its argument. Throws GameError when the operation is not
   // registered or the argument does not fit; exceptions of the operation itself pass through.
@@ -92,6 +107,7 @@ class TypeRegistry {
   std::map<std::string, std::unique_ptr<TypeInfo>, std::less<>> types_;
   std::map<std::type_index, TypeInfo*> byCpp_;
   std::map<std::string, ValueInfo, std::less<>> values_;
+  static void warnOutOfRange(const Component& c, const FieldInfo& f, double v, const ReadContext& ctx);
   std::vector<std::string> problems_;
   bool snapshotted_ = false;
 };
@@ -133,6 +149,25 @@ template <class T>
 class TypeBuilder {
  public:
   TypeBuilder(TypeInfo& info, TypeRegistry& registry) : info_(info), registry_(registry) {}
+
+  // This type has every field and operation of the registered type B (and of B's base).
+  template <class B>
+  TypeBuilder& base() {
+    static_assert(std::is_base_of_v<B, T> && std::is_base_of_v<Component, B>);
+    info_.baseCpp = typeid(B);
+    return *this;
+  }
+
+  // The last field's sensible values, inclusive, and its unit: a number written outside them
+  // (a scene's `mass: -5`) is a warning naming the file, object, field and value.
+  TypeBuilder& range(double min, double max, const char* unit = "") {
+    if (info_.fields.empty()) return *this;
+    info_.fields.back().min = min;
+    info_.fields.back().max = max;
+    info_.fields.back().unit = unit;
+    return *this;
+  }
+  TypeBuilder& atLeast(double min, const char* unit = "") { return range(min, std::numeric_limits<double>::infinity(), unit); }
 
   template <class C, class V>
   TypeBuilder& field(const char* name, V C::*member) {
@@ -194,9 +229,13 @@ class TypeBuilder {
   }
 
  private:
+  // A base registered later is checked by TypeRegistry::problems().
   bool freshField(const char* name) {
-    if (!info_.field(name)) return true;
-    registry_.refuse("field '" + std::string(name) + "' of " + info_.name + " is registered twice; the second is refused");
+    const FieldInfo* known = info_.field(name);
+    if (!known) return true;
+    const bool own = std::any_of(info_.fields.begin(), info_.fields.end(), [&](const FieldInfo& f) { return &f == known; });
+    registry_.refuse("field '" + std::string(name) + "' of " + info_.name +
+                     (own ? " is registered twice; the second is refused" : " is also a field of its base " + info_.base()->name));
     return false;
   }
   TypeBuilder& addOp(const char* name, ArgKind kind, std::function<void(Component&, const OpArg&)> f) {
@@ -211,9 +250,11 @@ class TypeBuilder {
   TypeRegistry& registry_;
 };
 
-// False when the name was taken: the block still runs, into a record nobody keeps.
+// False when the name was taken: the block still runs, into a record nobody keeps. A base type
+// (`creatable` false) only lends its fields and operations to the types derived from it.
 template <class T>
-bool registerType(const char* name, void (*build)(TypeBuilder<T>&), TypeRegistry& registry = TypeRegistry::get()) {
+bool registerType(const char* name, void (*build)(TypeBuilder<T>&), TypeRegistry& registry = TypeRegistry::get(),
+                  bool creatable = true) {
   TypeInfo* info = registry.addType(name, typeid(T));
   TypeInfo refused;
   if (!info) {
@@ -221,7 +262,7 @@ bool registerType(const char* name, void (*build)(TypeBuilder<T>&), TypeRegistry
     info = &refused;
   }
   if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>)
-    info->create = [] { return std::unique_ptr<Component>(new T()); };
+    if (creatable) info->create = [] { return std::unique_ptr<Component>(new T()); };
   TypeBuilder<T> b(*info, registry);
   build(b);
   return info != &refused;
@@ -236,6 +277,14 @@ bool registerType(const char* name, void (*build)(TypeBuilder<T>&), TypeRegistry
   [[maybe_unused]] static const bool laplineRegistered_##ID = ::lapline::registerType<T>(NAME, &laplineRegister_##ID); \
   static void laplineRegister_##ID([[maybe_unused]] ::lapline::TypeBuilder<T>& type)
 #define LAPLINE_REGISTER_TYPE(T) LAPLINE_REGISTER_TYPE_NAMED(T, #T, T)
+
+// A base whose fields and operations its derived types take with `type.base<T>()`; a scene
+// cannot create it:  LAPLINE_REGISTER_BASE(Collider) { type.field("isTrigger", &Collider::isTrigger); }
+#define LAPLINE_REGISTER_BASE(T)                                                                    \
+  static void laplineRegister_##T(::lapline::TypeBuilder<T>& type);                                \
+  [[maybe_unused]] static const bool laplineRegistered_##T =                                       \
+      ::lapline::registerType<T>(#T, &laplineRegister_##T, ::lapline::TypeRegistry::get(), false);  \
+  static void laplineRegister_##T([[maybe_unused]] ::lapline::TypeBuilder<T>& type)
 
 // Process-wide values of a plain class:  LAPLINE_REGISTER_VALUES(StaticVars) { values.value("polePos", &StaticVars::polePos); }
 #define LAPLINE_REGISTER_VALUES(T)                                                                   \

@@ -18,8 +18,8 @@ bool Button::click() {
 }
 
 LAPLINE_REGISTER_TYPE(Button) {
-  registerWidgetFields(type);
-  type.field("interactable", &Button::interactable).field("onClick", &Button::onClick).field("targetGraphic", &Button::targetGraphic);
+  type.base<Widget>()
+      .field("interactable", &Button::interactable).field("onClick", &Button::onClick).field("targetGraphic", &Button::targetGraphic);
 }
 
 }  // namespace lapline

@@ -7,8 +7,8 @@ namespace lapline {
 void Image::setFillAmount(float f) { fillAmount_ = std::clamp(f, 0.0f, 1.0f); }
 
 LAPLINE_REGISTER_TYPE(Image) {
-  registerWidgetFields(type);
-  type.field("color", &Image::color)
+  type.base<Widget>()
+      .field("color", &Image::color)
       .field("sprite", &Image::sprite)
       .field("rotation", &Image::rotation)
       .property<float>("fillAmount", [](const Image& i) { return i.fillAmount(); },

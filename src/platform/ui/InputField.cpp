@@ -166,8 +166,8 @@ void InputField::onDisable() {
 }
 
 LAPLINE_REGISTER_TYPE(InputField) {
-  registerWidgetFields(type);
-  type.field("text", &InputField::text)
+  type.base<Widget>()
+      .field("text", &InputField::text)
       .field("contentType", &InputField::contentType)
       .field("characterLimit", &InputField::characterLimit)
       .field("interactable", &InputField::interactable)

@@ -29,8 +29,8 @@ bool Slider::playerSet(float v, bool needsActive) {
 }
 
 LAPLINE_REGISTER_TYPE(Slider) {
-  registerWidgetFields(type);
-  type.field("minValue", &Slider::minValue)
+  type.base<Widget>()
+      .field("minValue", &Slider::minValue)
       .field("maxValue", &Slider::maxValue)
       .field("wholeNumbers", &Slider::wholeNumbers)
       .field("interactable", &Slider::interactable)

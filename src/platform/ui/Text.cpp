@@ -9,8 +9,8 @@ LAPLINE_ENUM_NAMES(lapline::GuiStyle::Align, {"UpperLeft", lapline::GuiStyle::Al
 namespace lapline {
 
 LAPLINE_REGISTER_TYPE(Text) {
-  registerWidgetFields(type);
-  type.field("text", &Text::text).field("fontSize", &Text::fontSize).field("color", &Text::color).field("alignment", &Text::alignment);
+  type.base<Widget>()
+      .field("text", &Text::text).field("fontSize", &Text::fontSize).field("color", &Text::color).field("alignment", &Text::alignment);
 }
 
 }  // namespace lapline

@@ -19,8 +19,8 @@ void Toggle::onLateFrame() {
 }
 
 LAPLINE_REGISTER_TYPE(Toggle) {
-  registerWidgetFields(type);
-  type.field("isOn", &Toggle::isOn)
+  type.base<Widget>()
+      .field("isOn", &Toggle::isOn)
       .field("interactable", &Toggle::interactable)
       .field("onValueChanged", &Toggle::onValueChanged)
       .field("graphic", &Toggle::graphic);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/scene/SceneObject.h"
+#include "platform/scene/TypeRegistry.h"
 
 namespace lapline {
 
@@ -33,5 +34,8 @@ UiRect Widget::screenRect(int screenWidth, int screenHeight) const {
   UiRect r = referenceRect();
   return {ox + r.x * scale, oy + r.y * scale, r.w * scale, r.h * scale};
 }
+
+// Every widget type has these through `type.base<Widget>()`.
+LAPLINE_REGISTER_BASE(Widget) { type.field("rect", &Widget::rect).field("raycastTarget", &Widget::raycastTarget); }
 
 }  // namespace lapline

@@ -40,10 +40,4 @@ class Widget : public Component {
   UiRect screenRect(int screenWidth, int screenHeight) const;
 };
 
-// The fields every widget type registers: `rect`, `raycastTarget`.
-template <class T>
-void registerWidgetFields(TypeBuilder<T>& type) {
-  type.field("rect", &Widget::rect).field("raycastTarget", &Widget::raycastTarget);
-}
-
 }  // namespace lapline

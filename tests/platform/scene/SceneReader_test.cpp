@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/physics/RigidBody.h"
 #include "platform/scene/SceneReader.h"
 #include "support/Probe.h"
 #include "support/TestWorld.h"
@@ -115,9 +116,45 @@ TEST(SceneReader, DeepTreesAndHugeValuesAreRefusedWithShortMessages) {
     }
     ASSERT_FALSE(res.scene);
     EXPECT_NE(res.error.find(r.message), std::string::npos) << res.error.substr(0, 400);
-    if (res.error.find("levels deep") == std::string::npos) EXPECT_LT(res.error.size(), 200u) << res.error.substr(0, 400);
+    if (res.error.find("levels deep") == std::string::npos) {
+      EXPECT_LT(res.error.size(), 200u) << res.error.substr(0, 400);
+    }
   }
   fs::remove_all(assets);
+}
+
+TEST(SceneReader, EveryErrorOfAFileIsReportedInOneGo) {
+  TestWorld world;
+  auto res = world.engine().reader().readSceneText(R"({"objects": [
+    {"name": "A", "components": [{"type": "Probe", "colour": 1, "spawnOnFrame": "x"}]},
+    {"name": "B", "layer": "Nowhere"},
+    {"name": "C", "components": [{"type": "Nope"}, {"type": "Probe", "delay": 1e300}],
+     "children": [{"tag": "x"}, {"template": "core/Nothing"}]},
+    {"name": "D", "components": [{"type": "Probe", "id": "fine"}]}]})",
+                                                   "many.scene.json", "Many", -1);
+  EXPECT_FALSE(res.scene);
+  const std::string want =
+      "many.scene.json: /A: Probe.colour: no field 'colour' on Probe\n"
+      "many.scene.json: /A: Probe.spawnOnFrame: expected a whole number, got the string \"x\"\n"
+      "many.scene.json: /B: 'layer': unknown layer \"Nowhere\"\n"
+      "many.scene.json: /C: unknown component type 'Nope'\n"
+      "many.scene.json: /C: Probe.delay: expected a number within the float range, got the number 1e+300\n"
+      "many.scene.json: /C: an object needs a \"name\"\n"
+      "many.scene.json: /C: unknown template 'core/Nothing'";
+  EXPECT_EQ(res.error.substr(0, res.error.find(" (no ")), want.substr(0, want.find(" (no ")));
+  EXPECT_EQ(std::count(res.error.begin(), res.error.end(), '\n'), 6) << res.error;
+}
+
+TEST(SceneReader, ANumberOutsideItsFieldsRangeIsAWarningNamingFileObjectFieldAndValue) {
+  TestWorld world;
+  world.loadText(R"({"objects": [
+    {"name": "Crate", "components": [{"type": "RigidBody", "mass": -5}, {"type": "SphereCollider", "radius": 0}]},
+    {"name": "Car", "components": [{"type": "RigidBody"}, {"type": "CarController", "maxSteerAngle": 120, "gears": 5}]}]})",
+                 "Range");
+  EXPECT_TRUE(world.loggedContaining("Range.scene.json: /Crate: RigidBody.mass is -5 kg, which is not at least 0 kg; it is kept as written"));
+  EXPECT_TRUE(world.loggedContaining("/Car: CarController.maxSteerAngle is 120 degrees, which is not 0 to 90 degrees"));
+  EXPECT_EQ(world.countContaining("kept as written"), 2);  // the radius of 0 and the gears are fine
+  EXPECT_FLOAT_EQ(world.scene().find("/Crate")->getComponent<RigidBody>()->mass, -5.0f);
 }
 
 TEST(SceneReader, RefusedRuntimeLoadKeepsTheCurrentScene) {

@@ -46,4 +46,37 @@ TEST(TypeRegistry, NamesRegisteredTwiceAreRefusedAndTheFirstRecordStays) {
   EXPECT_EQ(t.other, 0);
 }
 
+class Shape : public Behaviour {
+ public:
+  float friction = 0.5f;
+  void Poke() {}
+};
+class Ball : public Shape {
+ public:
+  float radius = 1;
+};
+class Stray : public Ball {};
+
+TEST(TypeRegistry, ADerivedTypeHasItsBasesFieldsAndOperationsWhicheverRegistersFirst) {
+  TypeRegistry reg;
+  // Derived before base, as two files may run their registration blocks.
+  registerType<Ball>("Ball", [](TypeBuilder<Ball>& t) { t.base<Shape>().field("radius", &Ball::radius); }, reg);
+  registerType<Shape>("Shape", [](TypeBuilder<Shape>& t) { t.field("friction", &Shape::friction).op("Poke", &Shape::Poke); }, reg, false);
+  registerType<Stray>("Stray", [](TypeBuilder<Stray>& t) { t.base<Ball>().field("friction", &Stray::friction); }, reg);
+  const TypeInfo* ball = reg.findType("Ball");
+  ASSERT_NE(ball->field("friction"), nullptr);
+  EXPECT_NE(ball->op("Poke"), nullptr);
+  EXPECT_EQ(ball->field("nothing"), nullptr);
+  Ball b;
+  ReadContext ctx;
+  ball->field("friction")->read(b, Json(0.25), ctx);
+  EXPECT_FLOAT_EQ(b.friction, 0.25f);
+  EXPECT_FALSE(reg.findType("Shape")->create) << "a base lends its fields; a scene cannot make one";
+  EXPECT_EQ(reg.problems(), std::vector<std::string>{"field 'friction' of Stray is also a field of its base Ball"});
+
+  TypeRegistry orphan;
+  registerType<Ball>("Ball", [](TypeBuilder<Ball>& t) { t.base<Shape>(); }, orphan);
+  EXPECT_EQ(orphan.problems(), std::vector<std::string>{"the base of Ball is not a registered type"});
+}
+
 }  // namespace
