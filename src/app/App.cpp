@@ -14,6 +14,9 @@ namespace lapline {
 namespace {
 
 constexpr size_t kPlayerCaptureLines = 10'000;
+// Scripts check the log since their mark: the newest lines, plus counts by text of the older
+// ones (the capture's tally), so an hour's race costs no more memory than a minute's.
+constexpr size_t kScriptCaptureLines = 50'000;
 
 const AppWay kWays[] = {
     {"race", [](const AppOptions& o) { return o.race.requested; }, checkRace, false, runRace},
@@ -39,7 +42,7 @@ int runEngine(const AppWay& way, const PreparedApp& prepared, const AppOptions& 
     return 1;
   }
   installStopSignals();
-  if (!way.keepsWholeLog) Log::capture().setCapacity(kPlayerCaptureLines);
+  Log::capture().setCapacity(way.keepsWholeLog ? kScriptCaptureLines : kPlayerCaptureLines);
   int code = way.run(engine, o);
   engine.shutdown();
   return code;

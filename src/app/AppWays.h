@@ -14,7 +14,8 @@ struct AppWay {
   // Before the data folder, the config and the engine: a message to stop with exit code 2, or
   // empty to go on. May be null.
   std::string (*check)(const AppOptions& o);
-  // Scripts read the whole log capture back; every other way keeps only the recent lines.
+  // Scripts read the log since their mark back (a larger capture that counts what leaves it);
+  // every other way keeps only the recent lines.
   bool keepsWholeLog;
   // The exit code of the process.
   int (*run)(Engine& engine, const AppOptions& o);

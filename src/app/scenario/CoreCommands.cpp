@@ -104,14 +104,29 @@ void printObject(Context& ctx, SceneObject& o) {
   ctx.out() << std::endl;
 }
 
+// The lines since the mark that left the capture's ring: counted by text, so checks still see
+// them; null when none left.
+const LogCapture::Tally* droppedLines(Context& ctx) {
+  const LogCapture::Tally* t = Log::capture().droppedSince(ctx.mark());
+  return t && !t->texts.empty() ? t : nullptr;
+}
+
+const char* kLogTooLong =
+    "the log since the mark has more different lines than the capture counts; put a mark closer to the check";
+
 CheckResult logCheck(Context& ctx, const std::string& text, bool containing, int& count) {
   count = 0;
   std::string last;
+  auto hit = [&](const std::string& line) { return containing ? line.find(text) != std::string::npos : line == text; };
+  if (const LogCapture::Tally* t = droppedLines(ctx))
+    for (const auto& [line, n] : t->texts)
+      if (hit(line)) count += static_cast<int>(std::min<uint64_t>(n, 1'000'000'000));
   for (auto* l : Log::capture().since(ctx.mark())) {
-    bool hit = containing ? l->text.find(text) != std::string::npos : l->text == text;
-    if (hit) ++count;
+    if (hit(l->text)) ++count;
     last = l->text;
   }
+  // A line found is found; only its absence needs every line counted.
+  if (const LogCapture::Tally* t = droppedLines(ctx); count == 0 && t && !t->complete) return CheckResult::fail(kLogTooLong);
   return count > 0 ? CheckResult::pass() : CheckResult::fail(last.empty() ? "no line since the mark" : "last line: " + last);
 }
 
@@ -187,7 +202,8 @@ const bool registered = [] {
   });
   Commands::action("activate", 1, 1, [](Context& ctx, const Args& a) { ctx.object(a[0])->setActive(true); });
   Commands::action("deactivate", 1, 1, [](Context& ctx, const Args& a) { ctx.object(a[0])->setActive(false); });
-  Commands::action("mark", 0, 0, [](Context& ctx, const Args&) { ctx.setMark(Log::capture().nextSeq()); });
+  Commands::action("mark", 0, 0, [](Context& ctx, const Args&) { ctx.setMark(Log::capture().nextSeq());
+    Log::capture().setMark(ctx.mark()); });
   Commands::action("print", 1, 1, [](Context& ctx, const Args& a) {
     if (a[0] == "log") {
       for (auto* l : Log::capture().since(ctx.mark()))
@@ -249,16 +265,19 @@ const bool registered = [] {
     return logCheck(ctx, a[0], true, n);
   });
   Commands::check("nolog", 1, 1, [](Context& ctx, const Args& a) {
+    if (const LogCapture::Tally* t = droppedLines(ctx); t && !t->complete) return CheckResult::fail(kLogTooLong);
     int n;
     logCheck(ctx, a[0], false, n);
     return n == 0 ? CheckResult::pass() : CheckResult::fail(std::to_string(n) + " such lines");
   });
   Commands::check("logcount", 2, 2, [](Context& ctx, const Args& a) {
+    if (const LogCapture::Tally* t = droppedLines(ctx); t && !t->complete) return CheckResult::fail(kLogTooLong);
     int n;
     logCheck(ctx, a[0], false, n);
     return n == wholeNumber(a[1]) ? CheckResult::pass() : CheckResult::fail(std::to_string(n) + " lines");
   });
   Commands::check("noerror", 0, 0, [](Context& ctx, const Args&) {
+    if (const LogCapture::Tally* t = droppedLines(ctx); t && t->errors > 0) return CheckResult::fail("error: " + t->firstError);
     for (auto* l : Log::capture().since(ctx.mark()))
       if (l->level == LogLevel::Error) return CheckResult::fail("error: " + l->text);
     return CheckResult::pass();

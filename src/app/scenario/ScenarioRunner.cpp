@@ -116,6 +116,7 @@ int Runner::run(const std::string& text) {
   }
   Context ctx(engine_, out_);
   ctx.setMark(Log::capture().nextSeq());
+  Log::capture().setMark(ctx.mark());
   ctx.setFrameSeconds(engine_.config().headlessFrameSeconds);
   // The game starts in the menu unless the script begins with `scene`.
   bool startsWithScene = !lines.empty() && lines[0].words[0] == "scene";

@@ -19,15 +19,41 @@ LogState& state() {
 void LogCapture::add(const LogLine& line) {
   lines_.push_back(line);
   lines_.back().seq = next_++;
-  while (lines_.size() > capacity_) lines_.pop_front();
+  while (lines_.size() > capacity_) drop();
+}
+
+void LogCapture::drop() {
+  const LogLine& l = lines_.front();
+  if (l.seq >= tally_.from) {
+    if (l.level == LogLevel::Error && tally_.errors++ == 0) tally_.firstError = l.text;
+    auto it = tallyIndex_.find(l.text);
+    if (it != tallyIndex_.end()) {
+      ++tally_.texts[it->second].second;
+    } else if (tally_.texts.size() < kTallyTexts) {
+      tallyIndex_.emplace(l.text, tally_.texts.size());
+      tally_.texts.emplace_back(l.text, 1);
+    } else {
+      tally_.complete = false;
+    }
+  }
+  lines_.pop_front();
 }
 
 void LogCapture::setCapacity(size_t capacity) {
   capacity_ = capacity;
-  while (lines_.size() > capacity_) lines_.pop_front();
+  while (lines_.size() > capacity_) drop();
 }
 
-void LogCapture::clear() { lines_.clear(); }
+void LogCapture::setMark(uint64_t seq) {
+  tally_ = Tally{};
+  tally_.from = seq;
+  tallyIndex_.clear();
+}
+
+void LogCapture::clear() {
+  lines_.clear();
+  setMark(next_);
+}
 
 std::vector<const LogLine*> LogCapture::since(uint64_t from) const {
   std::vector<const LogLine*> out;
