@@ -278,9 +278,15 @@ void WidgetLayerPainter::paintImage(ImDrawList& dl, const WidgetShape& s, UiRect
   if (renderTexture && !sp.empty() && !knownSprite(sp)) {
     if (unsigned tex = renderTexture(sp)) {
       float radius = radiusFor(r, theme_.cornerRadius * s.scale);
+      dl.AddRectFilled(lo(r), hi(r), col(theme_.panel), radius);  // under a picture with clear parts
       dl.AddImageRounded(reinterpret_cast<ImTextureID>(static_cast<uintptr_t>(tex)), lo(r), hi(r), ImVec2(0, 1), ImVec2(1, 0),
                          col(s.color), radius);
       dl.AddRect(lo(r), hi(r), col(theme_.outline), radius, 0, 2 * s.scale);
+      return;
+    }
+    // A render target that no camera filled this frame: an empty panel, not a white box.
+    if (sp == "minimap") {
+      dl.AddRectFilled(lo(r), hi(r), col(theme_.panel), radiusFor(r, theme_.cornerRadius * s.scale));
       return;
     }
   }
