@@ -173,7 +173,7 @@ void WidgetLayerPainter::paint(ImDrawList& dl, const std::vector<WidgetShape>& s
   }
 }
 
-void WidgetLayerPainter::paintRect(ImDrawList& dl, const WidgetShape& s, double seconds) {
+void WidgetLayerPainter::paintRect(ImDrawList& dl, const WidgetShape& s, double /*seconds*/) {
   UiRect r = s.rect;
   if (r.w <= 0 || r.h <= 0) return;
   switch (s.role) {

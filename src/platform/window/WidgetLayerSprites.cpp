@@ -142,45 +142,45 @@ const std::map<std::string, Painter>& painters() {
       if (r.h > r.w * 0.5f) b.c.y -= r.h * 0.24f;
       padlock(dl, b, col(t.textMuted));
     };
-    m["caution"] = [](ImDrawList& dl, const UiRect& r, const SpriteStyle& s, const UiTheme& t) {
+    m["caution"] = [](ImDrawList& dl, const UiRect& r, const SpriteStyle& /*s*/, const UiTheme& t) {
       caution(dl, boxOf(r, 0.95f), col(t.warning), col(t.text));
     };
     m["steeringWheel"] = [](ImDrawList& dl, const UiRect& r, const SpriteStyle& s, const UiTheme& t) {
       wheel(dl, boxOf(r, 0.95f, s.rotation), col(s.ink, 0.75f), col(t.accent));
     };
     for (const char* n : {"defaultSteering", "pressedSteering"})
-      m[n] = [](ImDrawList& dl, const UiRect& r, const SpriteStyle& s, const UiTheme& t) {
+      m[n] = [](ImDrawList& dl, const UiRect& r, const SpriteStyle& s, const UiTheme& /*t*/) {
         wheel(dl, boxOf(r, 0.62f), col(s.ink), col(s.ink));
       };
     for (const char* n : {"defaultButtons", "pressedButtons"})
-      m[n] = [](ImDrawList& dl, const UiRect& r, const SpriteStyle& s, const UiTheme& t) { buttonsIcon(dl, boxOf(r, 0.72f), col(s.ink)); };
+      m[n] = [](ImDrawList& dl, const UiRect& r, const SpriteStyle& s, const UiTheme& /*t*/) { buttonsIcon(dl, boxOf(r, 0.72f), col(s.ink)); };
     for (const char* n : {"defaultTilt", "pressedTilt"})
-      m[n] = [](ImDrawList& dl, const UiRect& r, const SpriteStyle& s, const UiTheme& t) { tiltIcon(dl, boxOf(r, 0.7f), col(s.ink)); };
-    m["gasPedal"] = [](ImDrawList& dl, const UiRect& r, const SpriteStyle& s, const UiTheme& t) {
+      m[n] = [](ImDrawList& dl, const UiRect& r, const SpriteStyle& s, const UiTheme& /*t*/) { tiltIcon(dl, boxOf(r, 0.7f), col(s.ink)); };
+    m["gasPedal"] = [](ImDrawList& dl, const UiRect& r, const SpriteStyle& s, const UiTheme& /*t*/) {
       pedal(dl, r, s.scale, col(s.fill), col(s.ink, 0.8f), 4);
     };
-    m["brakePedal"] = [](ImDrawList& dl, const UiRect& r, const SpriteStyle& s, const UiTheme& t) {
+    m["brakePedal"] = [](ImDrawList& dl, const UiRect& r, const SpriteStyle& s, const UiTheme& /*t*/) {
       pedal(dl, r, s.scale, col(s.fill), col(s.ink, 0.8f), 3);
     };
     for (bool right : {false, true})
-      m[right ? "arrowRight" : "arrowLeft"] = [right](ImDrawList& dl, const UiRect& r, const SpriteStyle& s, const UiTheme& t) {
+      m[right ? "arrowRight" : "arrowLeft"] = [right](ImDrawList& dl, const UiRect& r, const SpriteStyle& s, const UiTheme& /*t*/) {
         Box b = boxOf(r, 0.8f);
         dl.AddCircleFilled(b.c, b.len(0.48f), col(s.fill), 40);
         dl.AddCircle(b.c, b.len(0.48f), col(s.ink, 0.8f), 40, 2.5f * s.scale);
         chevron(dl, b, right, col(s.ink), 0.08f);
       };
-    m["pause"] = [](ImDrawList& dl, const UiRect& r, const SpriteStyle& s, const UiTheme& t) {
+    m["pause"] = [](ImDrawList& dl, const UiRect& r, const SpriteStyle& s, const UiTheme& /*t*/) {
       Box b = boxOf(r, 0.5f);
       line(dl, b, -0.16f, -0.3f, -0.16f, 0.3f, col(s.ink), 0.16f);
       line(dl, b, 0.16f, -0.3f, 0.16f, 0.3f, col(s.ink), 0.16f);
     };
-    m["camera"] = [](ImDrawList& dl, const UiRect& r, const SpriteStyle& s, const UiTheme& t) {
+    m["camera"] = [](ImDrawList& dl, const UiRect& r, const SpriteStyle& s, const UiTheme& /*t*/) {
       Box b = boxOf(r, 0.62f);
       dl.AddRect(b.at(-0.42f, -0.22f), b.at(0.42f, 0.32f), col(s.ink), b.len(0.08f), 0, b.len(0.07f));
       dl.AddRectFilled(b.at(-0.16f, -0.34f), b.at(0.16f, -0.22f), col(s.ink), b.len(0.03f));
       dl.AddCircle(b.at(0, 0.05f), b.len(0.15f), col(s.ink), 20, b.len(0.07f));
     };
-    m["check"] = [](ImDrawList& dl, const UiRect& r, const SpriteStyle& s, const UiTheme& t) { check(dl, boxOf(r, 0.9f), col(s.ink)); };
+    m["check"] = [](ImDrawList& dl, const UiRect& r, const SpriteStyle& s, const UiTheme& /*t*/) { check(dl, boxOf(r, 0.9f), col(s.ink)); };
     for (int k = 0; k < 4; ++k)
       m["car" + std::to_string(k + 1)] = [k](ImDrawList& dl, const UiRect& r, const SpriteStyle& s, const UiTheme& t) {
         car(dl, r, k, col(s.ink), col(t.text, 0.9f));
