@@ -25,9 +25,16 @@ float CarAudio::rpm(const CarController& car) {
 
 void CarAudio::onDraw(Scene& scene) {
   AudioBackend& audio = AudioBackend::current();
-  for (Component* c : scene.orderedComponents()) {
-    auto* car = dynamic_cast<CarController*>(c);
-    if (!car || car->destroyed() || !car->isActiveAndEnabled()) continue;
+  // The scene's cars, found again only when its tree or components change.
+  if (&scene != carsOf_ || scene.version() != carsVersion_) {
+    cars_.clear();
+    for (Component* c : scene.orderedComponents())
+      if (auto* car = dynamic_cast<CarController*>(c)) cars_.push_back(car);
+    carsOf_ = &scene;
+    carsVersion_ = scene.version();
+  }
+  for (CarController* car : cars_) {
+    if (car->destroyed() || !car->isActiveAndEnabled()) continue;
     CarSound s;
     s.position = car->gameObject().transform().position();
     s.rpm = rpm(*car);

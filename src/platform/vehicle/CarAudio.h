@@ -1,5 +1,6 @@
 #pragma once
 #include <unordered_map>
+#include <vector>
 
 #include "platform/core/Vector3.h"
 #include "platform/scene/EngineModule.h"
@@ -13,7 +14,11 @@ class CarController;
 class CarAudio : public EngineModule {
  public:
   void onDraw(Scene& scene) override;
-  void onSceneEnded(Scene&) override { lastVelocity_.clear(); }
+  void onSceneEnded(Scene&) override {
+    lastVelocity_.clear();
+    cars_.clear();
+    carsOf_ = nullptr;
+  }
 
   // The engine's revolutions a minute from the road speed and gear: idle at rest, climbing
   // through each gear's share of the top speed, falling back at each change up.
@@ -22,6 +27,9 @@ class CarAudio : public EngineModule {
 
  private:
   std::unordered_map<const CarController*, Vector3> lastVelocity_;
+  std::vector<CarController*> cars_;  // of scene `carsOf_` at its version `carsVersion_`
+  const Scene* carsOf_ = nullptr;
+  uint64_t carsVersion_ = 0;
 };
 
 }  // namespace lapline
