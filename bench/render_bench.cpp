@@ -79,7 +79,9 @@ void print(const char* what, const Figures& f) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  // The track to race: a build index 1-7 as the first argument (default 1).
+  const int track = argc > 1 ? std::max(1, std::min(7, std::atoi(argv[1]))) : 1;
   auto start = Clock::now();
   std::string dataDir = (std::filesystem::temp_directory_path() / ("render_bench_" + std::to_string(::getpid()))).string();
   std::filesystem::create_directories(dataDir);
@@ -154,8 +156,8 @@ int main() {
   Store::setInt("FirstRace", 1);
   StaticVars::seasonGame = true;
   CheckpointsLaps::totalLaps = 3;
-  LoadingScene::sceneNum = 1;
-  if (std::string e = engine.loadSceneNow(1); !e.empty()) {
+  LoadingScene::sceneNum = track;
+  if (std::string e = engine.loadSceneNow(track); !e.empty()) {
     std::fprintf(stderr, "render_bench: %s\n", e.c_str());
     return 1;
   }

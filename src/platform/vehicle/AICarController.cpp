@@ -17,6 +17,7 @@ namespace {
 constexpr float kPi = 3.14159265f;
 constexpr float kBrakingDecel = 6.0f;  // m/s² the driver plans to brake with before a corner
 constexpr float kG = 9.81f;
+constexpr float kMaxWait = 3.0f;  // s behind a standing car before going round it
 
 Vector3 flat(const Vector3& v) { return {v.x, 0, v.z}; }
 }  // namespace
@@ -105,7 +106,7 @@ bool AICarController::recover(CarController& car, VehicleInput& in, float dt) {
 
 // The speed limit (km/h) the cars ahead allow, and the line offset wanted to pass or to keep
 // clear. Positions are read in this car's frame: x to the right, z ahead, both flat.
-float AICarController::traffic(float speed, float& wantOffset) {
+float AICarController::traffic(float speed, bool mayPass, float& wantOffset) {
   constexpr float kHalfLane = 2.3f;  // m: a car closer than this sideways is in the way
   const float dt = Time::physicsStepTime();
   carsAge_ += dt;
@@ -131,21 +132,25 @@ float AICarController::traffic(float speed, float& wantOffset) {
   }
   float limit = maxSpeed;
   wantOffset = 0;
+  // Offsets along the waypoint line: this car is about `lineOffset` off it, so another car
+  // seen `x` to the side is about `x + lineOffset` off it.
   auto clear = [&](float offset) {
     for (const Seen& c : seen)
-      if (std::fabs(c.x - offset) < kHalfLane && c.z > -6.0f && c.z < 14.0f) return false;
+      if (std::fabs(c.x + lineOffset - offset) < kHalfLane && c.z > -6.0f && c.z < 14.0f) return false;
     return true;
   };
   for (const Seen& c : seen) {
-    if (c.z > 0 && std::fabs(c.x - lineOffset) < kHalfLane && (c.speed < speed - 3.0f || c.z < carGap * 2)) {
+    if (c.z > 0 && std::fabs(c.x) < kHalfLane && (c.speed < speed - 3.0f || c.z < carGap * 2)) {
       // Pass on the side away from it, if that line is on the road and free.
-      const float side = c.x > lineOffset ? -1.0f : 1.0f;
-      const float pass = c.x + side * (kHalfLane + 0.4f);
-      if (std::fabs(pass) <= passingOffset && clear(pass)) {
+      const float side = c.x > 0 ? -1.0f : 1.0f;
+      const float pass = c.x + lineOffset + side * (kHalfLane + 0.4f);
+      const float room = waitingFor_ >= kMaxWait ? passingOffset + 2.5f : passingOffset;
+      if ((mayPass || waitingFor_ >= kMaxWait) && std::fabs(pass) <= room && clear(pass)) {
         if (std::fabs(pass) > std::fabs(wantOffset)) wantOffset = pass;
-      } else {
-        // No room: follow at the gap, slower when closer.
-        limit = std::min(limit, std::max(0.0f, c.speed + (c.z - carGap) * 2.0f));
+      } else if (waitingFor_ < kMaxWait || c.speed > 2.0f) {
+        // No room: follow, at a speed from which it can still stop at the gap behind it.
+        const float v = std::max(0.0f, c.speed) / 3.6f;
+        limit = std::min(limit, std::sqrt(v * v + 2 * kBrakingDecel * std::max(0.0f, c.z - carGap)) * 3.6f);
       }
     } else if (std::fabs(c.z) < 4.5f && std::fabs(c.x) < kHalfLane + 1.0f) {
       // Alongside: edge away from it.
@@ -169,7 +174,10 @@ void AICarController::onPhysicsStep() {
   }
   const float speed = car->forwardSpeed();
   float wantOffset = 0;
-  const float trafficLimit = traffic(speed, wantOffset);
+  // Passes only where the way ahead is near straight: the line sits at the road's edge in a
+  // corner, where moving off it would leave the road.
+  const float corner = cornerLimit(pos, transform().forward());
+  const float trafficLimit = traffic(speed, corner >= 0.85f * maxSpeed, wantOffset);
   const float ease = 1.5f * Time::physicsStepTime();  // m/s of sideways line change
   lineOffset += std::clamp(wantOffset - lineOffset, -ease, ease);
   Vector3 local = transform().inverseTransformDirection(target->transform().position() - pos);
@@ -179,9 +187,14 @@ void AICarController::onPhysicsStep() {
   in.steer = std::clamp(heading * steerGain, -1.0f, 1.0f);
   // Pointed well away from the waypoint: slow to turn round.
   float headingLimit = maxSpeed * std::clamp(1.0f - std::fabs(heading) / (kPi * 0.5f), 0.25f, 1.0f);
-  targetSpeed = std::min({cornerLimit(pos, transform().forward()), headingLimit, trafficLimit});
+  targetSpeed = std::min({corner, headingLimit, trafficLimit});
   if (speed < targetSpeed) in.gas = std::clamp((targetSpeed - speed) / 10.0f, 0.3f, 1.0f);
   else if (speed > targetSpeed + 4.0f) in.brake = std::clamp((speed - targetSpeed) / 25.0f, 0.2f, 1.0f);
+  // Waiting behind a car that stands: hold the handbrake (the brake at a crawl would reverse),
+  // but not for ever: after a few seconds the driver goes round it, wider, as it can.
+  const bool waiting = trafficLimit < 2.0f && speed < 6.0f;
+  waitingFor_ = waiting ? waitingFor_ + Time::physicsStepTime() : 0.0f;
+  if (waiting && waitingFor_ < kMaxWait) in.gas = 0, in.brake = 0, in.handbrake = 1;
   recover(*car, in, Time::physicsStepTime());
   input_ = in;
 }

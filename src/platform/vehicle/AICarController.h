@@ -30,7 +30,7 @@ class AICarController : public Component, public VehicleInputSource {
   float steerGain = 1.6f;              // steer per radian of heading error
   float stuckTime = 3.0f;              // s at a crawl, wanting to go, before backing out
   float reverseTime = 1.5f;            // s of backing out, steering the other way
-  float sightDistance = 40.0f;         // m ahead in which the driver watches the other cars
+  float sightDistance = 60.0f;         // m ahead in which the driver watches the other cars
   float passingOffset = 3.0f;          // m the driver may move off its line to pass, each side
   float carGap = 7.0f;                 // m kept to a car ahead that cannot be passed
 
@@ -54,10 +54,11 @@ class AICarController : public Component, public VehicleInputSource {
   void advance(const Vector3& position);
   float cornerLimit(const Vector3& position, const Vector3& forward) const;
   bool recover(CarController& car, VehicleInput& in, float dt);
-  float traffic(float speed, float& wantOffset);
+  float traffic(float speed, bool mayPass, float& wantOffset);
   std::vector<Handle<SceneObject>> waypoints_;
   std::vector<Handle<SceneObject>> cars_;  // the other cars, looked up now and then
   float carsAge_ = 1e9f;
+  float waitingFor_ = 0;  // s held behind a standing car
   VehicleInput input_;  // worked out in the latest step
   float stuckFor_ = 0;
   float reversingFor_ = 0;

@@ -88,3 +88,41 @@ TEST(AICarController, BacksOutWhenStuckAgainstAWall) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Models, AICarTest, ::testing::Values("Hatchback", "Sports", "Rally", "Pickup"));
+
+// A car stands in the AI's line on the oval's first straight. With room beside its line the AI
+// moves over and passes without touching it; with none it slows and waits behind at a gap.
+TEST(AICarTraffic, PassesWhereThereIsRoomAndWaitsWhereThereIsNone) {
+  struct Case {
+    float passingOffset;
+    bool passes;
+  };
+  for (const Case c : {Case{3.0f, true}, Case{0.0f, false}}) {
+    SCOPED_TRACE(c.passes ? "room to pass" : "no room");
+    test::TestWorld w{LAPLINE_DEFAULT_ASSETS};
+    std::string text = fixtureText("physics/oval.scene.json");
+    const std::string parked =
+        R"(, {"template": "cars/Hatchback", "name": "Parked", "position": [0, 0.1, 70],
+              "overrides": {"": {"components": {"CarController": {"engineRunning": false}}}}}]})";
+    text.replace(text.rfind("]}"), 2, parked);
+    w.loadText(text);
+    auto* ai = w.scene().find("/EnemyCar")->getComponent<AICarController>();
+    ai->passingOffset = c.passingOffset;
+    SceneObject* other = w.scene().find("/Parked");
+    const Vector3 start = other->transform().position();
+    float closest = 1e9f;
+    for (int f = 0; f < 60 * 20; ++f) {
+      w.frames(1);
+      const Vector3 d = other->transform().position() - ai->transform().position();
+      closest = std::min(closest, Vector3{d.x, 0, d.z}.magnitude());
+    }
+    const float moved = (other->transform().position() - start).magnitude();
+    EXPECT_LT(moved, 0.3f) << "the standing car was pushed";
+    EXPECT_GT(closest, c.passes ? 2.0f : 4.0f);
+    if (c.passes) {
+      EXPECT_GE(ai->currentWaypoint, 10) << "went on past the standing car";
+    } else {
+      EXPECT_LT(ai->transform().position().z, start.z - 4.0f) << "waits behind it";
+      EXPECT_LT(std::fabs(ai->gameObject().getComponent<CarController>()->forwardSpeed()), 3.0f);
+    }
+  }
+}
