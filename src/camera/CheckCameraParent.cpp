@@ -1,5 +1,6 @@
 #include "camera/CheckCameraParent.h"
 
+#include "camera/VehicleCamera.h"
 #include "platform/core/LayerTable.h"
 #include "platform/render/Camera.h"
 #include "platform/scene/SceneObject.h"
@@ -12,11 +13,22 @@ uint32_t CheckCameraParent::driverBit() {
 }
 
 void CheckCameraParent::onFrame() {
-  const SceneObject* parent = gameObject().parent();
-  if (!parent) return;
+  std::string parentName;
+  if (const SceneObject* parent = gameObject().parent()) {
+    parentName = parent->name();
+  } else if (const VehicleCamera* vc = gameObject().getComponent<VehicleCamera>()) {
+    // Our chase camera's fixed views copy the anchor's pose instead of hanging the camera under
+    // it (under the car the camera would lose its path, "/Main Camera"), so on that camera the
+    // anchor it stands on counts as its parent; the chase and trackside views have none.
+    const auto& anchors = vc->cameraSwitchView;
+    if (anchors && vc->Switch >= 0 && vc->Switch < static_cast<int>(anchors->size()))
+      if (const SceneObject* a = (*anchors)[static_cast<size_t>(vc->Switch)].tryGet()) parentName = a->name();
+  } else {
+    return;
+  }
   const uint32_t bit = driverBit();
   Camera* cam = mainCamera.get();
-  if (parent->name().find("HoodCamera") != std::string::npos) cam->cullingMask.bits &= ~bit;
+  if (parentName.find("HoodCamera") != std::string::npos) cam->cullingMask.bits &= ~bit;
   else cam->cullingMask.bits |= bit;
 }
 

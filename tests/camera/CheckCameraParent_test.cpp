@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "camera/VehicleCamera.h"
 #include "platform/core/LayerTable.h"
 #include "platform/render/Camera.h"
 #include "support/TestWorld.h"
@@ -55,6 +56,31 @@ TEST(CheckCameraParent, ARootObjectChangesNothing) {
   w.frames(2);
   EXPECT_EQ(w.scene().find("/Main")->getComponent<Camera>()->cullingMask.bits, 5u);
   EXPECT_EQ(w.errorCount(), 0);
+}
+
+// The race's chase camera is a root object that copies an anchor's pose in its fixed views:
+// the anchor it stands on counts as its parent, so the hood view hides the driver and every
+// other view shows it again.
+TEST(CheckCameraParent, TheChaseCameraOnItsHoodAnchorHidesTheDriver) {
+  test::TestWorld w;
+  LayerTable::setName(8, "Driver");
+  w.loadText(R"({"objects": [
+    {"name": "Car", "children": [{"name": "Near"}, {"name": "HoodCamera"}]},
+    {"name": "Main", "components": [{"type": "Camera"}, {"type": "VehicleCamera"},
+                                    {"type": "CheckCameraParent", "mainCamera": "/Main"}]}]})");
+  SceneObject* main = w.scene().find("/Main");
+  auto* vc = main->getComponent<VehicleCamera>();
+  vc->cameraSwitchView = std::make_shared<std::vector<Ref<SceneObject>>>(2);
+  (*vc->cameraSwitchView)[0].set(w.scene().find("/Car/Near"));
+  (*vc->cameraSwitchView)[1].set(w.scene().find("/Car/HoodCamera"));
+  Camera* cam = main->getComponent<Camera>();
+  cam->cullingMask.bits = 0xFFFFFFFFu;
+  const struct { int view; bool shown; } rows[] = {{-1, true}, {0, true}, {1, false}, {2, true}, {1, false}, {-1, true}};
+  for (const auto& r : rows) {
+    vc->Switch = r.view;
+    w.frames(1);
+    EXPECT_EQ(cam->cullingMask.contains(8), r.shown) << "view " << r.view;
+  }
 }
 
 }  // namespace

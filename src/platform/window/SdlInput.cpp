@@ -106,7 +106,8 @@ void SdlInput::padButton(Pad& pad, Uint8 button, bool down) {
     case SDL_CONTROLLER_BUTTON_A: k = KeyCode::Return; break;
     case SDL_CONTROLLER_BUTTON_B: case SDL_CONTROLLER_BUTTON_BACK: case SDL_CONTROLLER_BUTTON_START: k = KeyCode::Escape; break;
     case SDL_CONTROLLER_BUTTON_Y: k = KeyCode::C; break;  // the camera view
-    case SDL_CONTROLLER_BUTTON_X: k = KeyCode::Space; break;  // the handbrake
+    case SDL_CONTROLLER_BUTTON_X: k = KeyCode::R; break;  // put the car back on the road
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: k = KeyCode::Space; break;  // the handbrake
     case SDL_CONTROLLER_BUTTON_DPAD_UP: k = KeyCode::Up; break;
     case SDL_CONTROLLER_BUTTON_DPAD_DOWN: k = KeyCode::Down; break;
     case SDL_CONTROLLER_BUTTON_DPAD_LEFT: k = KeyCode::Left; break;
