@@ -59,6 +59,7 @@ struct Figures {
   double median = 0, p99 = 0, worst = 0;
   double drawCalls = 0, triangles = 0;
   double engine = 0;  // mean engine frame, the rest is the picture
+  double shadowTriangles = 0, textureTriangles = 0;
 };
 
 Figures summarise(std::vector<double> t, double calls, double tris, int n) {
@@ -75,6 +76,8 @@ Figures summarise(std::vector<double> t, double calls, double tris, int n) {
 void print(const char* what, const Figures& f) {
   std::printf("%-6s median %6.2f ms  p99 %6.2f ms  worst %6.2f ms  (engine %5.2f ms)  draw calls %5.0f  triangles %7.0f\n",
               what, f.median, f.p99, f.worst, f.engine, f.drawCalls, f.triangles);
+  std::printf("       of the triangles: %.0f into the shadow map, %.0f into textures (the minimap)\n", f.shadowTriangles,
+              f.textureTriangles);
 }
 
 }  // namespace
@@ -133,7 +136,7 @@ int main(int argc, char** argv) {
 
   auto measure = [&](int n, const std::function<void()>& before) {
     std::vector<double> t;
-    double calls = 0, tris = 0;
+    double calls = 0, tris = 0, shadowTris = 0, textureTris = 0;
     engineMs = 0;
     for (int i = 0; i < n; ++i) {
       if (before) before();
@@ -142,9 +145,13 @@ int main(int argc, char** argv) {
       t.push_back(ms(Clock::now() - a));
       calls += renderer->stats().drawCalls;
       tris += static_cast<double>(renderer->stats().triangles);
+      shadowTris += static_cast<double>(renderer->stats().shadowTriangles);
+      textureTris += static_cast<double>(renderer->stats().textureTriangles);
     }
     Figures f = summarise(t, calls, tris, n);
     f.engine = engineMs / n;
+    f.shadowTriangles = shadowTris / n;
+    f.textureTriangles = textureTris / n;
     return f;
   };
 

@@ -319,6 +319,17 @@ void destroy(ColorTarget& t) {
 
 Renderer* gActive = nullptr;
 
+// The mesh's own bounds as a box in the world: a unit cube under this matrix stands in for a
+// detailed mesh where its outline is all that shows (the minimap, the shadow of a wheel).
+Mat4 boundsBox(const Mat4& world, const Vector3& mn, const Vector3& mx) {
+  Vector3 size = mx - mn;
+  return world * Mat4::trs((mn + mx) * 0.5f, Quaternion::identity(),
+                           {std::max(size.x, 0.01f), std::max(size.y, 0.01f), std::max(size.z, 0.01f)});
+}
+
+constexpr int kProxyTriangles = 64;   // meshes above this may be drawn as their bounds box
+constexpr float kSmallPart = 1.3f;    // world units: a part this small casts its box's shadow
+
 }  // namespace
 
 // --- the renderer's state ---
@@ -690,11 +701,18 @@ void Renderer::Impl::renderShadows(const Vector3& camPos) {
   int casters = 0;
   for (const Item& it : items) {
     if (!it.casts || !fr.overlaps(it.bmin, it.bmax)) continue;
-    glUniformMatrix4fv(depth.u("uModel"), 1, GL_FALSE, it.world.m);
-    glBindVertexArray(it.mesh->vao);
-    glDrawElements(GL_TRIANGLES, it.mesh->count, GL_UNSIGNED_INT, nullptr);
+    // Small detailed parts (wheels, a driver's helmet) cast the shadow of their box: under the
+    // car it reads the same, for a fraction of the triangles.
+    Vector3 ext = it.bmax - it.bmin;
+    bool proxy = it.mesh->count / 3 > kProxyTriangles && std::max({ext.x, ext.y, ext.z}) < kSmallPart;
+    const GpuMesh* mesh = proxy ? &fallbackCube : it.mesh;
+    Mat4 world = proxy ? boundsBox(it.world, it.mesh->bmin, it.mesh->bmax) : it.world;
+    glUniformMatrix4fv(depth.u("uModel"), 1, GL_FALSE, world.m);
+    glBindVertexArray(mesh->vao);
+    glDrawElements(GL_TRIANGLES, mesh->count, GL_UNSIGNED_INT, nullptr);
     ++stats->drawCalls;
-    stats->triangles += it.mesh->count / 3;
+    stats->triangles += mesh->count / 3;
+    stats->shadowTriangles += mesh->count / 3;
     ++casters;
   }
   stats->shadowCasters = casters;
@@ -750,7 +768,14 @@ void Renderer::Impl::setLitFrameUniforms(const Vector3& camPos, float farPlane, 
 void Renderer::Impl::drawItems(const Mat4& vp, const Vector3& camPos, const Camera& cam, bool flatPass, const Frustum& fr) {
   setLitFrameUniforms(camPos, cam.farClipPlane, vp, flatPass);
   std::vector<const Item*> transparent;
-  auto drawOne = [&](const Item& it) {
+  auto drawOne = [&](const Item& item) {
+    // Seen from a minimap camera, a detailed mesh off the minimap's own layer (a car) is a flat
+    // mark: its bounds box in its colour.
+    Item it = item;
+    if (flatPass && it.layer != minimapLayer && it.mesh->count / 3 > kProxyTriangles) {
+      it.world = boundsBox(it.world, it.mesh->bmin, it.mesh->bmax);
+      it.mesh = &fallbackCube;
+    }
     const Material& m = it.material;
     glUniformMatrix4fv(lit.u("uModel"), 1, GL_FALSE, it.world.m);
     float nm[9];
@@ -1052,7 +1077,9 @@ void Renderer::renderFrame(Scene* scene, int width, int height, bool toScreen) {
     Mat4 proj = cam.orthographic ? Mat4::orthographic(std::max(cam.orthographicSize, 0.01f), 1.0f, nearP, farP)
                                  : Mat4::perspective(std::clamp(cam.fieldOfView, 1.0f, 179.0f), 1.0f, nearP, farP);
     Mat4 vp = proj * Mat4::view(v.pos, v.rot);
+    int64_t before = stats_.triangles;
     d.drawItems(vp, v.pos, cam, true, Frustum(vp));
+    stats_.textureTriangles += stats_.triangles - before;
     t.frame = d.frameNumber;
   }
 

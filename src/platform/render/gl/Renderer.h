@@ -26,6 +26,8 @@ struct FrameStats {
   int64_t triangles = 0;
   int cameras = 0;
   int shadowCasters = 0;
+  int64_t shadowTriangles = 0;  // of `triangles`, those drawn into the shadow map
+  int64_t textureTriangles = 0; // of `triangles`, those drawn by cameras into textures (minimap)
 };
 
 // Draws the render components of a scene with OpenGL 3.3 core (and nothing GLES 3.0 lacks).

@@ -132,7 +132,7 @@ void main() {
   vec3 amb = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
   vec3 r = reflect(-v, n);
   vec3 env = mix(uGroundAmbient, uSkyAmbient * 1.6, smoothstep(-0.2, 0.4, r.y));
-  vec3 envSpec = env * (fres * (1.0 - rough) * (1.0 - rough) + coat * coatF);
+  vec3 envSpec = env * (fres * (1.0 - rough) * (1.0 - rough) + coat * coatF * 0.6) * (1.0 - 0.5 * coat * coatF);
 
   vec3 pointLight = vec3(0.0);
   for (int i = 0; i < uPointCount; ++i) {
