@@ -50,6 +50,7 @@ struct GpuMesh {
   GLsizei count = 0;
   Vector3 bmin, bmax;
   bool cwFront = true;  // faces whose numeric cross product is the outward normal
+  bool model = false;   // a part of a model (the only meshes detailed enough to stand in for)
 };
 
 float linear(float c) { return srgbToLinear(std::clamp(c, 0.0f, 1.0f)); }
@@ -519,6 +520,7 @@ const Renderer::Impl::Model* Renderer::Impl::loadModel(const std::string& name) 
       cpu.indices.resize(cpu.indices.size() - cpu.indices.size() % 3);
       ModelPart part;
       part.mesh = upload(cpu);
+      part.mesh.model = true;
       part.material = mesh.material;
       if (part.mesh.vao) m->parts.push_back(part);
     }
@@ -704,7 +706,7 @@ void Renderer::Impl::renderShadows(const Vector3& camPos) {
     // Small detailed parts (wheels, a driver's helmet) cast the shadow of their box: under the
     // car it reads the same, for a fraction of the triangles.
     Vector3 ext = it.bmax - it.bmin;
-    bool proxy = it.mesh->count / 3 > kProxyTriangles && std::max({ext.x, ext.y, ext.z}) < kSmallPart;
+    bool proxy = it.mesh->model && it.mesh->count / 3 > kProxyTriangles && std::max({ext.x, ext.y, ext.z}) < kSmallPart;
     const GpuMesh* mesh = proxy ? &fallbackCube : it.mesh;
     Mat4 world = proxy ? boundsBox(it.world, it.mesh->bmin, it.mesh->bmax) : it.world;
     glUniformMatrix4fv(depth.u("uModel"), 1, GL_FALSE, world.m);
@@ -772,7 +774,7 @@ void Renderer::Impl::drawItems(const Mat4& vp, const Vector3& camPos, const Came
     // Seen from a minimap camera, a detailed mesh off the minimap's own layer (a car) is a flat
     // mark: its bounds box in its colour.
     Item it = item;
-    if (flatPass && it.layer != minimapLayer && it.mesh->count / 3 > kProxyTriangles) {
+    if (flatPass && it.layer != minimapLayer && it.mesh->model && it.mesh->count / 3 > kProxyTriangles) {
       it.world = boundsBox(it.world, it.mesh->bmin, it.mesh->bmax);
       it.mesh = &fallbackCube;
     }
