@@ -2,6 +2,7 @@
 // texture, the blur and the fallback look. Skips only when no GL context can be made at all.
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -234,11 +235,15 @@ TEST_F(GlRenderer, EveryShaderCompilesForDesktopAndPhones) {
 }
 
 TEST_F(GlRenderer, GameWritesAScreenshotWithoutADisplay) {
-  std::string file = (std::filesystem::temp_directory_path() / "lapline-shot-test.png").string();
+  // Paths of this process alone: test programs of other build trees run side by side, and two
+  // copies of the game on one data folder refuse each other.
+  const std::string tag = std::to_string(::getpid());
+  std::string file = (std::filesystem::temp_directory_path() / ("lapline-shot-test-" + tag + ".png")).string();
+  const auto data = std::filesystem::temp_directory_path() / ("lapline-shot-data-" + tag);
   std::filesystem::remove(file);
   std::string cmd = std::string("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ") + LAPLINE_BINARY +
                     " --assets " + LAPLINE_SOURCE_DIR + "/assets --data-dir " +
-                    (std::filesystem::temp_directory_path() / "lapline-shot-data").string() +
+                    data.string() +
                     " --size 320x180 --screenshot " + file + " --frames 3 2>/dev/null";
   ASSERT_EQ(std::system(cmd.c_str()), 0);
   std::ifstream in(file, std::ios::binary);
@@ -246,6 +251,7 @@ TEST_F(GlRenderer, GameWritesAScreenshotWithoutADisplay) {
   in.read(magic, 8);
   EXPECT_EQ(std::string(magic + 1, 3), "PNG");
   std::filesystem::remove(file);
+  std::filesystem::remove_all(data);
 }
 
 }  // namespace
