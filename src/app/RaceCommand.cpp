@@ -7,6 +7,7 @@
 #include "ai/AIControl.h"
 #include "app/AppPrepare.h"
 #include "app/AppWays.h"
+#include "app/RaceChoices.h"
 #include "app/RaceReport.h"
 #include "app/RaceSession.h"
 #include "menu/MenuGUI.h"
@@ -34,14 +35,7 @@ int trackCount(const Engine& engine) {
 // The menu's choices for this race: mode, lap total, track, car and colour, then the race
 // reset that a track button performs.
 void applySetup(const AppOptions::Race& r) {
-  StaticVars::seasonGame = r.mode == "season";
-  StaticVars::pvpGame = r.mode == "pvp";
-  StaticVars::knockOut = r.mode == "knockout";
-  StaticVars::polePos = r.pole;
-  CheckpointsLaps::totalLaps = r.laps;
-  LoadingScene::sceneNum = r.track;
-  MenuGUI::selectedLevel = r.track;
-  RaceReset::perform();
+  applyRaceChoices(r.mode, r.pole, r.laps, r.track);
   Store::setInt("CurrentVehicle", r.car - 1);
   if (r.color >= 0) Store::setInt("CarColor", r.color);
 }

@@ -5,6 +5,7 @@
 
 #include "app/AppPrepare.h"
 #include "app/AppWays.h"
+#include "app/RaceChoices.h"
 #include "app/RaceSession.h"
 #include "menu/MenuGUI.h"
 #include "platform/store/Store.h"
@@ -20,14 +21,7 @@ namespace {
 
 // The set-up the race was recorded with, made as the menu would.
 void applySetup(const ReplayFile::Setup& s) {
-  StaticVars::seasonGame = s.mode == "season";
-  StaticVars::pvpGame = s.mode == "pvp";
-  StaticVars::knockOut = s.mode == "knockout";
-  StaticVars::polePos = s.pole;
-  CheckpointsLaps::totalLaps = s.laps;
-  LoadingScene::sceneNum = s.track;
-  MenuGUI::selectedLevel = s.track;
-  RaceReset::perform();
+  applyRaceChoices(s.mode, s.pole, s.laps, s.track);
   Store::setInt("CurrentVehicle", s.car);
   Store::setInt("CarColor", s.color);
   if (s.firstRace != 0) Store::setInt("FirstRace", s.firstRace);

@@ -2,11 +2,9 @@
 
 #include <cmath>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "platform/scene/Engine.h"
+#include "platform/system/FileBytes.h"
 
 namespace lapline {
 namespace {
@@ -79,29 +77,15 @@ std::string GhostLap::decode(const std::string& in) {
 }
 
 std::string GhostLap::load(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return "cannot read the ghost lap " + path;
-  std::stringstream ss;
-  ss << in.rdbuf();
-  if (std::string err = decode(ss.str()); !err.empty()) return "the ghost lap " + path + " is " + err;
+  const std::optional<std::string> bytes = FileBytes::read(path);
+  if (!bytes) return "cannot read the ghost lap " + path;
+  if (std::string err = decode(*bytes); !err.empty()) return "the ghost lap " + path + " is " + err;
   return {};
 }
 
 std::string GhostLap::save(const std::string& path) const {
-  std::error_code ec;
-  std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
-  const std::string temp = path + ".part";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    const std::string bytes = encode();
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!out.flush()) {
-      std::filesystem::remove(temp, ec);
-      return "cannot write the ghost lap " + path;
-    }
-  }
-  std::filesystem::rename(temp, path, ec);
-  return ec ? "cannot write the ghost lap " + path + ": " + ec.message() : std::string();
+  const std::string err = FileBytes::writeReplacing(path, encode());
+  return err.empty() ? err : "the ghost lap: " + err;
 }
 
 }  // namespace lapline

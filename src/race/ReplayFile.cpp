@@ -1,9 +1,8 @@
 #include "race/ReplayFile.h"
 
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
+
+#include "platform/system/FileBytes.h"
 
 namespace lapline {
 namespace {
@@ -141,30 +140,15 @@ std::string ReplayFile::decode(const std::string& bytes) {
 }
 
 std::string ReplayFile::load(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return "cannot read the replay " + path;
-  std::stringstream ss;
-  ss << in.rdbuf();
-  if (std::string err = decode(ss.str()); !err.empty()) return "the replay " + path + " is " + err;
+  const std::optional<std::string> bytes = FileBytes::read(path);
+  if (!bytes) return "cannot read the replay " + path;
+  if (std::string err = decode(*bytes); !err.empty()) return "the replay " + path + " is " + err;
   return {};
 }
 
 std::string ReplayFile::save(const std::string& path) const {
-  std::error_code ec;
-  std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
-  const std::string temp = path + ".part";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    const std::string bytes = encode();
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!out.flush()) {
-      std::filesystem::remove(temp, ec);
-      return "cannot write the replay " + path;
-    }
-  }
-  std::filesystem::rename(temp, path, ec);
-  if (ec) return "cannot write the replay " + path + ": " + ec.message();
-  return {};
+  const std::string err = FileBytes::writeReplacing(path, encode());
+  return err.empty() ? err : "the replay: " + err;
 }
 
 }  // namespace lapline

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/system/AssetPath.h"
 #include "platform/core/Log.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/TypeRegistry.h"
@@ -29,16 +30,6 @@ std::string readMeshFile(const std::string& path, std::vector<Vector3>& verts, s
   return {};
 }
 
-// A mesh file names a file inside the assets folder: relative, with no ".." step, so a scene
-// cannot make the game read files elsewhere.
-bool insideAssets(const std::string& name) {
-  if (name.empty() || name.front() == '/' || name.find('\\') != std::string::npos || name.find('\0') != std::string::npos)
-    return false;
-  for (const auto& part : std::filesystem::path(name))
-    if (part == "..") return false;
-  return true;
-}
-
 }  // namespace
 
 void MeshCollider::setMesh(std::vector<Vector3> verts, std::vector<int> tris) {
@@ -49,7 +40,7 @@ void MeshCollider::setMesh(std::vector<Vector3> verts, std::vector<int> tris) {
 
 void MeshCollider::onCreate() {
   if (meshFile.empty()) return;
-  if (!insideAssets(meshFile)) {
+  if (!AssetPath::staysInside(meshFile)) {
     Log::error("MeshCollider on " + gameObject().path() + ": meshFile '" + meshFile +
                "' must be a path inside the assets folder; the mesh is left out");
     return;

@@ -10,6 +10,7 @@
 #include <limits>
 #include <map>
 
+#include "platform/system/AssetPath.h"
 #include "platform/core/Log.h"
 #include "platform/scene/Engine.h"
 
@@ -346,14 +347,6 @@ bool endsWith(const std::string& s, const std::string& tail) {
                                                [](char a, char b) { return std::tolower((unsigned char)a) == b; });
 }
 
-bool insideAssets(const std::string& name) {
-  if (name.empty() || name.front() == '/' || name.find('\\') != std::string::npos || name.find('\0') != std::string::npos)
-    return false;
-  for (const auto& part : std::filesystem::path(name))
-    if (part == "..") return false;
-  return true;
-}
-
 std::map<std::string, std::unique_ptr<ModelData>>& cache() {
   static std::map<std::string, std::unique_ptr<ModelData>> models;
   return models;
@@ -432,7 +425,7 @@ const ModelData* ModelLibrary::get(const std::string& name) {
   auto& models = cache();
   if (auto it = models.find(name); it != models.end()) return it->second.get();
   std::unique_ptr<ModelData> data;
-  if (!insideAssets(name)) {
+  if (!AssetPath::staysInside(name)) {
     Log::error("Model '" + name + "': must be a path inside assets/models; drawn with the fallback look");
   } else {
     Engine* e = Engine::instance();
