@@ -470,6 +470,59 @@ bool boxesOverlap(const btVector3& ha, const btTransform& ta, const btVector3& h
   return true;
 }
 
+// Whether a triangle (corners `v` in the box's own frame) meets the box of half extents `h`
+// centred at the origin, touching included: the separating-axis test over the box's three axes,
+// the triangle's normal and the nine edge cross axes.
+bool boxMeetsTriangle(const btVector3& h, const btVector3 v[3]) {
+  for (int i = 0; i < 3; ++i) {
+    const btScalar lo = std::min({v[0][i], v[1][i], v[2][i]}), hi = std::max({v[0][i], v[1][i], v[2][i]});
+    if (lo > h[i] || hi < -h[i]) return false;
+  }
+  const btVector3 edges[3] = {v[1] - v[0], v[2] - v[1], v[0] - v[2]};
+  auto separates = [&](const btVector3& axis) {
+    const btScalar r = h[0] * std::fabs(axis[0]) + h[1] * std::fabs(axis[1]) + h[2] * std::fabs(axis[2]);
+    const btScalar p0 = axis.dot(v[0]), p1 = axis.dot(v[1]), p2 = axis.dot(v[2]);
+    // A little slack so rounding on a degenerate axis never splits a touching pair.
+    const btScalar slack = 1e-5f * (r + 1);
+    return std::min({p0, p1, p2}) > r + slack || std::max({p0, p1, p2}) < -r - slack;
+  };
+  if (separates(edges[0].cross(edges[1]))) return false;
+  for (int i = 0; i < 3; ++i) {
+    btVector3 e(0, 0, 0);
+    e[i] = 1;
+    for (const btVector3& f : edges)
+      if (separates(e.cross(f))) return false;
+  }
+  return true;
+}
+
+// Whether a box meets any triangle of a static mesh; `rel` is the box's pose in the mesh's frame.
+// Far cheaper than Bullet's convex-against-concave contact test, which runs GJK and EPA on
+// every triangle under the box, and the answer is the same yes or no.
+struct BoxMeetsMesh : btTriangleCallback {
+  btVector3 h;
+  btTransform toBox;
+  bool hit = false;
+  BoxMeetsMesh(const btVector3& half, const btTransform& rel) : h(half), toBox(rel.inverse()) {}
+  void processTriangle(btVector3* triangle, int, int) override {
+    if (hit) return;
+    const btVector3 v[3] = {toBox(triangle[0]), toBox(triangle[1]), toBox(triangle[2])};
+    hit = boxMeetsTriangle(h, v);
+  }
+};
+
+bool boxMeetsMesh(const btVector3& h, const btTransform& boxPose, const btBvhTriangleMeshShape& mesh,
+                  const btTransform& meshPose) {
+  const btTransform rel = meshPose.inverse() * boxPose;
+  const btMatrix3x3& b = rel.getBasis();
+  btVector3 extent;
+  for (int i = 0; i < 3; ++i)
+    extent[i] = std::fabs(b[i][0]) * h[0] + std::fabs(b[i][1]) * h[1] + std::fabs(b[i][2]) * h[2] + 1e-4f;
+  BoxMeetsMesh cb(h, rel);
+  mesh.processAllTriangles(&cb, rel.getOrigin() - extent, rel.getOrigin() + extent);
+  return cb.hit;
+}
+
 // The objects whose bounds meet a trigger's: only these are tested shape against shape.
 struct BoundsCandidates : btBroadphaseAabbCallback {
   const OverlapCallback& filter;
@@ -501,6 +554,12 @@ void findOverlaps(PhysicsWorld::Impl& w, ColliderEntry& trigger, OverlapCallback
     };
     if (boxTrigger && shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
       if (boxesOverlap(th, self->getWorldTransform(), static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin(),
+                       o->getWorldTransform()))
+        add(-1);
+      continue;
+    }
+    if (boxTrigger && shape->getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE) {
+      if (boxMeetsMesh(th, self->getWorldTransform(), *static_cast<const btBvhTriangleMeshShape*>(shape),
                        o->getWorldTransform()))
         add(-1);
       continue;

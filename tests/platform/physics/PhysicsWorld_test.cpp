@@ -294,3 +294,26 @@ TEST_F(PhysicsWorldTest, TurnedTriggerReportsOnlyWhatMeetsItsFaces) {
   w.frames(2);
   EXPECT_EQ(TriggerLog::events, (std::vector<std::string>{"Gate enter:Near", "Gate enter:Nose"}));
 }
+
+TEST_F(PhysicsWorldTest, BoxTriggerMeetsAMeshOnlyWhereItsTrianglesAre) {
+  // A ramp rising 0.6 m a metre from z = 3 to z = 8; the sensor's bottom face at y = 1.5 first
+  // touches it when its front face reaches z = 5.5, though its bounds meet the ramp's at z = 2.5.
+  w.loadText(R"({"objects": [
+    {"name": "Ramp", "components": [{"type": "MeshCollider",
+      "vertices": [[-5,0,3],[5,0,3],[-5,3,8],[5,3,8]], "triangles": [0, 2, 1, 1, 2, 3]}]},
+    {"name": "Car", "position": [0, 2, 0], "components": [{"type": "RigidBody", "useGravity": false}],
+     "children": [{"name": "Sensor", "components": [{"type": "BoxCollider", "isTrigger": true}, {"type": "TriggerLog"}]}]}
+  ]})");
+  SceneObject* car = w.scene().find("/Car");
+  w.frames(1);
+  car->getComponent<RigidBody>()->setVelocity({0, 0, 5});
+  float enteredAt = -1;
+  for (int i = 0; i < 240 && enteredAt < 0; ++i) {
+    w.frames(1);
+    if (!TriggerLog::events.empty()) enteredAt = car->transform().position().z;
+  }
+  ASSERT_EQ(TriggerLog::events, std::vector<std::string>{"Sensor enter:Ramp"});
+  EXPECT_NEAR(enteredAt, 5.0f, 0.2f);
+  w.frames(180);  // on past the ramp's top edge at z = 8
+  EXPECT_EQ(TriggerLog::events, (std::vector<std::string>{"Sensor enter:Ramp", "Sensor exit:Ramp"}));
+}
