@@ -56,7 +56,7 @@ int runReplay(Engine& engine, const AppOptions& o) {
     std::cerr << "lapline: this build cannot play replays\n";
     return 1;
   }
-  const size_t frames = file.frames.size();
+  const size_t frames = file.frameCount();
   applySetup(setup);
   replay->play(engine, std::move(file));
   auto session = std::make_shared<RaceSession>(false, &std::cout, false);

@@ -135,9 +135,31 @@ void RaceStandings::raceEnded(bool playerFinished) {
 
 void RaceStandings::recordPose() {
   const Car* p = player();
+  if (p && p->finished && lapsClosed_ == p->lapSteps.size()) return poses_.clear();  // no lap to come
   CarController* car = p ? p->car.get() : nullptr;
   if (car) poses_.push_back({car->transform().position(), car->transform().rotation()});
   else poses_.push_back(poses_.empty() ? GhostLap::Pose{} : poses_.back());
+  closeLaps();
+}
+
+// Each lap whose last pose is in: kept when it is the best so far (the first of equals), and
+// the poses before the next lap's start let go.
+void RaceStandings::closeLaps() {
+  const Car* p = player();
+  if (!p) return;
+  int from = 0;
+  for (size_t i = 0; i < lapsClosed_; ++i) from += p->lapSteps[i];
+  for (; lapsClosed_ < p->lapSteps.size(); ++lapsClosed_) {
+    const int to = from + p->lapSteps[lapsClosed_];
+    if (to - posesFrom_ >= static_cast<int>(poses_.size())) return;  // its last pose is to come
+    if (!bestLap_ || p->lapSteps[lapsClosed_] < p->lapSteps[*bestLap_]) {
+      bestLap_ = lapsClosed_;
+      bestPoses_.assign(poses_.begin() + (from - posesFrom_), poses_.begin() + (to - posesFrom_) + 1);
+    }
+    poses_.erase(poses_.begin(), poses_.begin() + (to - posesFrom_));
+    posesFrom_ = to;
+    from = to;
+  }
 }
 
 void RaceStandings::end(bool playerFinished) {
@@ -158,13 +180,10 @@ void RaceStandings::saveGhost() const {
   const Car* p = player();
   if (!p || p->lapSteps.empty()) return;
   const auto best = std::min_element(p->lapSteps.begin(), p->lapSteps.end());
-  int from = 0;
-  for (auto it = p->lapSteps.begin(); it != best; ++it) from += *it;
-  const int to = from + *best;
-  if (to >= static_cast<int>(poses_.size())) return;
+  if (!bestLap_ || *bestLap_ != static_cast<size_t>(best - p->lapSteps.begin())) return;  // its end not recorded
   GhostLap lap;
   lap.track = track();
-  lap.poses.assign(poses_.begin() + from, poses_.begin() + to + 1);
+  lap.poses = bestPoses_;
   if (std::string err = lap.save(GhostLap::fileFor(track())); !err.empty()) Log::warning("Ghost car: " + err);
 }
 

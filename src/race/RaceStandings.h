@@ -81,7 +81,14 @@ class RaceStandings : public Behaviour {
   void saveGhost() const;
 
   RacingLine line_;
-  std::vector<GhostLap::Pose> poses_;  // the player's car after each race step, from the release
+  void closeLaps();
+  // The player's car at each race step of the lap under way, from step `posesFrom_` on; only
+  // that lap and the best lap so far are kept, so a long race does not pile up poses.
+  std::vector<GhostLap::Pose> poses_;
+  int posesFrom_ = 0;
+  size_t lapsClosed_ = 0;  // the player's laps whose poses were looked at
+  std::vector<GhostLap::Pose> bestPoses_;  // the best lap's poses, both ends included
+  std::optional<size_t> bestLap_;        // which lap those are
   std::vector<float> checkpointAt_;  // each checkpoint's distance along the line
   std::vector<Car> cars_;
   bool started_ = false;

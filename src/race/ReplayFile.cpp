@@ -10,8 +10,22 @@ namespace {
 constexpr char kMagic[] = "LAPLINE-REPLAY";
 constexpr size_t kMagicLength = sizeof kMagic - 1;
 // Far beyond any race (an hour of frames at 1000 fps), so a damaged count cannot ask for
-// gigabytes.
+// gigabytes: the most runs, and the most frames or steps the runs may add up to.
 constexpr uint32_t kMostEntries = 4'000'000;
+
+bool sameInput(const VehicleInput& a, const VehicleInput& b) {
+  return std::memcmp(&a.gas, &b.gas, sizeof(float)) == 0 && std::memcmp(&a.brake, &b.brake, sizeof(float)) == 0 &&
+         std::memcmp(&a.steer, &b.steer, sizeof(float)) == 0 &&
+         std::memcmp(&a.handbrake, &b.handbrake, sizeof(float)) == 0 &&
+         std::memcmp(&a.boost, &b.boost, sizeof(float)) == 0;
+}
+
+template <class Run>
+size_t spelledOut(const std::vector<Run>& runs) {
+  size_t n = 0;
+  for (const Run& r : runs) n += r.count;
+  return n;
+}
 
 uint64_t fnv1a(const std::string& bytes, size_t n) {
   uint64_t h = 14695981039346656037ull;
@@ -59,6 +73,23 @@ class Reader {
 
 }  // namespace
 
+bool ReplayFile::Frame::sameAs(const Frame& o) const {
+  return realUs == o.realUs && gameUs == o.gameUs && steps == o.steps && events == o.events;
+}
+
+void ReplayFile::addFrame(const Frame& f) {
+  if (!frames.empty() && frames.back().sameAs(f) && frames.back().count < kMostEntries) frames.back().count += f.count;
+  else frames.push_back(f);
+}
+
+void ReplayFile::addStep(const VehicleInput& in) {
+  if (!steps.empty() && sameInput(steps.back(), in) && steps.back().count < kMostEntries) ++steps.back().count;
+  else steps.push_back({in, 1});
+}
+
+size_t ReplayFile::frameCount() const { return spelledOut(frames); }
+size_t ReplayFile::stepCount() const { return spelledOut(steps); }
+
 std::string ReplayFile::encode() const {
   Writer w;
   w.out.append(kMagic, kMagicLength);
@@ -76,14 +107,16 @@ std::string ReplayFile::encode() const {
     w.put(f.gameUs);
     w.put(f.steps);
     w.put(f.events);
+    w.put(f.count);
   }
   w.put(static_cast<uint32_t>(steps.size()));
-  for (const VehicleInput& in : steps) {
+  for (const Step& in : steps) {
     w.put(in.gas);
     w.put(in.brake);
     w.put(in.steer);
     w.put(in.handbrake);
     w.put(in.boost);
+    w.put(in.count);
   }
   w.put(static_cast<uint8_t>(result.ended));
   w.put(static_cast<uint8_t>(result.won));
@@ -92,7 +125,7 @@ std::string ReplayFile::encode() const {
   w.put(static_cast<uint32_t>(result.finishSteps.size()));
   for (int32_t f : result.finishSteps) w.put(f);
   w.put(fnv1a(w.out, w.out.size()));
-  return w.out;
+  return std::move(w.out);
 }
 
 std::string ReplayFile::decode(const std::string& bytes) {
@@ -113,15 +146,21 @@ std::string ReplayFile::decode(const std::string& bytes) {
   uint32_t n = 0;
   bool ok = r.get(f.setup.track) && r.get(f.setup.laps) && r.text(f.setup.mode, 16) && r.get(f.setup.car) &&
             r.get(f.setup.color) && r.get(pole) && r.get(f.setup.firstRace) && r.count(n);
+  // Every run holds at least one, and the runs add up to no more than an entry count allows.
+  uint64_t total = 0;
+  auto counted = [&total](uint32_t c) { return c >= 1 && (total += c) <= kMostEntries; };
   for (uint32_t i = 0; ok && i < n; ++i) {
     Frame fr;
-    ok = r.get(fr.realUs) && r.get(fr.gameUs) && r.get(fr.steps) && r.get(fr.events);
+    ok = r.get(fr.realUs) && r.get(fr.gameUs) && r.get(fr.steps) && r.get(fr.events) && r.get(fr.count) &&
+         counted(fr.count);
     f.frames.push_back(fr);
   }
   ok = ok && r.count(n);
+  total = 0;
   for (uint32_t i = 0; ok && i < n; ++i) {
-    VehicleInput in;
-    ok = r.get(in.gas) && r.get(in.brake) && r.get(in.steer) && r.get(in.handbrake) && r.get(in.boost);
+    Step in;
+    ok = r.get(in.gas) && r.get(in.brake) && r.get(in.steer) && r.get(in.handbrake) && r.get(in.boost) &&
+         r.get(in.count) && counted(in.count);
     f.steps.push_back(in);
   }
   ok = ok && r.get(ended) && r.get(won) && r.count(n);

@@ -12,11 +12,15 @@ namespace lapline {
 // frames and inputs back over the same set-up gives the same race; the stored result lets the
 // playback tell when it did not (another build, other tuning).
 //
-// On disk (little-endian): "LAPLINE-REPLAY" and a format number, then the set-up, the frames,
-// the steps, the result, and a 64-bit FNV-1a sum of everything before it. A file that is not
-// one, is cut short, or whose sum does not match is refused whole.
+// Frames and steps are kept as runs: a headless race's frames all last the same, and a held
+// control gives the same input step after step, so an hour of racing stays a few kilobytes.
+//
+// On disk (little-endian): "LAPLINE-REPLAY" and a format number, then the set-up, the frame
+// runs, the step runs (each with its repeat count), the result, and a 64-bit FNV-1a sum of
+// everything before it. A file that is not one, is cut short, or whose sum does not match is
+// refused whole.
 struct ReplayFile {
-  static constexpr uint16_t kFormat = 1;
+  static constexpr uint16_t kFormat = 2;
 
   struct Setup {
     int32_t track = 0;     // build index
@@ -35,9 +39,21 @@ struct ReplayFile {
     int64_t gameUs = 0;
     uint8_t steps = 0;   // physics steps the frame ran
     uint8_t events = 0;  // Event bits: what the player did in this frame's input
+    uint32_t count = 1;  // this many frames in a row, all alike
+    bool sameAs(const Frame& o) const;
   };
-  std::vector<Frame> frames;
-  std::vector<VehicleInput> steps;  // the player's car's inputs, one per physics step
+  std::vector<Frame> frames;  // runs of frames, in order
+  struct Step : VehicleInput {
+    uint32_t count = 1;  // this many physics steps in a row with these inputs
+  };
+  std::vector<Step> steps;  // the player's car's inputs, runs of physics steps in order
+
+  // Appends one frame or one step, lengthening the last run when it is alike (bit for bit).
+  void addFrame(const Frame& f);
+  void addStep(const VehicleInput& in);
+  // Frames and steps in all, runs spelled out.
+  size_t frameCount() const;
+  size_t stepCount() const;
 
   struct Result {
     bool ended = false;

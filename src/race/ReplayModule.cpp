@@ -41,21 +41,26 @@ void ReplayModule::play(Engine& engine, ReplayFile file) {
 }
 
 std::optional<Engine::FrameOverride> ReplayModule::nextFrame() {
-  if (!play_ || !racing_ || frame_ >= play_->frames.size()) return std::nullopt;
-  const ReplayFile::Frame& f = play_->frames[frame_++];
+  if (!play_ || !racing_ || frame_.run >= play_->frames.size()) return std::nullopt;
+  frameRun_ = frame_.run;
+  const ReplayFile::Frame& f = play_->frames[frame_.run];
+  frame_.advance(play_->frames);
   return Engine::FrameOverride{f.realUs, f.gameUs, f.steps};
 }
 
 void ReplayModule::onSceneStarting(Scene& scene) {
   racing_ = scene.findFirst<CheckpointsLaps>(false) != nullptr;
   recording_ = racing_ && !play_;
-  frame_ = step_ = lapsChecked_ = 0;
+  frame_ = step_ = {};
+  frameRun_.reset();
+  lapsChecked_ = 0;
   status_ = {};
   GamePlayRewardedAd* offer = scene.findFirst<GamePlayRewardedAd>(false);
   offerOpen_ = offer && offer->gameObject().activeSelf();
   countdownOpen_ = false;
   if (!recording_) return;
   rec_ = {};
+  frameNow_.reset();
   rec_.setup = {scene.buildIndex(),  CheckpointsLaps::totalLaps, RaceRecords::currentMode(), Store::getInt("CurrentVehicle"),
                 Store::getInt("CarColor"), StaticVars::polePos, Store::getInt("FirstRace")};
 }
@@ -66,9 +71,12 @@ CarController* ReplayModule::playerCar() const {
 }
 
 void ReplayModule::onInput(Scene& scene) {
-  if (recording_) rec_.frames.push_back({Time::realFrameUs(), Time::frameUs(), 0, 0});
-  if (play_ && racing_ && frame_ > 0 && frame_ <= play_->frames.size()) {
-    playEvents(scene, play_->frames[frame_ - 1].events);
+  if (recording_) {
+    keepFrame();
+    frameNow_ = ReplayFile::Frame{Time::realFrameUs(), Time::frameUs(), 0, 0};
+  }
+  if (play_ && racing_ && frameRun_) {
+    playEvents(scene, play_->frames[*frameRun_].events);
     feedInput();
   }
 }
@@ -76,11 +84,11 @@ void ReplayModule::onInput(Scene& scene) {
 void ReplayModule::onPhysicsStep(Scene&, float) {
   if (recording_) {
     CarController* car = playerCar();
-    rec_.steps.push_back(car ? car->input : VehicleInput{});
-    if (!rec_.frames.empty()) ++rec_.frames.back().steps;
+    rec_.addStep(car ? car->input : VehicleInput{});
+    if (frameNow_) ++frameNow_->steps;
   }
   if (play_ && racing_) {
-    ++step_;
+    step_.advance(play_->steps);
     feedInput();
   }
 }
@@ -89,7 +97,7 @@ void ReplayModule::onPhysicsStep(Scene&, float) {
 void ReplayModule::feedInput() {
   CarController* car = playerCar();
   if (!car || !play_) return;
-  if (step_ < play_->steps.size()) car->setScriptedInput(play_->steps[step_]);
+  if (step_.run < play_->steps.size()) car->setScriptedInput(play_->steps[step_.run]);
   else car->setScriptedInput({});
 }
 
@@ -110,14 +118,20 @@ void ReplayModule::playEvents(Scene& scene, uint8_t events) {
   }
 }
 
+// A frame is whole once its steps and events are known: at the next frame's input, or the end.
+void ReplayModule::keepFrame() {
+  if (frameNow_) rec_.addFrame(*frameNow_);
+  frameNow_.reset();
+}
+
 void ReplayModule::recordEvents(Scene& scene) {
   GamePlayRewardedAd* offer = scene.findFirst<GamePlayRewardedAd>(false);
-  if (!offer || rec_.frames.empty()) return;
+  if (!offer || !frameNow_) return;
   const bool offerOpen = offer->gameObject().activeSelf();
   SceneObject* counter = offer->counterPanel.tryGet();
   const bool countdownOpen = counter && counter->activeSelf();
-  if (offerOpen_ && !offerOpen) rec_.frames.back().events |= ReplayFile::kOfferAnswered;
-  if (!countdownOpen_ && countdownOpen) rec_.frames.back().events |= ReplayFile::kCountdownOpened;
+  if (offerOpen_ && !offerOpen) frameNow_->events |= ReplayFile::kOfferAnswered;
+  if (!countdownOpen_ && countdownOpen) frameNow_->events |= ReplayFile::kCountdownOpened;
   offerOpen_ = offerOpen;
   countdownOpen_ = countdownOpen_ || countdownOpen;
 }
@@ -144,6 +158,7 @@ void ReplayModule::onAfterGui(Scene& scene) {
 
 void ReplayModule::finishRecording() {
   recording_ = false;
+  keepFrame();
   rec_.result = resultNow();
   if (std::string err = rec_.save(lastFile()); !err.empty()) {
     Log::warning("Replay: " + err);
@@ -179,7 +194,7 @@ void ReplayModule::check() {
     if (now != want) diverge(want.ended ? "the race ended otherwise (order or finish times)" : "the recording never ended");
     return;
   }
-  if (frame_ >= play_->frames.size()) diverge("the recording ran out before the race ended");
+  if (frame_.run >= play_->frames.size()) diverge("the recording ran out before the race ended");
 }
 
 }  // namespace lapline

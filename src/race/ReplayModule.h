@@ -48,6 +48,7 @@ class ReplayModule : public EngineModule {
  private:
   std::optional<Engine::FrameOverride> nextFrame();
   void recordEvents(Scene& scene);
+  void keepFrame();
   void finishRecording();
   void playEvents(Scene& scene, uint8_t events);
   void feedInput();
@@ -59,11 +60,23 @@ class ReplayModule : public EngineModule {
   bool racing_ = false;     // the active scene is a race
   bool recording_ = false;  // recording this race (until it ends)
   ReplayFile rec_;
+  std::optional<ReplayFile::Frame> frameNow_;  // the frame under way, kept once it is whole
   bool offerOpen_ = false, countdownOpen_ = false;
 
   std::optional<ReplayFile> play_;
-  size_t frame_ = 0;   // the recorded frame to run next
-  size_t step_ = 0;    // the recorded step to run next
+  // Where the playback stands in the recording's runs: the run to take from next and how many
+  // of it were taken already.
+  struct Cursor {
+    size_t run = 0;
+    uint32_t taken = 0;
+    template <class Run>
+    void advance(const std::vector<Run>& runs) {
+      if (run < runs.size() && ++taken >= runs[run].count) ++run, taken = 0;
+    }
+  };
+  Cursor frame_;  // the recorded frame to run next
+  Cursor step_;   // the recorded step to run next
+  std::optional<size_t> frameRun_;  // the run of the frame being played, once one was taken
   size_t lapsChecked_ = 0;
   Playback status_;
 };

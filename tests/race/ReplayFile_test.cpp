@@ -65,7 +65,7 @@ TEST(ReplayFile, RefusesWhatIsNotWhole) {
 TEST(ReplayFile, TheGameRefusesABadReplayNamingTheFile) {
   const std::string path =
       (std::filesystem::temp_directory_path() / ("lapline-bad-" + std::to_string(::getpid()) + ".lapreplay")).string();
-  const char bytes[] = "LAPLINE-REPLAY\x01\x00 and then rubbish";
+  const char bytes[] = "LAPLINE-REPLAY\x02\x00 and then rubbish";
   const std::string rubbish(bytes, sizeof bytes - 1);
   std::ofstream(path, std::ios::binary) << rubbish;
   test::CommandResult r = test::runLapline("--replay " + path + " --headless");
