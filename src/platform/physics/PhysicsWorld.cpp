@@ -127,6 +127,7 @@ PhysicsWorld::Impl::Impl(Scene& s) : scene(s) {
   solver = std::make_unique<btSequentialImpulseConstraintSolver>();
   world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(), config.get());
   world->setGravity(btVector3(0, -Physics::kGravity, 0));
+  world->setForceUpdateAllAabbs(false);
   wheelSolver = std::make_unique<WheelSolver>(*this);
   world->setInternalTickCallback(&WheelSolver::preTick, wheelSolver.get(), true);
 }
@@ -214,6 +215,10 @@ void PhysicsWorld::Impl::buildStandalone(ColliderEntry& e) {
     world->addCollisionObject(e.object.get(), kTriggerGroup, 0);
   } else {
     e.object->setCollisionFlags(e.object->getCollisionFlags() | btCollisionObject::CF_STATIC_OBJECT);
+    // As Bullet does for its own static bodies: a sleeping static object keeps its bounds between
+    // steps instead of having them recomputed every sub-step (one moved by code is updated in
+    // preStep). It still meets every moving body.
+    e.object->setActivationState(ISLAND_SLEEPING);
     world->addCollisionObject(e.object.get(), btBroadphaseProxy::StaticFilter,
                               btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
   }
