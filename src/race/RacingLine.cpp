@@ -70,7 +70,12 @@ float RacingLine::project(const Vector3& p, float near) const {
 
 float RacingLine::ahead(float from, float to) const {
   if (!valid()) return 0;
-  float d = std::fmod(to - from, length_);
+  float d = to - from;
+  // The same value as fmod gives (both steps are exact within two lengths), without its cost:
+  // the windowed projection asks this for every point of the line, several times a step.
+  if (d >= length_ && d < 2 * length_) d -= length_;
+  else if (d <= -length_ && d > -2 * length_) d += length_;
+  else if (!(d > -length_ && d < length_)) d = std::fmod(d, length_);
   if (d < 0) d += length_;
   return d >= length_ ? 0 : d;
 }
