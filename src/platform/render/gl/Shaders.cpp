@@ -114,20 +114,24 @@ void main() {
   vec3 diffuse = base.rgb * (1.0 - metal);
   vec3 f0 = mix(vec3(0.04), base.rgb, metal);
   float ndv = clamp(dot(n, v), 0.0, 1.0);
-  vec3 fres = f0 + (1.0 - f0) * pow(1.0 - ndv, 5.0);
+  float k = 1.0 - ndv;
+  float k5 = (k * k) * (k * k) * k;
+  vec3 fres = f0 + (1.0 - f0) * k5;
 
   float ndl = max(dot(n, uSunDir), 0.0);
-  float sh = sunShadow(n);
+  // Faces turned from the sun get no sun light, so their shadow taps are never read.
+  float sh = ndl > 0.0 ? sunShadow(n) : 1.0;
   vec3 h = normalize(uSunDir + v);
   float ndh = max(dot(n, h), 0.0);
   float r4 = max(rough * rough * rough * rough, 0.0005);
   float shin = min(2.0 / r4 - 2.0, 4096.0);
   float specN = (shin + 8.0) / 25.13;
   vec3 spec = fres * specN * pow(ndh, shin) * ndl;
-  // Clear coat: a strong, tight highlight and the sky in the lacquer.
+  // Clear coat: a strong, tight highlight and the sky in the lacquer. Only lacquered
+  // materials pay for it (a floor covers most of the screen).
   float coat = uSurface.z;
-  float coatF = 0.04 + 0.96 * pow(1.0 - ndv, 5.0);
-  spec += vec3(coat * coatF * 130.0 * pow(ndh, 1024.0) * ndl);
+  float coatF = 0.04 + 0.96 * k5;
+  if (coat > 0.0) spec += vec3(coat * coatF * 130.0 * pow(ndh, 1024.0) * ndl);
 
   vec3 amb = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
   vec3 r = reflect(-v, n);
