@@ -13,18 +13,40 @@ constexpr size_t kMagicLength = sizeof kMagic - 1;
 // gigabytes: the most runs, and the most frames or steps the runs may add up to.
 constexpr uint32_t kMostEntries = 4'000'000;
 
-bool sameInput(const VehicleInput& a, const VehicleInput& b) {
-  return std::memcmp(&a.gas, &b.gas, sizeof(float)) == 0 && std::memcmp(&a.brake, &b.brake, sizeof(float)) == 0 &&
-         std::memcmp(&a.steer, &b.steer, sizeof(float)) == 0 &&
-         std::memcmp(&a.handbrake, &b.handbrake, sizeof(float)) == 0 &&
-         std::memcmp(&a.boost, &b.boost, sizeof(float)) == 0;
+// A frame: a tag (bit 0 the real duration changed, bit 1 the game duration, bit 2 the step
+// count, bits 3-4 the events), then each change in that order: durations as zigzag varints of
+// the difference, the step count as a byte.
+constexpr uint8_t kRealMoved = 1, kGameMoved = 2, kStepsMoved = 4, kEventShift = 3;
+constexpr uint8_t kFrameTagBits = kRealMoved | kGameMoved | kStepsMoved | (3u << kEventShift);
+// A step: a tag with bit i set when input field i (gas, brake, steer, handbrake, boost) moved,
+// then the moved fields' 4 bytes each.
+constexpr int kInputFields = 5;
+
+float* fieldsOf(VehicleInput& in) { return &in.gas; }
+const float* fieldsOf(const VehicleInput& in) { return &in.gas; }
+static_assert(sizeof(VehicleInput) == kInputFields * sizeof(float));
+
+void putVarint(std::string& out, int64_t v) {
+  uint64_t z = (static_cast<uint64_t>(v) << 1) ^ static_cast<uint64_t>(v >> 63);
+  while (z >= 0x80) {
+    out.push_back(static_cast<char>(z | 0x80));
+    z >>= 7;
+  }
+  out.push_back(static_cast<char>(z));
 }
 
-template <class Run>
-size_t spelledOut(const std::vector<Run>& runs) {
-  size_t n = 0;
-  for (const Run& r : runs) n += r.count;
-  return n;
+bool getVarint(const std::string& in, size_t& pos, int64_t& v) {
+  uint64_t z = 0;
+  for (int shift = 0; shift < 64; shift += 7) {
+    if (pos >= in.size()) return false;
+    const uint8_t b = static_cast<uint8_t>(in[pos++]);
+    z |= static_cast<uint64_t>(b & 0x7f) << shift;
+    if (!(b & 0x80)) {
+      v = static_cast<int64_t>(z >> 1) ^ -static_cast<int64_t>(z & 1);
+      return true;
+    }
+  }
+  return false;
 }
 
 uint64_t fnv1a(const std::string& bytes, size_t n) {
@@ -73,22 +95,87 @@ class Reader {
 
 }  // namespace
 
-bool ReplayFile::Frame::sameAs(const Frame& o) const {
-  return realUs == o.realUs && gameUs == o.gameUs && steps == o.steps && events == o.events;
-}
-
 void ReplayFile::addFrame(const Frame& f) {
-  if (!frames.empty() && frames.back().sameAs(f) && frames.back().count < kMostEntries) frames.back().count += f.count;
-  else frames.push_back(f);
+  uint8_t tag = static_cast<uint8_t>((f.events & 3u) << kEventShift);
+  if (f.realUs != lastFrame_.realUs) tag |= kRealMoved;
+  if (f.gameUs != lastFrame_.gameUs) tag |= kGameMoved;
+  if (f.steps != lastFrame_.steps) tag |= kStepsMoved;
+  frameBytes_.push_back(static_cast<char>(tag));
+  // Wrapping differences: any two durations give a difference that adds back exactly.
+  if (tag & kRealMoved) putVarint(frameBytes_, static_cast<int64_t>(static_cast<uint64_t>(f.realUs) - static_cast<uint64_t>(lastFrame_.realUs)));
+  if (tag & kGameMoved) putVarint(frameBytes_, static_cast<int64_t>(static_cast<uint64_t>(f.gameUs) - static_cast<uint64_t>(lastFrame_.gameUs)));
+  if (tag & kStepsMoved) frameBytes_.push_back(static_cast<char>(f.steps));
+  lastFrame_ = f;
+  lastFrame_.events &= 3u;
+  ++frameCount_;
 }
 
 void ReplayFile::addStep(const VehicleInput& in) {
-  if (!steps.empty() && sameInput(steps.back(), in) && steps.back().count < kMostEntries) ++steps.back().count;
-  else steps.push_back({in, 1});
+  uint8_t tag = 0;
+  for (int i = 0; i < kInputFields; ++i)
+    if (std::memcmp(fieldsOf(in) + i, fieldsOf(lastStep_) + i, sizeof(float)) != 0) tag |= 1u << i;
+  stepBytes_.push_back(static_cast<char>(tag));
+  for (int i = 0; i < kInputFields; ++i)
+    if (tag & (1u << i)) stepBytes_.append(reinterpret_cast<const char*>(fieldsOf(in) + i), sizeof(float));
+  lastStep_ = in;
+  ++stepCount_;
 }
 
-size_t ReplayFile::frameCount() const { return spelledOut(frames); }
-size_t ReplayFile::stepCount() const { return spelledOut(steps); }
+bool ReplayFile::FrameReader::next(const ReplayFile& file, Frame& out) {
+  const std::string& b = file.frameBytes_;
+  if (taken_ >= file.frameCount_ || pos_ >= b.size()) return false;
+  const uint8_t tag = static_cast<uint8_t>(b[pos_++]);
+  if (tag & ~kFrameTagBits) return false;
+  Frame f = last_;
+  int64_t d = 0;
+  if (tag & kRealMoved) {
+    if (!getVarint(b, pos_, d)) return false;
+    f.realUs = static_cast<int64_t>(static_cast<uint64_t>(f.realUs) + static_cast<uint64_t>(d));
+  }
+  if (tag & kGameMoved) {
+    if (!getVarint(b, pos_, d)) return false;
+    f.gameUs = static_cast<int64_t>(static_cast<uint64_t>(f.gameUs) + static_cast<uint64_t>(d));
+  }
+  if (tag & kStepsMoved) {
+    if (pos_ >= b.size()) return false;
+    f.steps = static_cast<uint8_t>(b[pos_++]);
+  }
+  f.events = static_cast<uint8_t>((tag >> kEventShift) & 3u);
+  last_ = out = f;
+  ++taken_;
+  return true;
+}
+
+bool ReplayFile::StepReader::next(const ReplayFile& file, VehicleInput& out) {
+  const std::string& b = file.stepBytes_;
+  if (taken_ >= file.stepCount_ || pos_ >= b.size()) return false;
+  const uint8_t tag = static_cast<uint8_t>(b[pos_++]);
+  if (tag >> kInputFields) return false;
+  VehicleInput in = last_;
+  for (int i = 0; i < kInputFields; ++i) {
+    if (!(tag & (1u << i))) continue;
+    if (b.size() - pos_ < sizeof(float)) return false;
+    std::memcpy(fieldsOf(in) + i, b.data() + pos_, sizeof(float));
+    pos_ += sizeof(float);
+  }
+  last_ = out = in;
+  ++taken_;
+  return true;
+}
+
+std::vector<ReplayFile::Frame> ReplayFile::allFrames() const {
+  std::vector<Frame> out;
+  FrameReader r;
+  for (Frame f; r.next(*this, f);) out.push_back(f);
+  return out;
+}
+
+std::vector<VehicleInput> ReplayFile::allSteps() const {
+  std::vector<VehicleInput> out;
+  StepReader r;
+  for (VehicleInput in; r.next(*this, in);) out.push_back(in);
+  return out;
+}
 
 std::string ReplayFile::encode() const {
   Writer w;
@@ -101,23 +188,10 @@ std::string ReplayFile::encode() const {
   w.put(setup.color);
   w.put(static_cast<uint8_t>(setup.pole));
   w.put(setup.firstRace);
-  w.put(static_cast<uint32_t>(frames.size()));
-  for (const Frame& f : frames) {
-    w.put(f.realUs);
-    w.put(f.gameUs);
-    w.put(f.steps);
-    w.put(f.events);
-    w.put(f.count);
-  }
-  w.put(static_cast<uint32_t>(steps.size()));
-  for (const Step& in : steps) {
-    w.put(in.gas);
-    w.put(in.brake);
-    w.put(in.steer);
-    w.put(in.handbrake);
-    w.put(in.boost);
-    w.put(in.count);
-  }
+  w.put(frameCount_);
+  w.text(frameBytes_);
+  w.put(stepCount_);
+  w.text(stepBytes_);
   w.put(static_cast<uint8_t>(result.ended));
   w.put(static_cast<uint8_t>(result.won));
   w.put(static_cast<uint32_t>(result.playerLaps.size()));
@@ -146,22 +220,22 @@ std::string ReplayFile::decode(const std::string& bytes) {
   uint32_t n = 0;
   bool ok = r.get(f.setup.track) && r.get(f.setup.laps) && r.text(f.setup.mode, 16) && r.get(f.setup.car) &&
             r.get(f.setup.color) && r.get(pole) && r.get(f.setup.firstRace) && r.count(n);
-  // Every run holds at least one, and the runs add up to no more than an entry count allows.
-  uint64_t total = 0;
-  auto counted = [&total](uint32_t c) { return c >= 1 && (total += c) <= kMostEntries; };
-  for (uint32_t i = 0; ok && i < n; ++i) {
-    Frame fr;
-    ok = r.get(fr.realUs) && r.get(fr.gameUs) && r.get(fr.steps) && r.get(fr.events) && r.get(fr.count) &&
-         counted(fr.count);
-    f.frames.push_back(fr);
-  }
-  ok = ok && r.count(n);
-  total = 0;
-  for (uint32_t i = 0; ok && i < n; ++i) {
-    Step in;
-    ok = r.get(in.gas) && r.get(in.brake) && r.get(in.steer) && r.get(in.handbrake) && r.get(in.boost) &&
-         r.get(in.count) && counted(in.count);
-    f.steps.push_back(in);
+  ok = ok && r.text(f.frameBytes_, kMostEntries * 22u);
+  f.frameCount_ = n;
+  ok = ok && r.count(f.stepCount_) && r.text(f.stepBytes_, kMostEntries * 21u);
+  // The packed frames and steps must read back whole: every record, and nothing after.
+  if (ok) {
+    FrameReader fr;
+    Frame frame;
+    while (fr.next(f, frame)) {}
+    StepReader sr;
+    VehicleInput in;
+    size_t steps = 0;
+    while (sr.next(f, in)) ++steps;
+    ok = fr.taken() == f.frameCount_ && fr.pos() == f.frameBytes_.size() && steps == f.stepCount_ &&
+         sr.pos() == f.stepBytes_.size();
+    f.lastFrame_ = frame;
+    f.lastStep_ = in;
   }
   ok = ok && r.get(ended) && r.get(won) && r.count(n);
   for (uint32_t i = 0; ok && i < n; ++i) ok = r.get(f.result.playerLaps.emplace_back());

@@ -12,15 +12,15 @@ namespace lapline {
 // frames and inputs back over the same set-up gives the same race; the stored result lets the
 // playback tell when it did not (another build, other tuning).
 //
-// Frames and steps are kept as runs: a headless race's frames all last the same, and a held
-// control gives the same input step after step, so an hour of racing stays a few kilobytes.
+// Frames and steps are packed, each against the one before it (a duration as its change, an
+// input only in the fields that moved), so an hour of racing stays a few hundred kilobytes.
 //
-// On disk (little-endian): "LAPLINE-REPLAY" and a format number, then the set-up, the frame
-// runs, the step runs (each with its repeat count), the result, and a 64-bit FNV-1a sum of
+// On disk (little-endian): "LAPLINE-REPLAY" and a format number, then the set-up, the packed
+// frames and steps (each a count and a byte length), the result, and a 64-bit FNV-1a sum of
 // everything before it. A file that is not one, is cut short, or whose sum does not match is
 // refused whole.
 struct ReplayFile {
-  static constexpr uint16_t kFormat = 2;
+  static constexpr uint16_t kFormat = 3;
 
   struct Setup {
     int32_t track = 0;     // build index
@@ -39,21 +39,34 @@ struct ReplayFile {
     int64_t gameUs = 0;
     uint8_t steps = 0;   // physics steps the frame ran
     uint8_t events = 0;  // Event bits: what the player did in this frame's input
-    uint32_t count = 1;  // this many frames in a row, all alike
-    bool sameAs(const Frame& o) const;
+    bool operator==(const Frame&) const = default;
   };
-  std::vector<Frame> frames;  // runs of frames, in order
-  struct Step : VehicleInput {
-    uint32_t count = 1;  // this many physics steps in a row with these inputs
-  };
-  std::vector<Step> steps;  // the player's car's inputs, runs of physics steps in order
-
-  // Appends one frame or one step, lengthening the last run when it is alike (bit for bit).
+  // Appends one frame or one physics step's inputs of the player's car.
   void addFrame(const Frame& f);
   void addStep(const VehicleInput& in);
-  // Frames and steps in all, runs spelled out.
-  size_t frameCount() const;
-  size_t stepCount() const;
+  size_t frameCount() const { return frameCount_; }
+  size_t stepCount() const { return stepCount_; }
+
+  // Reads the frames or the steps back in order, from the first; false past the last.
+  class FrameReader {
+   public:
+    bool next(const ReplayFile& file, Frame& out);
+    size_t taken() const { return taken_; }
+    size_t pos() const { return pos_; }
+   private:
+    size_t pos_ = 0, taken_ = 0;
+    Frame last_;
+  };
+  class StepReader {
+   public:
+    bool next(const ReplayFile& file, VehicleInput& out);
+    size_t pos() const { return pos_; }
+   private:
+    size_t pos_ = 0, taken_ = 0;
+    VehicleInput last_;
+  };
+  std::vector<Frame> allFrames() const;
+  std::vector<VehicleInput> allSteps() const;
 
   struct Result {
     bool ended = false;
@@ -71,6 +84,12 @@ struct ReplayFile {
   // a temporary file renamed into place, so a crash never leaves half a replay.
   std::string load(const std::string& path);
   std::string save(const std::string& path) const;
+
+ private:
+  std::string frameBytes_, stepBytes_;
+  uint32_t frameCount_ = 0, stepCount_ = 0;
+  Frame lastFrame_;         // the last frame added
+  VehicleInput lastStep_;   // the last step added
 };
 
 }  // namespace lapline

@@ -41,18 +41,20 @@ void ReplayModule::play(Engine& engine, ReplayFile file) {
 }
 
 std::optional<Engine::FrameOverride> ReplayModule::nextFrame() {
-  if (!play_ || !racing_ || frame_.run >= play_->frames.size()) return std::nullopt;
-  frameRun_ = frame_.run;
-  const ReplayFile::Frame& f = play_->frames[frame_.run];
-  frame_.advance(play_->frames);
+  ReplayFile::Frame f;
+  if (!play_ || !racing_ || !frames_.next(*play_, f)) return std::nullopt;
+  framePlayed_ = f;
   return Engine::FrameOverride{f.realUs, f.gameUs, f.steps};
 }
 
 void ReplayModule::onSceneStarting(Scene& scene) {
   racing_ = scene.findFirst<CheckpointsLaps>(false) != nullptr;
   recording_ = racing_ && !play_;
-  frame_ = step_ = {};
-  frameRun_.reset();
+  frames_ = {};
+  framePlayed_.reset();
+  steps_ = {};
+  stepNext_.reset();
+  if (play_) takeStep();
   lapsChecked_ = 0;
   status_ = {};
   GamePlayRewardedAd* offer = scene.findFirst<GamePlayRewardedAd>(false);
@@ -75,8 +77,8 @@ void ReplayModule::onInput(Scene& scene) {
     keepFrame();
     frameNow_ = ReplayFile::Frame{Time::realFrameUs(), Time::frameUs(), 0, 0};
   }
-  if (play_ && racing_ && frameRun_) {
-    playEvents(scene, play_->frames[*frameRun_].events);
+  if (play_ && racing_ && framePlayed_) {
+    playEvents(scene, framePlayed_->events);
     feedInput();
   }
 }
@@ -88,17 +90,22 @@ void ReplayModule::onPhysicsStep(Scene&, float) {
     if (frameNow_) ++frameNow_->steps;
   }
   if (play_ && racing_) {
-    step_.advance(play_->steps);
+    takeStep();
     feedInput();
   }
+}
+
+void ReplayModule::takeStep() {
+  VehicleInput in;
+  if (steps_.next(*play_, in)) stepNext_ = in;
+  else stepNext_.reset();
 }
 
 // The inputs of the step to run next, ahead of anything the player's controls say.
 void ReplayModule::feedInput() {
   CarController* car = playerCar();
   if (!car || !play_) return;
-  if (step_.run < play_->steps.size()) car->setScriptedInput(play_->steps[step_.run]);
-  else car->setScriptedInput({});
+  car->setScriptedInput(stepNext_.value_or(VehicleInput{}));
 }
 
 // What the offer's two answers and the tutorial's button did in the recorded frame.
@@ -194,7 +201,7 @@ void ReplayModule::check() {
     if (now != want) diverge(want.ended ? "the race ended otherwise (order or finish times)" : "the recording never ended");
     return;
   }
-  if (frame_.run >= play_->frames.size()) diverge("the recording ran out before the race ended");
+  if (frames_.taken() >= play_->frameCount()) diverge("the recording ran out before the race ended");
 }
 
 }  // namespace lapline

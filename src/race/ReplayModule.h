@@ -52,6 +52,7 @@ class ReplayModule : public EngineModule {
   void finishRecording();
   void playEvents(Scene& scene, uint8_t events);
   void feedInput();
+  void takeStep();
   void check();
   void diverge(const std::string& what);
   static ReplayFile::Result resultNow();
@@ -64,19 +65,10 @@ class ReplayModule : public EngineModule {
   bool offerOpen_ = false, countdownOpen_ = false;
 
   std::optional<ReplayFile> play_;
-  // Where the playback stands in the recording's runs: the run to take from next and how many
-  // of it were taken already.
-  struct Cursor {
-    size_t run = 0;
-    uint32_t taken = 0;
-    template <class Run>
-    void advance(const std::vector<Run>& runs) {
-      if (run < runs.size() && ++taken >= runs[run].count) ++run, taken = 0;
-    }
-  };
-  Cursor frame_;  // the recorded frame to run next
-  Cursor step_;   // the recorded step to run next
-  std::optional<size_t> frameRun_;  // the run of the frame being played, once one was taken
+  ReplayFile::FrameReader frames_;               // the recorded frames still to run
+  std::optional<ReplayFile::Frame> framePlayed_;  // the recorded frame being run, once one was
+  ReplayFile::StepReader steps_;
+  std::optional<VehicleInput> stepNext_;          // the recorded step to run next
   size_t lapsChecked_ = 0;
   Playback status_;
 };

@@ -1,6 +1,7 @@
 // The replay file: what is written reads back the same, and anything else is refused whole.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <unistd.h>
@@ -15,9 +16,12 @@ namespace {
 ReplayFile sample() {
   ReplayFile f;
   f.setup = {3, 2, "pvp", 1, 7, true, 1};
-  f.frames = {{16667, 0, 0, 0}, {16667, 16667, 0, ReplayFile::kOfferAnswered | ReplayFile::kCountdownOpened},
-              {16666, 16666, 1, 0}};
-  f.steps = {{1, 0, -0.25f, 0, 0}, {0.5f, 0.1f, 1, 1, 0}};
+  for (const ReplayFile::Frame& fr : {ReplayFile::Frame{16667, 0, 0, 0},
+                                      {16667, 16667, 0, ReplayFile::kOfferAnswered | ReplayFile::kCountdownOpened},
+                                      {16666, 16666, 1, 0}, {-5, 1ll << 40, 2, 0}})
+    f.addFrame(fr);
+  for (const VehicleInput& in : {VehicleInput{1, 0, -0.25f, 0, 0}, {1, 0, -0.25f, 0, 0}, {0.5f, -0.0f, 1, 1, 0}})
+    f.addStep(in);
   f.result = {true, true, {1500, 1400}, {2900, -1}};
   return f;
 }
@@ -26,11 +30,18 @@ TEST(ReplayFile, ReadsBackWhatItWrote) {
   ReplayFile back;
   ASSERT_EQ(back.decode(sample().encode()), "");
   EXPECT_EQ(back.setup, sample().setup);
-  ASSERT_EQ(back.frames.size(), 3u);
-  EXPECT_EQ(back.frames[1].events, ReplayFile::kOfferAnswered | ReplayFile::kCountdownOpened);
-  EXPECT_EQ(back.frames[2].gameUs, 16666);
-  ASSERT_EQ(back.steps.size(), 2u);
-  EXPECT_EQ(back.steps[0].steer, -0.25f);
+  EXPECT_EQ(back.allFrames(), sample().allFrames());
+  const std::vector<ReplayFile::Frame> frames = back.allFrames();
+  ASSERT_EQ(frames.size(), 4u);
+  EXPECT_EQ(frames[1].events, ReplayFile::kOfferAnswered | ReplayFile::kCountdownOpened);
+  EXPECT_EQ(frames[2].gameUs, 16666);
+  EXPECT_EQ(frames[3].realUs, -5);
+  EXPECT_EQ(frames[3].gameUs, 1ll << 40);
+  const std::vector<VehicleInput> steps = back.allSteps();
+  ASSERT_EQ(steps.size(), 3u);
+  EXPECT_EQ(steps[1].steer, -0.25f);
+  EXPECT_TRUE(std::signbit(steps[2].brake)) << "inputs come back bit for bit";
+  EXPECT_EQ(steps[2].handbrake, 1);
   EXPECT_EQ(back.result, sample().result);
 }
 
@@ -65,7 +76,7 @@ TEST(ReplayFile, RefusesWhatIsNotWhole) {
 TEST(ReplayFile, TheGameRefusesABadReplayNamingTheFile) {
   const std::string path =
       (std::filesystem::temp_directory_path() / ("lapline-bad-" + std::to_string(::getpid()) + ".lapreplay")).string();
-  const char bytes[] = "LAPLINE-REPLAY\x02\x00 and then rubbish";
+  const char bytes[] = "LAPLINE-REPLAY\x03\x00 and then rubbish";
   const std::string rubbish(bytes, sizeof bytes - 1);
   std::ofstream(path, std::ios::binary) << rubbish;
   test::CommandResult r = test::runLapline("--replay " + path + " --headless");
