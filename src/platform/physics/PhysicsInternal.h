@@ -182,5 +182,7 @@ void castExactRay(const btCollisionWorld& world, const btVector3& from, const bt
                   btCollisionWorld::RayResultCallback& result);
 // World pose of a collider's shape centre.
 void colliderPose(const Collider& c, Vector3& position, Quaternion& rotation);
+// The same, told whether `c` is a mesh (its built shape says so without a type test).
+void colliderPose(const Collider& c, bool mesh, Vector3& position, Quaternion& rotation);
 
 }  // namespace lapline

@@ -78,11 +78,15 @@ std::unique_ptr<btCollisionShape> buildShape(Collider& c, ColliderEntry* meshOwn
 }
 
 void colliderPose(const Collider& c, Vector3& position, Quaternion& rotation) {
+  colliderPose(c, dynamic_cast<const MeshCollider*>(&c) != nullptr, position, rotation);
+}
+
+void colliderPose(const Collider& c, bool mesh, Vector3& position, Quaternion& rotation) {
   const Transform& t = c.gameObject().transform();
   rotation = t.rotation();
   position = t.position();
   // A mesh has its centre and scale baked into its vertices.
-  if (!dynamic_cast<const MeshCollider*>(&c)) position += rotation * Vector3::scale(c.center, t.lossyScale());
+  if (!mesh) position += rotation * Vector3::scale(c.center, t.lossyScale());
 }
 
 }  // namespace lapline

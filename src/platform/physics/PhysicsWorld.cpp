@@ -358,7 +358,7 @@ void PhysicsWorld::Impl::preStep() {
     if (!e->object || e->body) continue;
     Vector3 p;
     Quaternion q;
-    colliderPose(*c, p, q);
+    colliderPose(*c, e->shape->getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE, p, q);
     if (p == e->lastPosition && q == e->lastRotation) continue;
     e->object->setWorldTransform(poseOf(p, q));
     world->updateSingleAabb(e->object.get());
