@@ -3,6 +3,7 @@
 // exactly here, and every other shape (meshes, capsules) by Bullet's own per-shape ray test.
 // Boxes are most of what a wheel's ray meets (road and ground slabs, other cars), and Bullet's
 // convex cast against them is both slow and rounded by the collision margin at the edges.
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -71,9 +72,28 @@ struct ChildResult : btCollisionWorld::RayResultCallback {
   }
 };
 
+// Bullet's own ray-against-triangle test, reporting to the caller's callback as Bullet does
+// when it casts against a whole mesh.
+struct MeshRay : btTriangleRaycastCallback {
+  btCollisionWorld::RayResultCallback& out;
+  const btCollisionObject* object;
+  const btTransform& pose;
+  MeshRay(const btVector3& a, const btVector3& b, btCollisionWorld::RayResultCallback& o, const btCollisionObject* obj,
+          const btTransform& t)
+      : btTriangleRaycastCallback(a, b, o.m_flags), out(o), object(obj), pose(t) {
+    m_hitFraction = o.m_closestHitFraction;
+  }
+  btScalar reportHit(const btVector3& normal, btScalar fraction, int part, int triangle) override {
+    btCollisionWorld::LocalShapeInfo info{part, triangle};
+    btCollisionWorld::LocalRayResult r(object, &info, pose.getBasis() * normal, fraction);
+    return out.addSingleResult(r, true);
+  }
+};
+
 struct ExactRay : btBroadphaseRayCallback {
   btVector3 from, to;
   btCollisionWorld::RayResultCallback& out;
+  std::vector<uint32_t> candidates;
 
   ExactRay(const btVector3& f, const btVector3& t, btCollisionWorld::RayResultCallback& o) : from(f), to(t), out(o) {
     btVector3 dir = (to - from).normalized();
@@ -89,6 +109,55 @@ struct ExactRay : btBroadphaseRayCallback {
     auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
     if (out.needsCollision(o->getBroadphaseHandle()))
       testShape(o, o->getCollisionShape(), o->getWorldTransform(), -1);
+    return true;
+  }
+
+  // Casts against the triangles of the cells the ray crosses, in ascending index order; false
+  // (nothing done) when the ray crosses too many cells to be worth it.
+  bool rayMeshGrid(const btCollisionObject* o, const ColliderEntry& e, const btTransform& t) {
+    const MeshGrid& g = *e.meshGrid;
+    const btTransform toLocal = t.inverse();
+    const btVector3 a = toLocal * from, b = toLocal * to;
+    const float cx0 = (std::min(a.x(), b.x()) - g.minX) / g.cell, cx1 = (std::max(a.x(), b.x()) - g.minX) / g.cell;
+    const float cz0 = (std::min(a.z(), b.z()) - g.minZ) / g.cell, cz1 = (std::max(a.z(), b.z()) - g.minZ) / g.cell;
+    if (!std::isfinite(cx0 + cx1 + cz0 + cz1)) return false;
+    if (cx1 < 0 || cz1 < 0 || cx0 >= g.nx || cz0 >= g.nz) return true;  // wholly off the mesh
+    const int x0 = std::max(0, static_cast<int>(cx0)), x1 = std::min(g.nx - 1, static_cast<int>(cx1));
+    const int z0 = std::max(0, static_cast<int>(cz0)), z1 = std::min(g.nz - 1, static_cast<int>(cz1));
+    if ((x1 - x0 + 1) * (z1 - z0 + 1) > 9) return false;
+    candidates.clear();
+    for (int z = z0; z <= z1; ++z)
+      for (int x = x0; x <= x1; ++x) {
+        const size_t c = static_cast<size_t>(z) * g.nx + x;
+        candidates.insert(candidates.end(), g.triangles.begin() + g.cellStart[c], g.triangles.begin() + g.cellStart[c + 1]);
+      }
+    if (x1 > x0 || z1 > z0) {
+      std::sort(candidates.begin(), candidates.end());
+      candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+    }
+    MeshRay ray(a, b, out, o, t);
+    // Bullet's test takes points a hair outside a triangle's edges; the slack keeps every such
+    // triangle in, while the bounds check skips the cell's triangles the ray passes far from.
+    const btScalar slack = 0.01f + 0.001f * g.cell;
+    btVector3 lo = a, hi = a;
+    lo.setMin(b);
+    hi.setMax(b);
+    lo -= btVector3(slack, slack, slack);
+    hi += btVector3(slack, slack, slack);
+    btVector3 tri[3];
+    for (uint32_t i : candidates) {
+      for (int k = 0; k < 3; ++k) {
+        const btScalar* p = &e.meshVertices[3 * static_cast<size_t>(e.meshIndices[3 * i + k])];
+        tri[k] = btVector3(p[0], p[1], p[2]);
+      }
+      btVector3 tlo = tri[0], thi = tri[0];
+      tlo.setMin(tri[1]), tlo.setMin(tri[2]);
+      thi.setMax(tri[1]), thi.setMax(tri[2]);
+      if (tlo.x() > hi.x() || tlo.y() > hi.y() || tlo.z() > hi.z() || thi.x() < lo.x() || thi.y() < lo.y() ||
+          thi.z() < lo.z())
+        continue;
+      ray.processTriangle(tri, 0, static_cast<int>(i));
+    }
     return true;
   }
 
@@ -113,6 +182,9 @@ struct ExactRay : btBroadphaseRayCallback {
       out.addSingleResult(r, true);
       return;
     }
+    if (type == TRIANGLE_MESH_SHAPE_PROXYTYPE && o->getUserIndex() == kColliderObject)
+      if (const auto* e = static_cast<const ColliderEntry*>(o->getUserPointer()); e->meshGrid)
+        if (rayMeshGrid(o, *e, t)) return;
     ChildResult relay(out, child);
     btCollisionWorld::rayTestSingle(btTransform(btQuaternion::getIdentity(), from),
                                     btTransform(btQuaternion::getIdentity(), to), const_cast<btCollisionObject*>(o), shape, t, relay);

@@ -1,6 +1,7 @@
 #pragma once
 // The world's private records; included only by the physics folder's .cpp files.
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <set>
 #include <unordered_map>
@@ -93,6 +94,16 @@ struct BodyState;
 
 // A collider as the world holds it: either one child of its body's compound shape, or an
 // object of its own (static colliders, triggers, meshes).
+// A static mesh's triangles filed by square cells of its own x–z plane, for short ray casts:
+// a wheel's ray looks up the one or few cells it crosses instead of walking the mesh's tree.
+struct MeshGrid {
+  float minX = 0, minZ = 0, cell = 1;
+  int nx = 0, nz = 0;
+  std::vector<uint32_t> cellStart;  // nx * nz + 1 offsets into `triangles`
+  std::vector<uint32_t> triangles;  // each cell's triangle indices, ascending
+  static std::unique_ptr<MeshGrid> build(const std::vector<btScalar>& vertices, const std::vector<int>& indices);
+};
+
 struct ColliderEntry {
   Collider* collider = nullptr;
   BodyState* body = nullptr;  // the registered body it belongs to, if any
@@ -102,6 +113,7 @@ struct ColliderEntry {
   std::unique_ptr<btTriangleIndexVertexArray> meshArrays;
   std::vector<btScalar> meshVertices;
   std::vector<int> meshIndices;
+  std::unique_ptr<MeshGrid> meshGrid;
   Vector3 lastPosition;
   Quaternion lastRotation;
   std::vector<Collider*> inside;  // triggers: colliders overlapping after the latest step

@@ -46,10 +46,55 @@ std::unique_ptr<btCollisionShape> meshShape(MeshCollider& m, ColliderEntry* owne
   owner->meshArrays = std::make_unique<btTriangleIndexVertexArray>(
       static_cast<int>(owner->meshIndices.size() / 3), owner->meshIndices.data(), 3 * static_cast<int>(sizeof(int)),
       static_cast<int>(m.vertices.size()), owner->meshVertices.data(), 3 * static_cast<int>(sizeof(btScalar)));
+  owner->meshGrid = MeshGrid::build(owner->meshVertices, owner->meshIndices);
   return std::make_unique<btBvhTriangleMeshShape>(owner->meshArrays.get(), true);
 }
 
 }  // namespace
+
+std::unique_ptr<MeshGrid> MeshGrid::build(const std::vector<btScalar>& v, const std::vector<int>& idx) {
+  const size_t n = idx.size() / 3;
+  if (n == 0) return nullptr;
+  struct Bounds {
+    float ax, az, bx, bz;
+  };
+  std::vector<Bounds> bounds(n);
+  float x0 = INFINITY, z0 = INFINITY, x1 = -INFINITY, z1 = -INFINITY;
+  double mean = 0;
+  for (size_t t = 0; t < n; ++t) {
+    Bounds b{INFINITY, INFINITY, -INFINITY, -INFINITY};
+    for (int k = 0; k < 3; ++k) {
+      const size_t i = static_cast<size_t>(idx[3 * t + k]);
+      b.ax = std::min(b.ax, v[3 * i]), b.bx = std::max(b.bx, v[3 * i]);
+      b.az = std::min(b.az, v[3 * i + 2]), b.bz = std::max(b.bz, v[3 * i + 2]);
+    }
+    bounds[t] = b;
+    x0 = std::min(x0, b.ax), x1 = std::max(x1, b.bx), z0 = std::min(z0, b.az), z1 = std::max(z1, b.bz);
+    mean += std::max(b.bx - b.ax, b.bz - b.az);
+  }
+  if (!std::isfinite(x0) || !std::isfinite(x1) || !std::isfinite(z0) || !std::isfinite(z1)) return nullptr;
+  mean /= static_cast<double>(n);
+  auto g = std::make_unique<MeshGrid>();
+  // Half a triangle's width a cell, never so small that the grid outgrows a million cells.
+  const float w = std::max(x1 - x0, 1e-3f), d = std::max(z1 - z0, 1e-3f);
+  g->cell = std::max({static_cast<float>(mean) * 0.5f, std::sqrt(w * d / 1e6f), 0.25f});
+  g->minX = x0, g->minZ = z0;
+  g->nx = std::min(1000, static_cast<int>(w / g->cell) + 1);
+  g->nz = std::min(1000, static_cast<int>(d / g->cell) + 1);
+  auto cellOf = [&](float x, int count, float lo) { return std::clamp(static_cast<int>((x - lo) / g->cell), 0, count - 1); };
+  auto each = [&](size_t t, auto&& f) {
+    const Bounds& b = bounds[t];
+    for (int cz = cellOf(b.az, g->nz, z0); cz <= cellOf(b.bz, g->nz, z0); ++cz)
+      for (int cx = cellOf(b.ax, g->nx, x0); cx <= cellOf(b.bx, g->nx, x0); ++cx) f(static_cast<size_t>(cz) * g->nx + cx);
+  };
+  std::vector<uint32_t> counts(static_cast<size_t>(g->nx) * g->nz + 1, 0);
+  for (size_t t = 0; t < n; ++t) each(t, [&](size_t c) { ++counts[c + 1]; });
+  for (size_t c = 1; c < counts.size(); ++c) counts[c] += counts[c - 1];
+  g->cellStart = counts;
+  g->triangles.resize(counts.back());
+  for (size_t t = 0; t < n; ++t) each(t, [&](size_t c) { g->triangles[counts[c]++] = static_cast<uint32_t>(t); });
+  return g;
+}
 
 std::unique_ptr<btCollisionShape> buildShape(Collider& c, ColliderEntry* meshOwner) {
   Vector3 s = absScale(c);

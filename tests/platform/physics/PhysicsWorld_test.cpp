@@ -317,3 +317,38 @@ TEST_F(PhysicsWorldTest, BoxTriggerMeetsAMeshOnlyWhereItsTrianglesAre) {
   w.frames(180);  // on past the ramp's top edge at z = 8
   EXPECT_EQ(TriggerLog::events, (std::vector<std::string>{"Sensor enter:Ramp", "Sensor exit:Ramp"}));
 }
+
+TEST_F(PhysicsWorldTest, ShortAndLongRaysMeetAMeshAtTheSamePoint) {
+  // A rotated, tilted sheet of 8 x 8 quads (y = 0.1 x + 0.05 z) 2 m above the origin: short rays
+  // look its triangles up cell by cell, long slanted ones go through Bullet's whole-mesh test.
+  std::string v, t;
+  for (int z = 0; z <= 8; ++z)
+    for (int x = 0; x <= 8; ++x)
+      v += (v.empty() ? "" : ",") + std::string("[") + std::to_string(x * 2) + "," + std::to_string(0.2 * x + 0.1 * z) +
+           "," + std::to_string(z * 2) + "]";
+  for (int z = 0; z < 8; ++z)
+    for (int x = 0; x < 8; ++x) {
+      int a = z * 9 + x, b = a + 1, c = a + 9, d = a + 10;
+      for (int i : {a, c, b, b, c, d}) t += (t.empty() ? "" : ",") + std::to_string(i);
+    }
+  w.loadText(R"({"objects": [{"name": "Sheet", "position": [0, 2, 0], "rotation": [0, 30, 0], "components": [
+    {"type": "MeshCollider", "vertices": [)" + v + "], \"triangles\": [" + t + "]}]}]}");
+  w.frames(1);
+  const Transform& sheet = w.scene().find("/Sheet")->transform();
+  // (x, z) in the sheet's frame: inside quads, on a shared diagonal, on a grid line, off the sheet.
+  const float cases[][2] = {{3.3f, 5.1f}, {5, 5}, {4, 9.7f}, {15.9f, 0.2f}, {-1, 3}};
+  for (auto [x, z] : cases) {
+    const Vector3 onSheet = sheet.transformPoint({x, 0.1f * x + 0.05f * z, z});
+    const bool over = x >= 0 && x <= 16 && z >= 0 && z <= 16;
+    RaycastHit shortHit, longHit;
+    const bool s = Physics::raycast(onSheet + Vector3{0, 0.5f, 0}, {0, -1, 0}, 1.0f, LayerMask{}, shortHit);
+    const Vector3 far = onSheet + Vector3{-30, 40, 20};
+    const bool l = Physics::raycast(far, onSheet - far, 100, LayerMask{}, longHit);
+    ASSERT_EQ(s, over) << x << "," << z;
+    ASSERT_EQ(l, over) << x << "," << z;
+    if (!over) continue;
+    EXPECT_NEAR((shortHit.point - onSheet).magnitude(), 0, 1e-3f) << x << "," << z;
+    EXPECT_NEAR((longHit.point - onSheet).magnitude(), 0, 1e-3f) << x << "," << z;
+    EXPECT_NEAR(Vector3::dot(shortHit.normal, longHit.normal), 1, 1e-4f);
+  }
+}
