@@ -179,6 +179,9 @@ std::vector<VehicleInput> ReplayFile::allSteps() const {
 
 std::string ReplayFile::encode() const {
   Writer w;
+  // One allocation: the packed frames and steps are nearly all of it.
+  w.out.reserve(frameBytes_.size() + stepBytes_.size() + setup.mode.size() +
+                4 * (result.playerLaps.size() + result.finishSteps.size()) + 128);
   w.out.append(kMagic, kMagicLength);
   w.put(kFormat);
   w.put(setup.track);
