@@ -122,8 +122,11 @@ struct ExactRay : btBroadphaseRayCallback {
     const float cz0 = (std::min(a.z(), b.z()) - g.minZ) / g.cell, cz1 = (std::max(a.z(), b.z()) - g.minZ) / g.cell;
     if (!std::isfinite(cx0 + cx1 + cz0 + cz1)) return false;
     if (cx1 < 0 || cz1 < 0 || cx0 >= g.nx || cz0 >= g.nz) return true;  // wholly off the mesh
-    const int x0 = std::max(0, static_cast<int>(cx0)), x1 = std::min(g.nx - 1, static_cast<int>(cx1));
-    const int z0 = std::max(0, static_cast<int>(cz0)), z1 = std::min(g.nz - 1, static_cast<int>(cz1));
+    if (cx1 - cx0 > 3 || cz1 - cz0 > 3) return false;
+    // Clamped as floats first: a cast of a float outside int's range is undefined.
+    auto cellIndex = [](float c, int count) { return static_cast<int>(std::clamp(c, 0.0f, static_cast<float>(count - 1))); };
+    const int x0 = cellIndex(cx0, g.nx), x1 = cellIndex(cx1, g.nx);
+    const int z0 = cellIndex(cz0, g.nz), z1 = cellIndex(cz1, g.nz);
     if ((x1 - x0 + 1) * (z1 - z0 + 1) > 9) return false;
     candidates.clear();
     for (int z = z0; z <= z1; ++z)

@@ -55,6 +55,9 @@ std::unique_ptr<btCollisionShape> meshShape(MeshCollider& m, ColliderEntry* owne
 std::unique_ptr<MeshGrid> MeshGrid::build(const std::vector<btScalar>& v, const std::vector<int>& idx) {
   const size_t n = idx.size() / 3;
   if (n == 0) return nullptr;
+  // A mesh with a point at infinity or NaN is left to Bullet's own tree.
+  for (btScalar x : v)
+    if (!std::isfinite(x)) return nullptr;
   struct Bounds {
     float ax, az, bx, bz;
   };
@@ -77,11 +80,14 @@ std::unique_ptr<MeshGrid> MeshGrid::build(const std::vector<btScalar>& v, const 
   auto g = std::make_unique<MeshGrid>();
   // Half a triangle's width a cell, never so small that the grid outgrows a million cells.
   const float w = std::max(x1 - x0, 1e-3f), d = std::max(z1 - z0, 1e-3f);
+  if (!std::isfinite(w * d) || !std::isfinite(mean)) return nullptr;
   g->cell = std::max({static_cast<float>(mean) * 0.5f, std::sqrt(w * d / 1e6f), 0.25f});
   g->minX = x0, g->minZ = z0;
   g->nx = std::min(1000, static_cast<int>(w / g->cell) + 1);
   g->nz = std::min(1000, static_cast<int>(d / g->cell) + 1);
-  auto cellOf = [&](float x, int count, float lo) { return std::clamp(static_cast<int>((x - lo) / g->cell), 0, count - 1); };
+  auto cellOf = [&](float x, int count, float lo) {
+    return static_cast<int>(std::clamp((x - lo) / g->cell, 0.0f, static_cast<float>(count - 1)));
+  };
   auto each = [&](size_t t, auto&& f) {
     const Bounds& b = bounds[t];
     for (int cz = cellOf(b.az, g->nz, z0); cz <= cellOf(b.bz, g->nz, z0); ++cz)
