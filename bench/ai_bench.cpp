@@ -19,27 +19,15 @@
 #include "platform/scene/Scene.h"
 #include "platform/vehicle/CarController.h"
 #include "platform/vehiclegame/DrivableCar.h"
+#include "BenchWorld.h"
 
 namespace lapline {
 namespace {
 
-struct FixtureTrack {
-  std::string dataDir;
-  std::unique_ptr<Engine> engine;
+struct FixtureTrack : bench::BenchWorld {
   CarEngine* waypointCar = nullptr;
 
-  FixtureTrack() {
-    Time::reset();
-    dataDir = (std::filesystem::temp_directory_path() / ("ai_bench_" + std::to_string(::getpid()))).string();
-    std::filesystem::create_directories(dataDir);
-    EngineConfig cfg;
-    cfg.dataDir = dataDir;
-    engine = std::make_unique<Engine>(cfg);
-    AppOptions o;
-    o.headless = true;
-    o.dataDir = dataDir;
-    AppHooks::runAll(*engine, o);
-  }
+  FixtureTrack() : BenchWorld("ai_bench") {}
   std::string load() {
     if (std::string err = engine->sceneList().load(cfgAssets() + "/scenes/scenes.json"); !err.empty()) return err;
     if (std::string err = engine->loadSceneNow(1); !err.empty()) return err;
@@ -60,11 +48,6 @@ struct FixtureTrack {
     return AIControl::CurrentVehicle ? "" : "no player's car";
   }
   static std::string cfgAssets() { return LAPLINE_DEFAULT_ASSETS; }
-  ~FixtureTrack() {
-    engine->shutdown();
-    engine.reset();
-    std::filesystem::remove_all(dataDir);
-  }
 };
 
 #define LOAD_OR_SKIP(w)                                              \

@@ -18,32 +18,15 @@
 #include "platform/store/Store.h"
 #include "platform/vehicle/CarController.h"
 #include "app/scenario/Autopilot.h"
+#include "BenchWorld.h"
 
 namespace lapline {
 namespace {
 
 const char* kCars[] = {"Hatchback", "Rally", "Sports", "Pickup"};
 
-struct World {
-  std::string dataDir;
-  std::unique_ptr<Engine> engine;
-  World() {
-    Time::reset();
-    dataDir = (std::filesystem::temp_directory_path() / ("car_figures_" + std::to_string(::getpid()))).string();
-    std::filesystem::create_directories(dataDir);
-    EngineConfig cfg;
-    cfg.dataDir = dataDir;
-    engine = std::make_unique<Engine>(cfg);
-    AppOptions o;
-    o.headless = true;
-    o.dataDir = dataDir;
-    AppHooks::runAll(*engine, o);
-  }
-  ~World() {
-    engine.reset();
-    std::error_code ec;
-    std::filesystem::remove_all(dataDir, ec);
-  }
+struct World : bench::BenchWorld {
+  World() : BenchWorld("car_figures") {}
   Scene& scene() { return *engine->activeScene(); }
   void seconds(double s) {
     for (int i = 0; i < s * 60; ++i) engine->runFrame();

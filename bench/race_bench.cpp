@@ -31,15 +31,12 @@
 #include "race/EnemyLapCounter.h"
 #include "state/LoadingScene.h"
 #include "state/StaticVars.h"
+#include "BenchWorld.h"
 
 namespace lapline {
 namespace {
 
-double threadCpuSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
+using bench::threadCpuSeconds;
 
 struct RaceRun {
   double raceSeconds = 0;  // game time from the release to the end
@@ -49,30 +46,8 @@ struct RaceRun {
   std::string error;
 };
 
-struct FixtureRace {
-  std::string dataDir;
-  std::unique_ptr<Engine> engine;
-
-  FixtureRace() {
-    TypeRegistry::get().resetValues();
-    Time::reset();
-    dataDir = (std::filesystem::temp_directory_path() / ("race_bench_" + std::to_string(::getpid()))).string();
-    std::filesystem::create_directories(dataDir);
-    EngineConfig cfg;
-    cfg.dataDir = dataDir;
-    engine = std::make_unique<Engine>(cfg);
-    AppOptions o;
-    o.headless = true;
-    o.dataDir = dataDir;
-    AppHooks::runAll(*engine, o);
-  }
-  ~FixtureRace() {
-    engine->shutdown();
-    engine.reset();
-    std::filesystem::remove_all(dataDir);
-    TypeRegistry::get().resetValues();
-    Time::reset();
-  }
+struct FixtureRace : bench::BenchWorld {
+  FixtureRace() : BenchWorld("race_bench", true) {}
   SceneObject* find(const char* path) { return engine->activeScene()->find(path); }
 
   // `track`: a scene name of the scene list; empty: the fixture track.

@@ -19,15 +19,12 @@
 #include "platform/ui/WidgetDrawList.h"
 #include "platform/vehicle/VehicleSettings.h"
 #include "platform/window/WidgetLayerRenderer.h"
+#include "BenchWorld.h"
 
 namespace lapline {
 namespace {
 
-double threadCpuSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
+using bench::threadCpuSeconds;
 
 void BM_BusiestHudFrame(benchmark::State& state) {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
