@@ -28,6 +28,7 @@ int runWindow(Engine& engine, const AppOptions& o) {
   w.fps = o.fps;
   w.dataDir = o.dataDir;
   w.assetsDir = o.assetsDir;
+  w.stopRequested = stopSignalled;
   return runWindowLoop(engine, w);
 }
 

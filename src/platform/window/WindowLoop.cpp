@@ -139,6 +139,7 @@ int runWindowLoop(Engine& engine, const WindowRunOptions& o) {
         feedSdlEvent(ev);
       }
     }
+    if (o.stopRequested && o.stopRequested()) engine.quit();
     if (engine.quitRequested()) break;
     for (auto& l : windowLayers()) l->beginFrame();
     double dt = shooting ? period : std::chrono::duration<double>(frameStart - last).count();

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 
 namespace lapline {
@@ -13,6 +14,9 @@ struct WindowRunOptions {
   int fps = 60;                // the frame limiter's target when the driver has no vsync
   std::string dataDir;         // where the window's size is remembered
   std::string assetsDir;
+  // Asked once a frame; true ends the game as closing the window does (the app's SIGINT and
+  // SIGTERM: the app's own handlers come first, so SDL never turns them into a quit event).
+  std::function<bool()> stopRequested;
 };
 
 // The game in a window: events to the layers and the input, one engine frame, the picture,
