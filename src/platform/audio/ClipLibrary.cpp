@@ -176,12 +176,12 @@ const AudioClip* ClipLibrary::load(const std::string& name) {
   if (ogg) return fail("Ogg Vorbis files cannot be decoded in this build; use a .wav file");
   if (name.find("..") != std::string::npos || name.front() == '/') return fail("the name must stay inside the audio folder");
   std::string file = dir_ + "/" + name;
-  SDL_AudioSpec spec;
+  SDL_AudioSpec wavFormat;
   Uint8* data = nullptr;
   Uint32 bytes = 0;
-  if (!SDL_LoadWAV(file.c_str(), &spec, &data, &bytes)) return fail(std::string("file ") + file + ": " + SDL_GetError());
+  if (!SDL_LoadWAV(file.c_str(), &wavFormat, &data, &bytes)) return fail(std::string("file ") + file + ": " + SDL_GetError());
   SDL_AudioCVT cvt;
-  if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, 1, kRate) < 0) {
+  if (SDL_BuildAudioCVT(&cvt, wavFormat.format, wavFormat.channels, wavFormat.freq, AUDIO_F32SYS, 1, kRate) < 0) {
     SDL_FreeWAV(data);
     return fail(std::string("file ") + file + ": " + SDL_GetError());
   }

@@ -125,18 +125,18 @@ void main() {
   float ndh = max(dot(n, h), 0.0);
   float r4 = max(rough * rough * rough * rough, 0.0005);
   float shin = min(2.0 / r4 - 2.0, 4096.0);
-  float specN = (shin + 8.0) / 25.13;
-  vec3 spec = fres * specN * pow(ndh, shin) * ndl;
+  float specularNorm = (shin + 8.0) / 25.13;
+  vec3 specular = fres * specularNorm * pow(ndh, shin) * ndl;
   // Clear coat: a strong, tight highlight and the sky in the lacquer. Only lacquered
   // materials pay for it (a floor covers most of the screen).
   float coat = uSurface.z;
   float coatF = 0.04 + 0.96 * k5;
-  if (coat > 0.0) spec += vec3(coat * coatF * 130.0 * pow(ndh, 1024.0) * ndl);
+  if (coat > 0.0) specular += vec3(coat * coatF * 130.0 * pow(ndh, 1024.0) * ndl);
 
   vec3 amb = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
   vec3 r = reflect(-v, n);
   vec3 env = mix(uGroundAmbient, uSkyAmbient * 1.6, smoothstep(-0.2, 0.4, r.y));
-  vec3 envSpec = env * (fres * (1.0 - rough) * (1.0 - rough) + coat * coatF * 0.6) * (1.0 - 0.5 * coat * coatF);
+  vec3 envSpecular = env * (fres * (1.0 - rough) * (1.0 - rough) + coat * coatF * 0.6) * (1.0 - 0.5 * coat * coatF);
 
   vec3 pointLight = vec3(0.0);
   for (int i = 0; i < uPointCount; ++i) {
@@ -146,7 +146,7 @@ void main() {
     pointLight += uPointColor[i] * a * a * max(dot(n, l / max(d, 1e-4)), 0.0);
   }
 
-  vec3 color = diffuse * (amb + uSunColor * ndl * sh + pointLight) + uSunColor * spec * sh + envSpec + uEmissive;
+  vec3 color = diffuse * (amb + uSunColor * ndl * sh + pointLight) + uSunColor * specular * sh + envSpecular + uEmissive;
   float fd = dist * uFogDensity;
   float fog = 1.0 - exp(-fd * fd);
   fog = max(fog, smoothstep(uFar * 0.7, uFar * 0.97, dist));
