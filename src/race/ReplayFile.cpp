@@ -1,6 +1,9 @@
 #include "race/ReplayFile.h"
 
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <utility>
 
 #include "platform/system/FileBytes.h"
 
@@ -49,14 +52,22 @@ bool getVarint(const std::string& in, size_t& pos, int64_t& v) {
   return false;
 }
 
-uint64_t fnv1a(const std::string& bytes, size_t n) {
-  uint64_t h = 14695981039346656037ull;
-  for (size_t i = 0; i < n; ++i) h = (h ^ static_cast<unsigned char>(bytes[i])) * 1099511628211ull;
+constexpr uint64_t kFnvStart = 14695981039346656037ull;
+
+// FNV-1a carried on from `h` over bytes [from, to).
+uint64_t fnv1a(uint64_t h, const std::string& bytes, size_t from, size_t to) {
+  for (size_t i = from; i < to; ++i) h = (h ^ static_cast<unsigned char>(bytes[i])) * 1099511628211ull;
   return h;
 }
 
+// What a piece of the file is, its first byte.
+enum PieceKind : uint8_t { kRacePiece = 1, kResultPiece = 2 };
+
+// Builds bytes of the file; `seal` appends the sum of everything the file holds up to there
+// (`sum` carries it over what was already written and taken away).
 class Writer {
  public:
+  explicit Writer(uint64_t sum = kFnvStart) : sum(sum) {}
   template <class T>
   void put(T v) {
     char b[sizeof(T)];
@@ -67,63 +78,132 @@ class Writer {
     put(static_cast<uint32_t>(s.size()));
     out += s;
   }
+  void seal() {
+    sum = fnv1a(sum, out, sealed_, out.size());
+    put(sum);
+    sum = fnv1a(sum, out, out.size() - sizeof(uint64_t), out.size());
+    sealed_ = out.size();
+  }
+  // Hands the bytes over (to a file), keeping the sum.
+  std::string take() {
+    sealed_ = 0;
+    return std::exchange(out, {});
+  }
   std::string out;
+  uint64_t sum;
+
+ private:
+  size_t sealed_ = 0;
 };
+
+void putSetup(Writer& w, const ReplayFile::Setup& s) {
+  w.out.append(kMagic, kMagicLength);
+  w.put(ReplayFile::kFormat);
+  w.put(s.track);
+  w.put(s.laps);
+  w.text(s.mode);
+  w.put(s.car);
+  w.put(s.color);
+  w.put(static_cast<uint8_t>(s.pole));
+  w.put(s.firstRace);
+  w.seal();
+}
+
+void putPiece(Writer& w, const ReplayPacking& p) {
+  w.put(kRacePiece);
+  w.put(p.frameCount);
+  w.text(p.frameBytes);
+  w.put(p.stepCount);
+  w.text(p.stepBytes);
+  w.seal();
+}
+
+void putResult(Writer& w, const ReplayFile::Result& r) {
+  w.put(kResultPiece);
+  w.put(static_cast<uint8_t>(r.ended));
+  w.put(static_cast<uint8_t>(r.won));
+  w.put(static_cast<uint32_t>(r.playerLaps.size()));
+  for (int32_t l : r.playerLaps) w.put(l);
+  w.put(static_cast<uint32_t>(r.finishSteps.size()));
+  for (int32_t f : r.finishSteps) w.put(f);
+  w.seal();
+}
 
 class Reader {
  public:
-  explicit Reader(const std::string& b, size_t end) : bytes(b), end_(end) {}
+  explicit Reader(const std::string& b) : bytes(b) {}
   template <class T>
   bool get(T& v) {
-    if (end_ - pos < sizeof(T)) return false;
+    if (bytes.size() - pos < sizeof(T)) return false;
     std::memcpy(&v, bytes.data() + pos, sizeof(T));
     pos += sizeof(T);
     return true;
   }
-  bool text(std::string& s, uint32_t most) {
+  // Appends a length-prefixed text of at most `most` bytes to `s`.
+  bool text(std::string& s, uint64_t most) {
     uint32_t n = 0;
-    if (!get(n) || n > most || end_ - pos < n) return false;
-    s.assign(bytes, pos, n);
+    if (!get(n) || n > most || bytes.size() - pos < n) return false;
+    s.append(bytes, pos, n);
     pos += n;
     return true;
   }
   bool count(uint32_t& n) { return get(n) && n <= kMostEntries; }
+  // Reads the sum written here: false when the bytes end first; `matches` whether it is the
+  // sum of every byte before it.
+  bool seal(bool& matches) {
+    const uint64_t before = fnv1a(sum_, bytes, checked_, pos);
+    uint64_t want = 0;
+    if (!get(want)) return false;
+    matches = want == before;
+    sum_ = fnv1a(before, bytes, pos - sizeof want, pos);
+    checked_ = pos;
+    return true;
+  }
   const std::string& bytes;
   size_t pos = 0;
-  size_t end_;
+
+ private:
+  uint64_t sum_ = kFnvStart;
+  size_t checked_ = 0;
 };
 
 }  // namespace
 
-void ReplayFile::addFrame(const Frame& f) {
+void ReplayPacking::addFrame(const ReplayFrame& f) {
   uint8_t tag = static_cast<uint8_t>((f.events & 3u) << kEventShift);
-  if (f.realUs != lastFrame_.realUs) tag |= kRealMoved;
-  if (f.gameUs != lastFrame_.gameUs) tag |= kGameMoved;
-  if (f.steps != lastFrame_.steps) tag |= kStepsMoved;
-  frameBytes_.push_back(static_cast<char>(tag));
+  if (f.realUs != lastFrame.realUs) tag |= kRealMoved;
+  if (f.gameUs != lastFrame.gameUs) tag |= kGameMoved;
+  if (f.steps != lastFrame.steps) tag |= kStepsMoved;
+  frameBytes.push_back(static_cast<char>(tag));
   // Wrapping differences: any two durations give a difference that adds back exactly.
-  if (tag & kRealMoved) putVarint(frameBytes_, static_cast<int64_t>(static_cast<uint64_t>(f.realUs) - static_cast<uint64_t>(lastFrame_.realUs)));
-  if (tag & kGameMoved) putVarint(frameBytes_, static_cast<int64_t>(static_cast<uint64_t>(f.gameUs) - static_cast<uint64_t>(lastFrame_.gameUs)));
-  if (tag & kStepsMoved) frameBytes_.push_back(static_cast<char>(f.steps));
-  lastFrame_ = f;
-  lastFrame_.events &= 3u;
-  ++frameCount_;
+  if (tag & kRealMoved) putVarint(frameBytes, static_cast<int64_t>(static_cast<uint64_t>(f.realUs) - static_cast<uint64_t>(lastFrame.realUs)));
+  if (tag & kGameMoved) putVarint(frameBytes, static_cast<int64_t>(static_cast<uint64_t>(f.gameUs) - static_cast<uint64_t>(lastFrame.gameUs)));
+  if (tag & kStepsMoved) frameBytes.push_back(static_cast<char>(f.steps));
+  lastFrame = f;
+  lastFrame.events &= 3u;
+  ++frameCount;
 }
 
-void ReplayFile::addStep(const VehicleInput& in) {
+void ReplayPacking::addStep(const VehicleInput& in) {
   uint8_t tag = 0;
   for (int i = 0; i < kInputFields; ++i)
-    if (std::memcmp(fieldsOf(in) + i, fieldsOf(lastStep_) + i, sizeof(float)) != 0) tag |= 1u << i;
-  stepBytes_.push_back(static_cast<char>(tag));
+    if (std::memcmp(fieldsOf(in) + i, fieldsOf(lastStep) + i, sizeof(float)) != 0) tag |= 1u << i;
+  stepBytes.push_back(static_cast<char>(tag));
   for (int i = 0; i < kInputFields; ++i)
-    if (tag & (1u << i)) stepBytes_.append(reinterpret_cast<const char*>(fieldsOf(in) + i), sizeof(float));
-  lastStep_ = in;
-  ++stepCount_;
+    if (tag & (1u << i)) stepBytes.append(reinterpret_cast<const char*>(fieldsOf(in) + i), sizeof(float));
+  lastStep = in;
+  ++stepCount;
+}
+
+void ReplayPacking::startPiece() {
+  frameBytes.clear();
+  stepBytes.clear();
+  frameCount = stepCount = 0;
 }
 
 bool ReplayFile::FrameReader::next(const ReplayFile& file, Frame& out) {
-  const std::string& b = file.frameBytes_;
-  if (taken_ >= file.frameCount_ || pos_ >= b.size()) return false;
+  const std::string& b = file.packed_.frameBytes;
+  if (taken_ >= file.packed_.frameCount || pos_ >= b.size()) return false;
   const uint8_t tag = static_cast<uint8_t>(b[pos_++]);
   if (tag & ~kFrameTagBits) return false;
   Frame f = last_;
@@ -147,8 +227,8 @@ bool ReplayFile::FrameReader::next(const ReplayFile& file, Frame& out) {
 }
 
 bool ReplayFile::StepReader::next(const ReplayFile& file, VehicleInput& out) {
-  const std::string& b = file.stepBytes_;
-  if (taken_ >= file.stepCount_ || pos_ >= b.size()) return false;
+  const std::string& b = file.packed_.stepBytes;
+  if (taken_ >= file.packed_.stepCount || pos_ >= b.size()) return false;
   const uint8_t tag = static_cast<uint8_t>(b[pos_++]);
   if (tag >> kInputFields) return false;
   VehicleInput in = last_;
@@ -180,71 +260,75 @@ std::vector<VehicleInput> ReplayFile::allSteps() const {
 std::string ReplayFile::encode() const {
   Writer w;
   // One allocation: the packed frames and steps are nearly all of it.
-  w.out.reserve(frameBytes_.size() + stepBytes_.size() + setup.mode.size() +
+  w.out.reserve(packed_.frameBytes.size() + packed_.stepBytes.size() + setup.mode.size() +
                 4 * (result.playerLaps.size() + result.finishSteps.size()) + 128);
-  w.out.append(kMagic, kMagicLength);
-  w.put(kFormat);
-  w.put(setup.track);
-  w.put(setup.laps);
-  w.text(setup.mode);
-  w.put(setup.car);
-  w.put(setup.color);
-  w.put(static_cast<uint8_t>(setup.pole));
-  w.put(setup.firstRace);
-  w.put(frameCount_);
-  w.text(frameBytes_);
-  w.put(stepCount_);
-  w.text(stepBytes_);
-  w.put(static_cast<uint8_t>(result.ended));
-  w.put(static_cast<uint8_t>(result.won));
-  w.put(static_cast<uint32_t>(result.playerLaps.size()));
-  for (int32_t l : result.playerLaps) w.put(l);
-  w.put(static_cast<uint32_t>(result.finishSteps.size()));
-  for (int32_t f : result.finishSteps) w.put(f);
-  w.put(fnv1a(w.out, w.out.size()));
+  putSetup(w, setup);
+  putPiece(w, packed_);
+  putResult(w, result);
   return std::move(w.out);
 }
 
 std::string ReplayFile::decode(const std::string& bytes) {
   if (bytes.size() < kMagicLength || bytes.compare(0, kMagicLength, kMagic) != 0) return "not a Lapline replay";
-  if (bytes.size() < kMagicLength + sizeof(uint16_t) + sizeof(uint64_t)) return "cut short";
-  const size_t body = bytes.size() - sizeof(uint64_t);
-  uint64_t sum = 0;
-  std::memcpy(&sum, bytes.data() + body, sizeof sum);
-  Reader r(bytes, body);
+  Reader r(bytes);
   r.pos = kMagicLength;
   uint16_t format = 0;
-  r.get(format);
+  if (!r.get(format)) return "cut short";
   if (format != kFormat)
     return "written in replay format " + std::to_string(format) + ", this build reads format " + std::to_string(kFormat);
-  if (fnv1a(bytes, body) != sum) return "damaged or cut short (its check sum does not match)";
+  const std::string cutShort = "cut short";
+  const std::string badSum = "damaged or cut short (its check sum does not match)";
+  const std::string badContents = "damaged (its contents do not add up)";
   ReplayFile f;
   uint8_t pole = 0, ended = 0, won = 0;
-  uint32_t n = 0;
-  bool ok = r.get(f.setup.track) && r.get(f.setup.laps) && r.text(f.setup.mode, 16) && r.get(f.setup.car) &&
-            r.get(f.setup.color) && r.get(pole) && r.get(f.setup.firstRace) && r.count(n);
-  ok = ok && r.text(f.frameBytes_, kMostEntries * 22u);
-  f.frameCount_ = n;
-  ok = ok && r.count(f.stepCount_) && r.text(f.stepBytes_, kMostEntries * 21u);
-  // The packed frames and steps must read back whole: every record, and nothing after.
-  if (ok) {
-    FrameReader fr;
-    Frame frame;
-    while (fr.next(f, frame)) {}
-    StepReader sr;
-    VehicleInput in;
-    size_t steps = 0;
-    while (sr.next(f, in)) ++steps;
-    ok = fr.taken() == f.frameCount_ && fr.pos() == f.frameBytes_.size() && steps == f.stepCount_ &&
-         sr.pos() == f.stepBytes_.size();
-    f.lastFrame_ = frame;
-    f.lastStep_ = in;
+  bool matches = false;
+  if (!(r.get(f.setup.track) && r.get(f.setup.laps) && r.text(f.setup.mode, 16) && r.get(f.setup.car) &&
+        r.get(f.setup.color) && r.get(pole) && r.get(f.setup.firstRace) && r.seal(matches)))
+    return cutShort;
+  if (!matches) return badSum;
+  // The pieces as the race went, then the result; every piece whole and sealed.
+  uint64_t frames = 0, steps = 0;
+  for (int piece = 1;; ++piece) {
+    uint8_t kind = 0;
+    if (!r.get(kind)) return cutShort + " (it ends before the race's result)";
+    const std::string inPiece = cutShort + " (in part " + std::to_string(piece) + ")";
+    if (kind == kRacePiece) {
+      uint32_t n = 0, m = 0;
+      if (!(r.count(n) && r.text(f.packed_.frameBytes, kMostEntries * 22ull) && r.count(m) &&
+            r.text(f.packed_.stepBytes, kMostEntries * 21ull) && r.seal(matches)))
+        return inPiece;
+      if (!matches) return badSum;
+      frames += n;
+      steps += m;
+      if (frames > kMostEntries || steps > kMostEntries) return badContents;
+      continue;
+    }
+    if (kind != kResultPiece) return badContents;
+    uint32_t n = 0;
+    bool ok = r.get(ended) && r.get(won) && r.count(n);
+    for (uint32_t i = 0; ok && i < n; ++i) ok = r.get(f.result.playerLaps.emplace_back());
+    ok = ok && r.count(n);
+    for (uint32_t i = 0; ok && i < n; ++i) ok = r.get(f.result.finishSteps.emplace_back());
+    if (!ok || !r.seal(matches)) return inPiece;
+    if (!matches) return badSum;
+    if (r.pos != bytes.size()) return "damaged (bytes after its end)";
+    break;
   }
-  ok = ok && r.get(ended) && r.get(won) && r.count(n);
-  for (uint32_t i = 0; ok && i < n; ++i) ok = r.get(f.result.playerLaps.emplace_back());
-  ok = ok && r.count(n);
-  for (uint32_t i = 0; ok && i < n; ++i) ok = r.get(f.result.finishSteps.emplace_back());
-  if (!ok || r.pos != body) return "damaged (its contents do not add up)";
+  f.packed_.frameCount = static_cast<uint32_t>(frames);
+  f.packed_.stepCount = static_cast<uint32_t>(steps);
+  // The packed frames and steps must read back whole: every record, and nothing after.
+  FrameReader fr;
+  Frame frame;
+  while (fr.next(f, frame)) {}
+  StepReader sr;
+  VehicleInput in;
+  size_t stepsRead = 0;
+  while (sr.next(f, in)) ++stepsRead;
+  if (fr.taken() != frames || fr.pos() != f.packed_.frameBytes.size() || stepsRead != steps ||
+      sr.pos() != f.packed_.stepBytes.size())
+    return badContents;
+  f.packed_.lastFrame = frame;
+  f.packed_.lastStep = in;
   f.setup.pole = pole != 0;
   f.result.ended = ended != 0;
   f.result.won = won != 0;
@@ -265,6 +349,88 @@ std::string ReplayFile::load(const std::string& path) {
 std::string ReplayFile::save(const std::string& path) const {
   const std::string err = FileBytes::writeReplacing(path, encode());
   return err.empty() ? err : "the replay: " + err;
+}
+
+ReplayWriter::ReplayWriter(std::string path, const ReplayFile::Setup& setup, size_t pieceBytes)
+    : path_(std::move(path)), partPath_(path_ + ".part"), pieceBytes_(std::max<size_t>(pieceBytes, 1)) {
+  std::error_code ec;
+  std::filesystem::create_directories(std::filesystem::path(path_).parent_path(), ec);
+  out_ = std::fopen(partPath_.c_str(), "wb");
+  if (!out_) error_ = "cannot write " + path_;
+  Writer w;
+  putSetup(w, setup);
+  sum_ = w.sum;
+  write(w.out);
+}
+
+ReplayWriter::~ReplayWriter() {
+  if (!finished_) abandon();
+}
+
+void ReplayWriter::abandon() {
+  if (out_) std::fclose(out_);
+  out_ = nullptr;
+  std::error_code ec;
+  std::filesystem::remove(partPath_, ec);
+}
+
+void ReplayWriter::write(const std::string& bytes) {
+  if (out_ && error_.empty() && std::fwrite(bytes.data(), 1, bytes.size(), out_) != bytes.size())
+    error_ = "cannot write " + path_;
+}
+
+void ReplayWriter::addFrame(const ReplayFrame& f) {
+  piece_.addFrame(f);
+  ++frames_;
+  if (piece_.frameBytes.size() + piece_.stepBytes.size() >= pieceBytes_) writePiece();
+}
+
+void ReplayWriter::addStep(const VehicleInput& in) {
+  piece_.addStep(in);
+  ++steps_;
+  if (piece_.frameBytes.size() + piece_.stepBytes.size() >= pieceBytes_) writePiece();
+}
+
+void ReplayWriter::writePiece() {
+  Writer w(sum_);
+  w.out.reserve(piece_.frameBytes.size() + piece_.stepBytes.size() + 32);
+  putPiece(w, piece_);
+  sum_ = w.sum;
+  write(w.out);
+  piece_.startPiece();
+}
+
+std::string ReplayWriter::finish(const ReplayFile::Result& result) {
+  if (finished_) return {};
+  if (piece_.frameCount || piece_.stepCount) writePiece();
+  Writer w(sum_);
+  putResult(w, result);
+  write(w.out);
+  if (out_ && std::fclose(out_) != 0 && error_.empty()) error_ = "cannot write " + path_;
+  out_ = nullptr;
+  if (error_.empty()) {
+    std::error_code ec;
+    std::filesystem::rename(partPath_, path_, ec);
+    if (ec) error_ = "cannot write " + path_ + ": " + ec.message();
+  }
+  if (!error_.empty()) {
+    abandon();
+    return "the replay: " + error_;
+  }
+  finished_ = true;
+  return {};
+}
+
+std::string ReplayWriter::copyTo(const std::string& path) const {
+  if (!finished_) return "the replay: " + path_ + " is not written yet";
+  std::error_code ec;
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+  const std::string part = path + ".part";
+  std::filesystem::copy_file(path_, part, std::filesystem::copy_options::overwrite_existing, ec);
+  if (!ec) std::filesystem::rename(part, path, ec);
+  if (!ec) return {};
+  std::filesystem::remove(part, ec);
+  return "the replay: cannot write " + path;
 }
 
 }  // namespace lapline

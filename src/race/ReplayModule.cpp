@@ -60,11 +60,13 @@ void ReplayModule::onSceneStarting(Scene& scene) {
   GamePlayRewardedAd* offer = scene.findFirst<GamePlayRewardedAd>(false);
   offerOpen_ = offer && offer->gameObject().activeSelf();
   countdownOpen_ = false;
-  if (!recording_) return;
-  rec_ = {};
+  rec_.reset();  // a race left before its end: its part file goes
   frameNow_.reset();
-  rec_.setup = {scene.buildIndex(),  CheckpointsLaps::totalLaps, RaceRecords::currentMode(), Store::getInt("CurrentVehicle"),
+  if (!recording_) return;
+  recordedFrames_ = 0;
+  recSetup_ = {scene.buildIndex(),  CheckpointsLaps::totalLaps, RaceRecords::currentMode(), Store::getInt("CurrentVehicle"),
                 Store::getInt("CarColor"), StaticVars::polePos, Store::getInt("FirstRace")};
+  rec_ = std::make_unique<ReplayWriter>(lastFile(), recSetup_);
 }
 
 CarController* ReplayModule::playerCar() const {
@@ -86,7 +88,7 @@ void ReplayModule::onInput(Scene& scene) {
 void ReplayModule::onPhysicsStep(Scene&, float) {
   if (recording_) {
     CarController* car = playerCar();
-    rec_.addStep(car ? car->input : VehicleInput{});
+    rec_->addStep(car ? car->input : VehicleInput{});
     if (frameNow_) ++frameNow_->steps;
   }
   if (play_ && racing_) {
@@ -127,7 +129,10 @@ void ReplayModule::playEvents(Scene& scene, uint8_t events) {
 
 // A frame is whole once its steps and events are known: at the next frame's input, or the end.
 void ReplayModule::keepFrame() {
-  if (frameNow_) rec_.addFrame(*frameNow_);
+  if (frameNow_ && rec_) {
+    rec_->addFrame(*frameNow_);
+    ++recordedFrames_;
+  }
   frameNow_.reset();
 }
 
@@ -166,15 +171,17 @@ void ReplayModule::onAfterGui(Scene& scene) {
 void ReplayModule::finishRecording() {
   recording_ = false;
   keepFrame();
-  rec_.result = resultNow();
-  if (std::string err = rec_.save(lastFile()); !err.empty()) {
+  if (std::string err = rec_->finish(resultNow()); !err.empty()) {
     Log::warning("Replay: " + err);
+    rec_.reset();
     return;
   }
   const RaceStandings* s = RaceStandings::instance.get();
   if (s && s->beaten().race)
-    if (std::string err = rec_.save(bestFile(rec_.setup.track, rec_.setup.mode, rec_.setup.laps)); !err.empty())
+    if (std::string err = rec_->copyTo(bestFile(recSetup_.track, recSetup_.mode, recSetup_.laps));
+        !err.empty())
       Log::warning("Replay: " + err);
+  rec_.reset();
 }
 
 void ReplayModule::diverge(const std::string& what) {

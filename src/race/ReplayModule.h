@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -13,9 +14,10 @@ class GamePlayRewardedAd;
 
 // Records every race and plays one back. Recording: from the race scene's first frame, each
 // frame's exact durations and physics steps, the player's answer to the race-start offer and
-// the tutorial, and the player's car's inputs at every physics step; at the race's end the
-// result, and the file is saved under <data>/replays: "last.lapreplay" always, and
-// "best-T<track>.<mode>.L<laps>.lapreplay" when the race time is a new record. Playing: the
+// the tutorial, and the player's car's inputs at every physics step, written to the file piece
+// by piece as the race runs; at the race's end the result, and the file is put in place under
+// <data>/replays: "last.lapreplay" always, and "best-T<track>.<mode>.L<laps>.lapreplay" too
+// when the race time is a new record. A race left before its end leaves no file. Playing: the
 // next race scene runs on the recorded frames, answers and inputs instead of the player's,
 // and each lap and the end are checked against the recording; the first difference is a
 // divergence, reported instead of going on as if it were the recorded race.
@@ -34,8 +36,8 @@ class ReplayModule : public EngineModule {
     std::string difference; // what differed first
   };
   const Playback& playback() const { return status_; }
-  // The last race recorded (its result filled once it ended).
-  const ReplayFile& recording() const { return rec_; }
+  // The frames recorded of the race under way (or of the last one, once it ended).
+  size_t recordedFrames() const { return recordedFrames_; }
 
   static std::string lastFile();
   static std::string bestFile(int track, const std::string& mode, int laps);
@@ -60,7 +62,9 @@ class ReplayModule : public EngineModule {
 
   bool racing_ = false;     // the active scene is a race
   bool recording_ = false;  // recording this race (until it ends)
-  ReplayFile rec_;
+  std::unique_ptr<ReplayWriter> rec_;  // the race being recorded, until it ends
+  ReplayFile::Setup recSetup_;
+  size_t recordedFrames_ = 0;
   std::optional<ReplayFile::Frame> frameNow_;  // the frame under way, kept once it is whole
   bool offerOpen_ = false, countdownOpen_ = false;
 

@@ -2,11 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <unistd.h>
 
 #include "app/RaceCommandRun.h"
+#include "platform/system/FileBytes.h"
 #include "race/GhostLap.h"
 #include "race/ReplayFile.h"
 
@@ -59,10 +61,12 @@ TEST(ReplayFile, RefusesWhatIsNotWhole) {
       {"empty", "", "not a Lapline replay"},
       {"a foreign file", "PK\x03\x04 some archive", "not a Lapline replay"},
       {"only the magic", "LAPLINE-REPLAY", "cut short"},
-      {"cut short", good.substr(0, good.size() / 2), "damaged or cut short"},
-      {"the last byte missing", good.substr(0, good.size() - 1), "damaged or cut short"},
-      {"one byte of the set-up changed", setupByte, "damaged or cut short"},
+      {"cut short", good.substr(0, good.size() / 2), "cut short (in part 1)"},
+      {"the last byte missing", good.substr(0, good.size() - 1), "cut short (in part 2)"},
+      {"a byte more", good + "x", "damaged (bytes after its end)"},
+      {"one byte of the set-up changed", setupByte, "damaged or cut short (its check sum does not match)"},
       {"a later format", format, "written in replay format 9"},
+      {"an older format", good.substr(0, 14) + std::string("\x03\x00", 2) + good.substr(16), "written in replay format 3, this build reads format 4"},
   };
   for (const Case& c : cases) {
     ReplayFile f = sample();
@@ -76,17 +80,98 @@ TEST(ReplayFile, RefusesWhatIsNotWhole) {
 TEST(ReplayFile, TheGameRefusesABadReplayNamingTheFile) {
   const std::string path =
       (std::filesystem::temp_directory_path() / ("lapline-bad-" + std::to_string(::getpid()) + ".lapreplay")).string();
-  const char bytes[] = "LAPLINE-REPLAY\x03\x00 and then rubbish";
+  const char bytes[] = "LAPLINE-REPLAY\x04\x00 and then rubbish";
   const std::string rubbish(bytes, sizeof bytes - 1);
   std::ofstream(path, std::ios::binary) << rubbish;
   test::CommandResult r = test::runLapline("--replay " + path + " --headless");
   EXPECT_EQ(r.code, 2) << r.output;
-  EXPECT_NE(r.output.find("the replay " + path + " is damaged"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("the replay " + path + " is cut short"), std::string::npos) << r.output;
   EXPECT_EQ(r.output.find("GO!"), std::string::npos);
   r = test::runLapline("--replay /nonexistent/x.lapreplay --headless");
   EXPECT_EQ(r.code, 2);
   EXPECT_NE(r.output.find("cannot read the replay /nonexistent/x.lapreplay"), std::string::npos) << r.output;
   std::filesystem::remove(path);
+}
+
+std::string tempPath(const std::string& name) {
+  return (std::filesystem::temp_directory_path() / ("lapline-" + std::to_string(::getpid()) + "-" + name)).string();
+}
+
+// A long race written piece by piece as it runs: nothing under the real name until it is
+// finished, then a file that reads back exactly as the same race kept whole in memory.
+TEST(ReplayWriter, StreamedPiecesReadBackAsTheWholeRace) {
+  const std::string path = tempPath("streamed.lapreplay");
+  std::filesystem::remove(path);
+  ReplayFile whole;
+  whole.setup = sample().setup;
+  whole.result = sample().result;
+  {
+    ReplayWriter w(path, whole.setup, 64);  // pieces of 64 bytes: many of them
+    for (int i = 0; i < 3000; ++i) {
+      const ReplayFile::Frame f{16667 + i % 3, 16667 * (i % 5), static_cast<uint8_t>(i % 4),
+                                static_cast<uint8_t>(i == 7 ? ReplayFile::kOfferAnswered : 0)};
+      const VehicleInput in{i % 10 < 6 ? 1.0f : 0.0f, 0, static_cast<float>(i % 17) / 17, 0, i % 50 == 0 ? 1.0f : 0};
+      w.addFrame(f);
+      whole.addFrame(f);
+      w.addStep(in);
+      whole.addStep(in);
+    }
+    EXPECT_FALSE(std::filesystem::exists(path)) << "a race under way is only a part file";
+    EXPECT_TRUE(std::filesystem::exists(path + ".part"));
+    ASSERT_EQ(w.finish(whole.result), "");
+    EXPECT_EQ(w.frameCount(), 3000u);
+    const std::string copy = tempPath("streamed-copy.lapreplay");
+    ASSERT_EQ(w.copyTo(copy), "");
+    EXPECT_EQ(FileBytes::read(copy), FileBytes::read(path));
+    std::filesystem::remove(copy);
+  }
+  EXPECT_FALSE(std::filesystem::exists(path + ".part"));
+  ReplayFile back;
+  ASSERT_EQ(back.load(path), "");
+  EXPECT_EQ(back.setup, whole.setup);
+  EXPECT_EQ(back.result, whole.result);
+  EXPECT_EQ(back.frameCount(), 3000u);
+  EXPECT_EQ(back.allFrames(), whole.allFrames());
+  const std::vector<VehicleInput> steps = back.allSteps(), wholeSteps = whole.allSteps();
+  ASSERT_EQ(steps.size(), wholeSteps.size());
+  EXPECT_EQ(std::memcmp(steps.data(), wholeSteps.data(), steps.size() * sizeof(VehicleInput)), 0);
+
+  // Cut anywhere, in the middle of a piece or between two, the file is refused by name.
+  const std::string bytes = *FileBytes::read(path);
+  const size_t firstPiece = bytes.find('\x01', 14 + 2 + 4 + 4 + 4 + whole.setup.mode.size() + 4 + 4 + 1 + 4 + 8);
+  for (size_t cut : {bytes.size() / 2, bytes.size() / 3 + 1, bytes.size() - 20, firstPiece}) {
+    const std::string cutPath = tempPath("cut.lapreplay");
+    FileBytes::writeReplacing(cutPath, bytes.substr(0, cut));
+    ReplayFile f;
+    const std::string err = f.load(cutPath);
+    EXPECT_NE(err.find("the replay " + cutPath + " is cut short"), std::string::npos) << cut << ": " << err;
+    std::filesystem::remove(cutPath);
+  }
+  std::filesystem::remove(path);
+}
+
+// A race left before its end, or one whose file cannot be written, leaves nothing behind and
+// an older replay under the name untouched.
+TEST(ReplayWriter, AnUnfinishedOrUnwritableRaceLeavesNoFile) {
+  const std::string path = tempPath("left.lapreplay");
+  ASSERT_EQ(FileBytes::writeReplacing(path, "older"), "");
+  {
+    ReplayWriter w(path, sample().setup, 16);
+    for (int i = 0; i < 100; ++i) w.addStep(VehicleInput{static_cast<float>(i), 0, 0, 0, 0});
+    EXPECT_TRUE(std::filesystem::exists(path + ".part"));
+  }
+  EXPECT_FALSE(std::filesystem::exists(path + ".part"));
+  EXPECT_EQ(FileBytes::read(path), "older");
+  std::filesystem::remove(path);
+
+  const std::string blocked = tempPath("not-a-folder");
+  std::ofstream(blocked) << "a file where the folder should be";
+  ReplayWriter w(blocked + "/last.lapreplay", sample().setup);
+  w.addStep(VehicleInput{});
+  const std::string err = w.finish(sample().result);
+  EXPECT_NE(err.find("cannot write " + blocked + "/last.lapreplay"), std::string::npos) << err;
+  EXPECT_NE(w.copyTo(tempPath("never.lapreplay")), "");
+  std::filesystem::remove(blocked);
 }
 
 }  // namespace

@@ -2,16 +2,19 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 namespace lapline {
 
 std::optional<std::string> FileBytes::read(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
   if (!in) return std::nullopt;
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
+  // Straight into one string of the file's size, not through a stream buffer and a copy.
+  const std::streamoff size = in.tellg();
+  if (size < 0) return std::nullopt;
+  std::string bytes(static_cast<size_t>(size), '\0');
+  in.seekg(0);
+  if (!in.read(bytes.data(), size)) return std::nullopt;
+  return bytes;
 }
 
 std::string FileBytes::writeReplacing(const std::string& path, const std::string& bytes) {
