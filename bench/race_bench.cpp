@@ -11,6 +11,9 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <string>
@@ -38,17 +41,40 @@ namespace {
 
 using bench::threadCpuSeconds;
 
+std::string hex(uint64_t v) {
+  char buf[20];
+  std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(v));
+  return buf;
+}
+
 struct RaceRun {
   double raceSeconds = 0;  // game time from the release to the end
   double wallSeconds = 0;
   double cpuSeconds = 0;   // this thread's processor time: steadier than wall time on a busy machine
   bool playerWon = false;
+  uint64_t poses = 0;  // every car's final pose, bit for bit: the same paths give the same value
   std::string error;
 };
 
 struct FixtureRace : bench::BenchWorld {
   FixtureRace() : BenchWorld("race_bench", true) {}
   SceneObject* find(const char* path) { return engine->activeScene()->find(path); }
+
+  // FNV-1a over the bits of every car's position and rotation, in scene order.
+  uint64_t posesFingerprint() {
+    uint64_t h = 1469598103934665603ull;
+    auto mix = [&h](float f) {
+      uint32_t bits;
+      std::memcpy(&bits, &f, sizeof bits);
+      for (int i = 0; i < 4; ++i) h = (h ^ ((bits >> (8 * i)) & 0xffu)) * 1099511628211ull;
+    };
+    for (CarController* c : engine->activeScene()->findAll<CarController>()) {
+      const Vector3 p = c->transform().position();
+      const Quaternion q = c->transform().rotation();
+      for (float f : {p.x, p.y, p.z, q.x, q.y, q.z, q.w}) mix(f);
+    }
+    return h;
+  }
 
   // `track`: a scene name of the scene list; empty: the fixture track.
   RaceRun run(int cars, const std::string& track = {}) {
@@ -100,6 +126,7 @@ struct FixtureRace : bench::BenchWorld {
     r.cpuSeconds = threadCpuSeconds() - cpu;
     r.raceSeconds = static_cast<double>(Time::timeUs() - start) * 1e-6;
     r.playerWon = CheckpointsLaps::hasPlayerWon;
+    r.poses = posesFingerprint();
     if (Time::timeScale() > 0) r.error = "the race did not end in ten minutes of race time";
     return r;
   }
@@ -109,6 +136,7 @@ void BM_FixtureRace(benchmark::State& state) {
   const int cars = static_cast<int>(state.range(0));
   double race = 0, wall = 0, cpu = 0;
   bool won = true;
+  uint64_t poses = 0;
   for (auto _ : state) {
     FixtureRace w;
     RaceRun r = w.run(cars);
@@ -121,7 +149,9 @@ void BM_FixtureRace(benchmark::State& state) {
     wall += r.wallSeconds;
     cpu += r.cpuSeconds;
     won = won && r.playerWon;
+    poses = r.poses;
   }
+  state.SetLabel("race clock " + std::to_string(race / static_cast<double>(state.iterations())) + " s, poses " + hex(poses));
   state.counters["cars"] = cars;
   state.counters["race_s"] = race / static_cast<double>(state.iterations());
   state.counters["x_real_time"] = race / wall;
@@ -131,26 +161,37 @@ void BM_FixtureRace(benchmark::State& state) {
 }
 BENCHMARK(BM_FixtureRace)->Arg(1)->Arg(4)->Arg(8)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
-// The same four-car race on the first real track, for comparison (its road and terrain are
-// meshes, not boxes).
-void BM_Track1Race(benchmark::State& state) {
-  double race = 0, cpu = 0;
+// The same four-car race on each real track (their road and terrain are meshes, not boxes):
+// `BM_TrackRace/N` races track N. The race clock is printed to the microsecond, so a change that
+// must leave the cars' paths alone can be checked against the one before it.
+void BM_TrackRace(benchmark::State& state) {
+  const int track = static_cast<int>(state.range(0));
+  double race = 0, wall = 0, cpu = 0;
+  bool won = true;
+  uint64_t poses = 0;
   for (auto _ : state) {
     FixtureRace w;
-    RaceRun r = w.run(4, "Track1");
+    RaceRun r = w.run(4, "Track" + std::to_string(track));
     if (!r.error.empty()) {
       state.SkipWithError(r.error.c_str());
       return;
     }
     state.SetIterationTime(r.wallSeconds);
     race += r.raceSeconds;
+    wall += r.wallSeconds;
     cpu += r.cpuSeconds;
+    won = won && r.playerWon;
+    poses = r.poses;
   }
-  state.counters["race_s"] = race / static_cast<double>(state.iterations());
+  const double n = static_cast<double>(state.iterations());
+  state.SetLabel("race clock " + std::to_string(race / n) + " s, poses " + hex(poses));
+  state.counters["race_s"] = race / n;
+  state.counters["x_real_time"] = race / wall;
   state.counters["x_real_time_cpu"] = race / cpu;
   state.counters["cpu_ms_per_sim_s"] = 1000.0 * cpu / race;
+  state.counters["player_won"] = won;
 }
-BENCHMARK(BM_Track1Race)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TrackRace)->DenseRange(1, 7)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace lapline
