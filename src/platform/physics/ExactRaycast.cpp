@@ -203,4 +203,20 @@ void castExactRay(const btCollisionWorld& world, const btVector3& from, const bt
   const_cast<btCollisionWorld&>(world).getBroadphase()->rayTest(from, to, ray);
 }
 
+void castExactRayAmong(const btVector3& from, const btVector3& to, const std::vector<const btCollisionObject*>& first,
+                       const std::vector<const btCollisionObject*>& second, btCollisionWorld::RayResultCallback& result) {
+  if ((to - from).length2() == 0) return;
+  ExactRay ray(from, to, result);
+  for (const auto* list : {&first, &second})
+    for (const btCollisionObject* o : *list) {
+      const auto* proxy = static_cast<const btDbvtProxy*>(o->getBroadphaseHandle());
+      if (!proxy || !proxy->leaf) continue;
+      // The broadphase's own test of a leaf (its walk reaches every leaf whose box the ray meets).
+      const btVector3 bounds[2] = {proxy->leaf->volume.Mins(), proxy->leaf->volume.Maxs()};
+      btScalar tmin = 1;
+      if (btRayAabb2(from, ray.m_rayDirectionInverse, ray.m_signs, bounds, tmin, 0, ray.m_lambda_max))
+        ray.process(proxy);
+    }
+}
+
 }  // namespace lapline

@@ -94,14 +94,57 @@ struct BodyState;
 
 // A collider as the world holds it: either one child of its body's compound shape, or an
 // object of its own (static colliders, triggers, meshes).
-// A static mesh's triangles filed by square cells of its own x–z plane, for short ray casts:
-// a wheel's ray looks up the one or few cells it crosses instead of walking the mesh's tree.
+// A static mesh's triangles filed by square cells of its own x–z plane, for short ray casts
+// and small box queries: a wheel's ray or a car body's bounds look up the one or few cells they
+// meet instead of walking the mesh's tree.
 struct MeshGrid {
   float minX = 0, minZ = 0, cell = 1;
   int nx = 0, nz = 0;
-  std::vector<uint32_t> cellStart;  // nx * nz + 1 offsets into `triangles`
+  std::vector<uint32_t> cellStart;  // nx * nz + 1 offsets into `triangles` and `leaves`
   std::vector<uint32_t> triangles;  // each cell's triangle indices, ascending
+  std::vector<float> cellLowY, cellHighY;  // the lowest and highest point of each cell's triangles
+  // The same cells again, each triangle named by its place among the leaves of Bullet's tree
+  // of the mesh (ascending), and the triangle at each place: Bullet's walk of the tree meets
+  // the triangles in the order of their leaves, so a box query that follows it reports the
+  // triangles in the order Bullet would. Empty when the tree could not be read.
+  std::vector<uint32_t> leaves;
+  std::vector<uint32_t> leafTriangle;
+
+  // The cell column (row) of x (z), clamped to the grid; monotone in x, so a triangle whose
+  // bounds meet an interval is filed in a cell the interval's ends map around. x must be finite.
+  int cellX(float x) const { return cellOf(x, minX, nx); }
+  int cellZ(float z) const { return cellOf(z, minZ, nz); }
   static std::unique_ptr<MeshGrid> build(const std::vector<btScalar>& vertices, const std::vector<int>& indices);
+  // Fills `leaves` and `leafTriangle` from the shape's tree; false (left empty) when the tree
+  // is not the quantized single-part kind this reads.
+  bool orderLeaves(btBvhTriangleMeshShape& shape);
+
+ private:
+  int cellOf(float v, float lo, int count) const {
+    // Clamped as a float first: a cast of a float outside int's range is undefined.
+    return static_cast<int>(std::clamp((v - lo) / cell, 0.0f, static_cast<float>(count - 1)));
+  }
+};
+
+// A static mesh's Bullet shape whose box queries (a car body's contacts with the road or the
+// terrain, a trigger over them) read the few grid cells under the box instead of walking the
+// whole mesh's tree. It reports every triangle whose bounds meet the box, in the tree's own
+// order; Bullet's walk reports those too (it also passes some just outside, which every
+// caller here tests away), so contacts come out the same to the bit. A box over more cells
+// than `kMaxCells`, a non-finite box or a mesh without a grid go to Bullet's walk.
+ATTRIBUTE_ALIGNED16(class) GridMeshShape : public btBvhTriangleMeshShape {
+ public:
+  static constexpr int kMaxCells = 64;
+  // `grid`, `vertices` and `indices` are the owner's and outlive the shape.
+  GridMeshShape(btStridingMeshInterface* arrays, MeshGrid* grid, const std::vector<btScalar>& vertices,
+                const std::vector<int>& indices);
+  void processAllTriangles(btTriangleCallback* callback, const btVector3& aabbMin, const btVector3& aabbMax) const override;
+
+ private:
+  const MeshGrid* grid_;
+  const std::vector<btScalar>& vertices_;
+  const std::vector<int>& indices_;
+  mutable std::vector<uint32_t> scratch_;  // one query's leaves, kept to spare an allocation a query
 };
 
 struct ColliderEntry {
@@ -117,6 +160,14 @@ struct ColliderEntry {
   Vector3 lastPosition;
   Quaternion lastRotation;
   std::vector<Collider*> inside;  // triggers: colliders overlapping after the latest step
+};
+
+// The static objects whose bounds meet a box around a body's wheels, for the wheels' ray casts:
+// refilled when a ray leaves the box or any static object came, went or moved.
+struct RayNeighbourhood {
+  btVector3 lo{1, 1, 1}, hi{0, 0, 0};  // empty until first filled
+  uint64_t version = 0;
+  std::vector<const btCollisionObject*> statics;  // in the order the world added them
 };
 
 struct BodyState {
@@ -135,6 +186,7 @@ struct BodyState {
   RigidbodyConstraints builtConstraints = RigidbodyConstraints::None;
   bool dirty = true;
   bool reportedBlowUp = false;  // the non-finite-motion error is logged once per body
+  mutable RayNeighbourhood rayNeighbourhood;
 };
 
 class WheelSolver;
@@ -159,6 +211,9 @@ struct PhysicsWorld::Impl {
   // out of, without walking every collider.
   std::set<Collider*> occupiedTriggers;
   bool dirty = false;
+  // Counts every static object added, removed or moved: what a RayNeighbourhood was filled at.
+  uint64_t staticVersion = 1;
+  mutable std::vector<const btCollisionObject*> movingScratch;
 
   void flush();
   void syncCollider(Collider& c);
@@ -178,8 +233,13 @@ struct PhysicsWorld::Impl {
     btVector3 normal{0, 1, 0};
     Collider* collider = nullptr;
   };
-  // Nearest non-trigger hit on any layer, leaving out the shapes of `ignore`.
-  bool castRay(const btVector3& from, const btVector3& to, const BodyState* ignore, RayResult& out) const;
+  // Nearest non-trigger hit on any layer, leaving out the shapes of `ignore`. With `ignore`
+  // (a body's wheel) the candidates come from the body's RayNeighbourhood and the world's
+  // bodies instead of the broadphase's walk (`throughBroadphase` asks for the walk: the answer
+  // is the same, bar the order two objects hit at exactly one distance are met in).
+  bool castRay(const btVector3& from, const btVector3& to, const BodyState* ignore, RayResult& out,
+               bool throughBroadphase = false) const;
+  void fillNeighbourhood(RayNeighbourhood& n, const btVector3& lo, const btVector3& hi) const;
 
   // The collider behind a ray or contact result (a compound's child by index).
   Collider* colliderOf(const btCollisionObject* o, int childIndex) const;
@@ -192,6 +252,10 @@ std::unique_ptr<btCollisionShape> buildShape(Collider& c, ColliderEntry* meshOwn
 // objects): boxes and spheres exact, other shapes through Bullet's own ray test.
 void castExactRay(const btCollisionWorld& world, const btVector3& from, const btVector3& to,
                   btCollisionWorld::RayResultCallback& result);
+// The same hits among the given objects only, in the order given: each is tested when the
+// ray meets its broadphase bounds, exactly as the broadphase's own walk decides it.
+void castExactRayAmong(const btVector3& from, const btVector3& to, const std::vector<const btCollisionObject*>& first,
+                       const std::vector<const btCollisionObject*>& second, btCollisionWorld::RayResultCallback& result);
 // World pose of a collider's shape centre.
 void colliderPose(const Collider& c, Vector3& position, Quaternion& rotation);
 // The same, told whether `c` is a mesh (its built shape says so without a type test).

@@ -47,7 +47,8 @@ std::unique_ptr<btCollisionShape> meshShape(MeshCollider& m, ColliderEntry* owne
       static_cast<int>(owner->meshIndices.size() / 3), owner->meshIndices.data(), 3 * static_cast<int>(sizeof(int)),
       static_cast<int>(m.vertices.size()), owner->meshVertices.data(), 3 * static_cast<int>(sizeof(btScalar)));
   owner->meshGrid = MeshGrid::build(owner->meshVertices, owner->meshIndices);
-  return std::make_unique<btBvhTriangleMeshShape>(owner->meshArrays.get(), true);
+  return std::make_unique<GridMeshShape>(owner->meshArrays.get(), owner->meshGrid.get(), owner->meshVertices,
+                                         owner->meshIndices);
 }
 
 }  // namespace
@@ -59,16 +60,17 @@ std::unique_ptr<MeshGrid> MeshGrid::build(const std::vector<btScalar>& v, const 
   for (btScalar x : v)
     if (!std::isfinite(x)) return nullptr;
   struct Bounds {
-    float ax, az, bx, bz;
+    float ax, az, bx, bz, ay, by;
   };
   std::vector<Bounds> bounds(n);
   float x0 = INFINITY, z0 = INFINITY, x1 = -INFINITY, z1 = -INFINITY;
   double mean = 0;
   for (size_t t = 0; t < n; ++t) {
-    Bounds b{INFINITY, INFINITY, -INFINITY, -INFINITY};
+    Bounds b{INFINITY, INFINITY, -INFINITY, -INFINITY, INFINITY, -INFINITY};
     for (int k = 0; k < 3; ++k) {
       const size_t i = static_cast<size_t>(idx[3 * t + k]);
       b.ax = std::min(b.ax, v[3 * i]), b.bx = std::max(b.bx, v[3 * i]);
+      b.ay = std::min(b.ay, v[3 * i + 1]), b.by = std::max(b.by, v[3 * i + 1]);
       b.az = std::min(b.az, v[3 * i + 2]), b.bz = std::max(b.bz, v[3 * i + 2]);
     }
     bounds[t] = b;
@@ -85,21 +87,106 @@ std::unique_ptr<MeshGrid> MeshGrid::build(const std::vector<btScalar>& v, const 
   g->minX = x0, g->minZ = z0;
   g->nx = std::min(1000, static_cast<int>(w / g->cell) + 1);
   g->nz = std::min(1000, static_cast<int>(d / g->cell) + 1);
-  auto cellOf = [&](float x, int count, float lo) {
-    return static_cast<int>(std::clamp((x - lo) / g->cell, 0.0f, static_cast<float>(count - 1)));
-  };
   auto each = [&](size_t t, auto&& f) {
     const Bounds& b = bounds[t];
-    for (int cz = cellOf(b.az, g->nz, z0); cz <= cellOf(b.bz, g->nz, z0); ++cz)
-      for (int cx = cellOf(b.ax, g->nx, x0); cx <= cellOf(b.bx, g->nx, x0); ++cx) f(static_cast<size_t>(cz) * g->nx + cx);
+    for (int cz = g->cellZ(b.az); cz <= g->cellZ(b.bz); ++cz)
+      for (int cx = g->cellX(b.ax); cx <= g->cellX(b.bx); ++cx) f(static_cast<size_t>(cz) * g->nx + cx);
   };
   std::vector<uint32_t> counts(static_cast<size_t>(g->nx) * g->nz + 1, 0);
   for (size_t t = 0; t < n; ++t) each(t, [&](size_t c) { ++counts[c + 1]; });
   for (size_t c = 1; c < counts.size(); ++c) counts[c] += counts[c - 1];
   g->cellStart = counts;
   g->triangles.resize(counts.back());
-  for (size_t t = 0; t < n; ++t) each(t, [&](size_t c) { g->triangles[counts[c]++] = static_cast<uint32_t>(t); });
+  g->cellLowY.assign(counts.size() - 1, INFINITY);
+  g->cellHighY.assign(counts.size() - 1, -INFINITY);
+  for (size_t t = 0; t < n; ++t)
+    each(t, [&](size_t c) {
+      g->triangles[counts[c]++] = static_cast<uint32_t>(t);
+      g->cellLowY[c] = std::min(g->cellLowY[c], bounds[t].ay);
+      g->cellHighY[c] = std::max(g->cellHighY[c], bounds[t].by);
+    });
   return g;
+}
+
+bool MeshGrid::orderLeaves(btBvhTriangleMeshShape& shape) {
+  leaves.clear();
+  leafTriangle.clear();
+  btOptimizedBvh* bvh = shape.getOptimizedBvh();
+  if (!bvh || !bvh->isQuantized()) return false;
+  const QuantizedNodeArray& nodes = bvh->getQuantizedNodeArray();
+  if (nodes.size() == 0) return false;
+  // The tree fills the array's front: the root's escape index is its node count.
+  const int used = nodes[0].isLeafNode() ? 1 : nodes[0].getEscapeIndex();
+  if (used < 1 || used > nodes.size()) return false;
+  std::vector<uint32_t> place;
+  for (int i = 0; i < used; ++i) {
+    const btQuantizedBvhNode& n = nodes[i];
+    if (!n.isLeafNode()) continue;
+    if (n.getPartId() != 0 || n.getTriangleIndex() < 0) return leafTriangle.clear(), false;
+    const auto t = static_cast<size_t>(n.getTriangleIndex());
+    if (t >= place.size()) place.resize(t + 1, UINT32_MAX);
+    if (place[t] != UINT32_MAX) return leafTriangle.clear(), false;
+    place[t] = static_cast<uint32_t>(leafTriangle.size());
+    leafTriangle.push_back(static_cast<uint32_t>(t));
+  }
+  // Every filed triangle must have a leaf.
+  leaves.resize(triangles.size());
+  for (size_t i = 0; i < triangles.size(); ++i) {
+    if (triangles[i] >= place.size() || place[triangles[i]] == UINT32_MAX) {
+      leaves.clear();
+      leafTriangle.clear();
+      return false;
+    }
+    leaves[i] = place[triangles[i]];
+  }
+  for (size_t c = 0; c + 1 < cellStart.size(); ++c)
+    std::sort(leaves.begin() + cellStart[c], leaves.begin() + cellStart[c + 1]);
+  return true;
+}
+
+GridMeshShape::GridMeshShape(btStridingMeshInterface* arrays, MeshGrid* grid, const std::vector<btScalar>& vertices,
+                             const std::vector<int>& indices)
+    : btBvhTriangleMeshShape(arrays, true), grid_(grid), vertices_(vertices), indices_(indices) {
+  if (grid && !grid->orderLeaves(*this)) grid_ = nullptr;
+}
+
+void GridMeshShape::processAllTriangles(btTriangleCallback* callback, const btVector3& lo, const btVector3& hi) const {
+  const MeshGrid* g = grid_;
+  if (!g || !std::isfinite(lo.x()) || !std::isfinite(lo.z()) || !std::isfinite(hi.x()) || !std::isfinite(hi.z()) ||
+      !std::isfinite(lo.y()) || !std::isfinite(hi.y()))
+    return btBvhTriangleMeshShape::processAllTriangles(callback, lo, hi);
+  const int x0 = g->cellX(lo.x()), x1 = g->cellX(hi.x()), z0 = g->cellZ(lo.z()), z1 = g->cellZ(hi.z());
+  if (x1 < x0 || z1 < z0) return;  // an inverted box meets nothing
+  if ((x1 - x0 + 1) * (z1 - z0 + 1) > kMaxCells) return btBvhTriangleMeshShape::processAllTriangles(callback, lo, hi);
+  std::vector<uint32_t> found;
+  found.swap(scratch_);  // a callback that queries this shape again gets a list of its own
+  found.clear();
+  int cells = 0;
+  for (int z = z0; z <= z1; ++z)
+    for (int x = x0; x <= x1; ++x) {
+      const size_t c = static_cast<size_t>(z) * g->nx + x;
+      // A box above or below all of a cell's triangles meets none of them (a car's body rides
+      // over the road on its springs).
+      if (g->cellLowY[c] > hi.y() || g->cellHighY[c] < lo.y()) continue;
+      found.insert(found.end(), g->leaves.begin() + g->cellStart[c], g->leaves.begin() + g->cellStart[c + 1]);
+      ++cells;
+    }
+  if (cells > 1) {
+    std::sort(found.begin(), found.end());
+    found.erase(std::unique(found.begin(), found.end()), found.end());
+  }
+  btVector3 tri[3];
+  for (uint32_t leaf : found) {
+    const uint32_t t = g->leafTriangle[leaf];
+    for (int k = 0; k < 3; ++k) {
+      const btScalar* p = &vertices_[3 * static_cast<size_t>(indices_[3 * static_cast<size_t>(t) + k])];
+      tri[k] = btVector3(p[0], p[1], p[2]);
+    }
+    // The triangle's bounds against the box, as Bullet's own per-triangle test compares them.
+    if (!TestTriangleAgainstAabb2(tri, lo, hi)) continue;
+    callback->processTriangle(tri, 0, static_cast<int>(t));
+  }
+  found.swap(scratch_);
 }
 
 std::unique_ptr<btCollisionShape> buildShape(Collider& c, ColliderEntry* meshOwner) {

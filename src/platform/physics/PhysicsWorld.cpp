@@ -163,7 +163,7 @@ void PhysicsWorld::Impl::forget(Collider& c) {
 }
 
 void PhysicsWorld::Impl::dropColliderObject(ColliderEntry& e) {
-  if (e.object) world->removeCollisionObject(e.object.get());
+  if (e.object) world->removeCollisionObject(e.object.get()), ++staticVersion;
   e.object.reset();
   e.shape.reset();
   e.meshArrays.reset();
@@ -221,6 +221,7 @@ void PhysicsWorld::Impl::buildStandalone(ColliderEntry& e) {
     e.object->setActivationState(ISLAND_SLEEPING);
     world->addCollisionObject(e.object.get(), btBroadphaseProxy::StaticFilter,
                               btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
+    ++staticVersion;
   }
 }
 
@@ -364,6 +365,7 @@ void PhysicsWorld::Impl::preStep() {
     world->updateSingleAabb(e->object.get());
     e->lastPosition = p;
     e->lastRotation = q;
+    ++staticVersion;
   }
 }
 
@@ -694,10 +696,58 @@ struct NearestRay : btCollisionWorld::RayResultCallback {
 
 }  // namespace
 
-bool PhysicsWorld::Impl::castRay(const btVector3& from, const btVector3& to, const BodyState* ignore, RayResult& out) const {
+namespace {
+
+// The static objects (no trigger: a wheel's ray never meets one) whose broadphase bounds meet a box.
+struct StaticsInBox : btBroadphaseAabbCallback {
+  std::vector<const btCollisionObject*>& out;
+  explicit StaticsInBox(std::vector<const btCollisionObject*>& o) : out(o) {}
+  bool process(const btBroadphaseProxy* proxy) override {
+    auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    if (o->getUserIndex() == kColliderObject && !(proxy->m_collisionFilterGroup & kTriggerGroup)) out.push_back(o);
+    return true;
+  }
+};
+
+// How far a body's wheel-ray box reaches past the rays that filled it: at 60 m/s a car leaves
+// it about every seventh sub-step.
+constexpr btScalar kNeighbourhoodMargin = 4;
+
+}  // namespace
+
+void PhysicsWorld::Impl::fillNeighbourhood(RayNeighbourhood& n, const btVector3& lo, const btVector3& hi) const {
+  const btVector3 margin(kNeighbourhoodMargin, kNeighbourhoodMargin, kNeighbourhoodMargin);
+  n.lo = lo - margin;
+  n.hi = hi + margin;
+  n.version = staticVersion;
+  n.statics.clear();
+  StaticsInBox found(n.statics);
+  broadphase->aabbTest(n.lo, n.hi, found);
+  std::sort(n.statics.begin(), n.statics.end(), [](const btCollisionObject* a, const btCollisionObject* b) {
+    return a->getBroadphaseHandle()->getUid() < b->getBroadphaseHandle()->getUid();
+  });
+}
+
+bool PhysicsWorld::Impl::castRay(const btVector3& from, const btVector3& to, const BodyState* ignore, RayResult& out,
+                                 bool throughBroadphase) const {
   NearestRay cb(*this, LayerMask{}, false);
   cb.ignore = ignore;
-  castExactRay(*world, from, to, cb);
+  btVector3 lo = from, hi = from;
+  lo.setMin(to);
+  hi.setMax(to);
+  if (ignore && !throughBroadphase && finite(lo) && finite(hi)) {
+    RayNeighbourhood& n = ignore->rayNeighbourhood;
+    if (n.version != staticVersion || lo.x() < n.lo.x() || lo.y() < n.lo.y() || lo.z() < n.lo.z() ||
+        hi.x() > n.hi.x() || hi.y() > n.hi.y() || hi.z() > n.hi.z())
+      fillNeighbourhood(n, lo, hi);
+    // The bodies move every sub-step: all of them, each against its own bounds.
+    movingScratch.clear();
+    for (const auto& [rb, b] : bodies)
+      if (b->body && b.get() != ignore) movingScratch.push_back(b->body.get());
+    castExactRayAmong(from, to, movingScratch, n.statics, cb);
+  } else {
+    castExactRay(*world, from, to, cb);
+  }
   if (!cb.collider) return false;
   out.fraction = cb.m_closestHitFraction;
   out.normal = cb.normal.safeNormalize();

@@ -1,0 +1,163 @@
+// The physics world's short cuts against the long way round: a mesh's grid against Bullet's
+// tree for box queries, and a wheel's cached neighbourhood against the broadphase's walk.
+// Each must give the same answer to the bit, in the same order, or the races' paths move.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "platform/physics/PhysicsInternal.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/RigidBody.h"
+#include "platform/scene/Scene.h"
+#include "support/TestWorld.h"
+
+using namespace lapline;
+
+namespace {
+
+// An uneven sheet of 12 x 12 quads, 1.5 m each, with a few long triangles over it.
+struct Sheet {
+  std::vector<btScalar> vertices;
+  std::vector<int> indices;
+  Sheet() {
+    auto height = [](int x, int z) { return 0.3f * std::sin(0.7f * x) + 0.2f * std::cos(1.3f * z) + 0.05f * x; };
+    for (int z = 0; z <= 12; ++z)
+      for (int x = 0; x <= 12; ++x) vertices.insert(vertices.end(), {x * 1.5f, height(x, z), z * 1.5f});
+    for (int z = 0; z < 12; ++z)
+      for (int x = 0; x < 12; ++x) {
+        const int a = z * 13 + x, b = a + 1, c = a + 13, d = a + 14;
+        indices.insert(indices.end(), {a, c, b, b, c, d});
+      }
+    const int base = static_cast<int>(vertices.size() / 3);
+    vertices.insert(vertices.end(), {-1, 1, 2, 19, 1.2f, 3, 9, 0.8f, 17, 2, 2.5f, -1, 4, 2.5f, 19, 3, -0.5f, 9});
+    indices.insert(indices.end(), {base, base + 1, base + 2, base + 3, base + 4, base + 5});
+  }
+};
+
+struct Recorder : btTriangleCallback {
+  bool filter = false;  // keep only triangles whose bounds meet the box, as contact tests do
+  btVector3 lo, hi;
+  std::vector<int> seen;
+  void processTriangle(btVector3* t, int part, int index) override {
+    EXPECT_EQ(part, 0);
+    if (!filter || TestTriangleAgainstAabb2(t, lo, hi)) seen.push_back(index);
+  }
+};
+
+}  // namespace
+
+TEST(PhysicsFastPaths, MeshGridReportsWhatBulletsTreeReportsInItsOrder) {
+  Sheet s;
+  btTriangleIndexVertexArray arrays(static_cast<int>(s.indices.size() / 3), s.indices.data(), 3 * sizeof(int),
+                                    static_cast<int>(s.vertices.size() / 3), s.vertices.data(), 3 * sizeof(btScalar));
+  auto grid = MeshGrid::build(s.vertices, s.indices);
+  ASSERT_TRUE(grid);
+  GridMeshShape fast(&arrays, grid.get(), s.vertices, s.indices);
+  ASSERT_FALSE(grid->leaves.empty());  // the tree was read, so the grid answers
+  btBvhTriangleMeshShape slow(&arrays, true);
+  struct Box {
+    const char* what;
+    btVector3 lo, hi;
+  };
+  const float inf = INFINITY;
+  const Box boxes[] = {
+      {"inside one quad", {4.6f, -1, 4.6f}, {5.4f, 1, 5.4f}},
+      {"across cells, a car's body", {3, 0.1f, 2}, {5.2f, 1.6f, 7.1f}},
+      {"faces on grid lines", {3, -1, 3}, {6, 2, 6}},
+      {"touching a vertex", {4.5f, 0, 4.5f}, {4.5f, 2, 4.5f}},
+      {"a flat slice at one height", {0, 0.2f, 0}, {18, 0.2f, 18}},
+      {"above every triangle", {2, 3, 2}, {8, 4, 8}},
+      {"below every triangle", {2, -3, 2}, {8, -1, 8}},
+      {"over the edge", {16, -1, 16}, {21, 1, 21}},
+      {"off the sheet", {30, -1, 30}, {32, 1, 32}},
+      {"the whole sheet (past the cell limit)", {-5, -5, -5}, {25, 5, 25}},
+      {"inverted", {6, 1, 6}, {5, -1, 5}},
+      {"not finite", {inf, -1, 2}, {inf, 1, 3}},
+  };
+  for (const Box& b : boxes) {
+    Recorder fromGrid, fromTree;
+    fast.processAllTriangles(&fromGrid, b.lo, b.hi);
+    fromTree.filter = true, fromTree.lo = b.lo, fromTree.hi = b.hi;
+    slow.processAllTriangles(&fromTree, b.lo, b.hi);
+    EXPECT_EQ(fromGrid.seen, fromTree.seen) << b.what;
+  }
+}
+
+namespace {
+
+// Ground of quads (a mesh), kerb boxes along it, a second car standing on it and a car whose
+// wheels cast.
+std::string groundScene() {
+  std::string v, t;
+  for (int z = 0; z <= 10; ++z)
+    for (int x = 0; x <= 10; ++x)
+      v += (v.empty() ? "" : ",") + std::string("[") + std::to_string(x * 4 - 20) + "," +
+           std::to_string(0.1 * std::sin(x) + 0.05 * z) + "," + std::to_string(z * 4 - 20) + "]";
+  for (int z = 0; z < 10; ++z)
+    for (int x = 0; x < 10; ++x) {
+      int a = z * 11 + x, b = a + 1, c = a + 11, d = a + 12;
+      for (int i : {a, c, b, b, c, d}) t += (t.empty() ? "" : ",") + std::to_string(i);
+    }
+  return R"({"objects": [
+    {"name": "Ground", "components": [{"type": "MeshCollider", "vertices": [)" + v + "], \"triangles\": [" + t + R"(]}]},
+    {"name": "KerbA", "position": [-0.6, 0.2, 0], "components": [{"type": "BoxCollider", "size": [0.8, 0.4, 8]}]},
+    {"name": "KerbB", "position": [5, 0.3, 1], "rotation": [0, 30, 0], "components": [{"type": "BoxCollider", "size": [3, 0.6, 1]}]},
+    {"name": "KerbC", "position": [12, 0.25, -1], "components": [{"type": "BoxCollider", "size": [1, 0.5, 1]}]},
+    {"name": "Late", "active": false, "position": [0.6, 0.5, 0], "components": [{"type": "BoxCollider", "size": [0.6, 1, 2]}]},
+    {"name": "Sensor", "position": [8, 0.5, 0], "components": [{"type": "BoxCollider", "isTrigger": true, "size": [4, 1, 4]}]},
+    {"name": "Other", "position": [2, 0.8, 0.5], "components": [{"type": "RigidBody", "isKinematic": true}],
+     "children": [{"name": "Hull", "components": [{"type": "BoxCollider", "size": [1.8, 0.8, 4]}]}]},
+    {"name": "Car", "position": [0, 5, 0], "components": [{"type": "RigidBody", "isKinematic": true}],
+     "children": [{"name": "Hull", "components": [{"type": "BoxCollider", "size": [1.8, 0.8, 4]}]}]}
+  ]})";
+}
+
+}  // namespace
+
+TEST(PhysicsFastPaths, WheelRaysFromTheNeighbourhoodMeetWhatTheBroadphaseMeets) {
+  test::TestWorld w;
+  Scene& scene = w.loadText(groundScene());
+  w.frames(2);
+  PhysicsWorld::Impl& world = PhysicsWorld::of(scene)->impl();
+  const BodyState* car = world.bodies.find(scene.find("/Car")->getComponent<RigidBody>());
+  ASSERT_TRUE(car);
+  int hits = 0, cases = 0;
+  // Rays down from 1 m above the ground along a line across the kerbs, the other car and the
+  // trigger, 0.37 m apart so the car leaves its neighbourhood box now and then; a few slanted.
+  auto sweep = [&](const char* when, float x0 = -18, float x1 = 18) {
+    for (float x = x0; x <= x1; x += 0.37f)
+      for (float dz : {-1.1f, 0.0f, 0.9f}) {
+        const btVector3 from(x, 1.2f, 0.5f + dz), to = from + btVector3(dz * 0.2f, -1.5f, 0);
+        PhysicsWorld::Impl::RayResult fast, slow;
+        const bool f = world.castRay(from, to, car, fast);
+        const bool s = world.castRay(from, to, car, slow, true);
+        ++cases;
+        ASSERT_EQ(f, s) << when << " at " << x << "," << dz;
+        if (!f) continue;
+        ++hits;
+        EXPECT_EQ(fast.fraction, slow.fraction) << when << " at " << x;
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(fast.normal[i], slow.normal[i]) << when << " at " << x;
+        EXPECT_EQ(fast.collider, slow.collider) << when << " at " << x;
+      }
+  };
+  sweep("as loaded");
+  EXPECT_GT(hits, cases / 2);
+  // Each change is made while the car's cached box covers the place it happens: a kerb goes
+  // and one comes, a kerb is moved into the box by code, the other car drives under the rays.
+  sweep("before the changes", -1, 1);
+  scene.find("/KerbA")->setActive(false);
+  scene.find("/Late")->setActive(true);
+  world.flush();
+  sweep("after a kerb went and one came", -1, 1);
+  sweep("after a kerb went and one came");
+  sweep("before a kerb moved", -1, 1);
+  scene.find("/KerbC")->transform().setPosition({-0.1f, 0.25f, 0.5f});
+  w.frames(1);
+  sweep("after a kerb moved", -1, 1);
+  scene.find("/Other")->transform().setPosition({0.3f, 0.8f, 0});
+  w.frames(1);
+  sweep("after the other car moved", -1, 1);
+  sweep("after the other car moved");
+}
