@@ -9,11 +9,14 @@
 
 #include "app/scenario/Autopilot.h"
 #include "platform/core/Time.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
 #include "platform/store/Store.h"
 #include "platform/ui/Button.h"
 #include "platform/vehicle/AICarController.h"
 #include "platform/vehicle/CarController.h"
 #include "race/CheckpointsLaps.h"
+#include "race/GroundDetection.h"
 #include "state/LoadingScene.h"
 #include "state/StaticVars.h"
 #include "support/TestWorld.h"
@@ -22,12 +25,22 @@ using namespace lapline;
 
 namespace {
 
+// Whether the ground under the car's middle is road, by the rule of the off-road penalty.
+bool onRoad(const SceneObject& car) {
+  RaycastHit hit;
+  const Vector3 from = car.transform().position() + Vector3(0, 1.0f, 0);
+  const LayerMask notCars{Physics::kDefaultRaycastLayers.bits & ~(1u << car.layer())};
+  if (!Physics::raycast(from, Vector3(0, -1, 0), 6.0f, notCars, hit)) return false;
+  return GroundDetection::isRoad(hit.collider->gameObject());
+}
+
 struct CarWatch {
   const char* path;
   SceneObject* car = nullptr;
   std::vector<double> laps{};  // time of each completed lap, s
   double lastLapAt = 0, stillFor = 0, worstStill = 0;
-  Vector3 stuckAt{};
+  double offRoadFor = 0, worstOffRoad = 0, offRoadTotal = 0;
+  Vector3 stuckAt{}, offRoadAt{};
   int lastLap = 0;
 };
 
@@ -78,6 +91,9 @@ TEST_P(TrackRace, SeasonRaceOnTheAutopilot) {
       }
       c.stillFor = std::fabs(cc->forwardSpeed()) < 2.0f ? c.stillFor + dt : 0;
       if (c.stillFor > c.worstStill) c.worstStill = c.stillFor, c.stuckAt = c.car->transform().position();
+      if (onRoad(*c.car)) c.offRoadFor = 0;
+      else c.offRoadFor += dt, c.offRoadTotal += dt;
+      if (c.offRoadFor > c.worstOffRoad) c.worstOffRoad = c.offRoadFor, c.offRoadAt = c.car->transform().position();
     }
     if (CheckpointsLaps::completedLaps != playerLap) {
       playerLaps.push_back(t - playerLapAt);
@@ -93,6 +109,8 @@ TEST_P(TrackRace, SeasonRaceOnTheAutopilot) {
   for (auto& c : cars) {
     std::printf(" | %s", c.path + 1);
     for (double l : c.laps) std::printf(" %.1f", l);
+    std::printf(" (off road %.1f s, longest %.1f s at %.0f, %.0f)", c.offRoadTotal, c.worstOffRoad, c.offRoadAt.x,
+                c.offRoadAt.z);
     EXPECT_GE(c.laps.size(), 1u) << c.path << " never completed a lap";
     EXPECT_LT(c.worstStill, 5.0) << c.path << " stood still at " << c.stuckAt.x << ", " << c.stuckAt.y << ", "
                                  << c.stuckAt.z;
