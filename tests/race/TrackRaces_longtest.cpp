@@ -112,6 +112,7 @@ TEST_P(TrackRace, SeasonRaceOnTheAutopilot) {
     std::printf(" (off road %.1f s, longest %.1f s at %.0f, %.0f)", c.offRoadTotal, c.worstOffRoad, c.offRoadAt.x,
                 c.offRoadAt.z);
     EXPECT_GE(c.laps.size(), 1u) << c.path << " never completed a lap";
+    EXPECT_LT(c.worstOffRoad, 2.0) << c.path << " ran off the road at " << c.offRoadAt.x << ", " << c.offRoadAt.z;
     EXPECT_LT(c.worstStill, 5.0) << c.path << " stood still at " << c.stuckAt.x << ", " << c.stuckAt.y << ", "
                                  << c.stuckAt.z;
   }

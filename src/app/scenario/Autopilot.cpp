@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/Time.h"
+#include "platform/physics/RigidBody.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/TypeRegistry.h"
 #include "platform/vehicle/CarController.h"
@@ -34,11 +36,16 @@ bool Autopilot::takeRoute(Scene& scene) {
   route_.clear();
   next_ = 0;
   started_ = false;
+  recovery_ = StuckRecovery{};
+  cars_.clear();
+  carsAge_ = 1e9f;
+  offset_ = 0;
   std::vector<SceneObject*> points;
   if (auto* source = scene.findFirst<WaypointSource>()) points = source->waypointList();
   if (points.empty()) points = checkpoints(scene);
   for (SceneObject* o : points)
     if (o) route_.emplace_back(o);
+  room_.reset(route_.size());
   return !route_.empty();
 }
 
@@ -108,6 +115,50 @@ float Autopilot::cornerLimit(const Vector3& position) const {
   return limit;
 }
 
+// A slower car close ahead in the way: aim past it on the side away from it where the road has
+// room, else on the other side; beside it, hold the line taken; then back onto the route. The
+// line never leaves the road and moves sideways at 2 m/s at most.
+void Autopilot::steerRound(const CarController& car, float dt) {
+  constexpr float kHalfLane = 2.3f;   // m: a car closer than this sideways is in the way
+  constexpr float kHalfWidth = 1.1f;  // m from a car's middle to its side, with a margin
+  constexpr float kWidest = 5.0f;     // m off the route at most
+  constexpr float kSight = 60.0f;     // m ahead in which it watches the cars
+  carsAge_ += dt;
+  if (carsAge_ > 1.0f) {
+    carsAge_ = 0;
+    cars_.clear();
+    for (CarController* c : car.scene().findAll<CarController>())
+      if (c != &car) cars_.emplace_back(&c->gameObject());
+  }
+  const Vector3 pos = car.transform().position();
+  const Vector3 fwd = flat(car.transform().forward()).normalized();
+  const Vector3 right{fwd.z, 0, -fwd.x};
+  const float speed = car.forwardSpeed();
+  float lo, hi;
+  room_.range(route_, next_ - 1, kWidest + kHalfWidth, kHalfWidth, lo, hi);
+  lo = std::max(lo, -kWidest), hi = std::min(hi, kWidest);
+  float want = 0;
+  for (const auto& h : cars_) {
+    SceneObject* o = h.get();
+    if (!o || !o->activeInHierarchy()) continue;
+    const Vector3 rel = flat(o->transform().position() - pos);
+    const float x = Vector3::dot(rel, right), z = Vector3::dot(rel, fwd);
+    if (z > -3.0f && z < 4.5f && std::fabs(x) < kHalfLane + 1.0f) {
+      want = offset_;
+      break;
+    }
+    if (z <= 0 || z > kSight || std::fabs(x) > kHalfLane) continue;
+    auto* rb = o->getComponent<RigidBody>();
+    if (rb && Vector3::dot(rb->velocity(), fwd) * 3.6f > speed - 1.0f) continue;
+    const float theirs = x + offset_, side = x > 0 ? -1.0f : 1.0f;
+    const float away = theirs + side * (kHalfLane + 0.4f), other = theirs - side * (kHalfLane + 0.4f);
+    if (away >= lo && away <= hi) want = away;
+    else if (other >= lo && other <= hi) want = other;
+  }
+  want = std::clamp(want, lo, hi);
+  offset_ += std::clamp(want - offset_, -2.0f * dt, 2.0f * dt);
+}
+
 VehicleInput Autopilot::drive(const CarController& car) {
   VehicleInput in;
   const Transform& t = car.transform();
@@ -115,7 +166,9 @@ VehicleInput Autopilot::drive(const CarController& car) {
   advance(t.position(), t.forward());
   SceneObject* target = point(next_);
   if (!target) return in;
-  const Vector3 local = t.inverseTransformDirection(target->transform().position() - t.position());
+  steerRound(car, Time::physicsStepTime());
+  Vector3 local = t.inverseTransformDirection(target->transform().position() - t.position());
+  local.x += offset_;
   const float heading = std::atan2(local.x, local.z);
   in.steer = std::clamp(heading * steerGain, -1.0f, 1.0f);
   const float turnLimit = topSpeed * std::clamp(1.0f - std::fabs(heading) / (kPi * 0.5f), 0.25f, 1.0f);
@@ -123,6 +176,7 @@ VehicleInput Autopilot::drive(const CarController& car) {
   const float speed = car.forwardSpeed();
   if (speed < wanted) in.gas = std::clamp((wanted - speed) / 10.0f, 0.3f, 1.0f);
   else if (speed > wanted + 4.0f) in.brake = std::clamp((speed - wanted) / 25.0f, 0.2f, 1.0f);
+  recovery_.apply(car, in, Time::physicsStepTime(), stuckTime, reverseTime);
   return in;
 }
 

@@ -18,6 +18,7 @@ constexpr float kPi = 3.14159265f;
 constexpr float kBrakingDecel = 6.0f;  // m/s² the driver plans to brake with before a corner
 constexpr float kG = 9.81f;
 constexpr float kMaxWait = 3.0f;  // s behind a standing car before going round it
+constexpr float kHalfWidth = 1.1f;  // m from a car's middle to its side, with a little margin
 
 Vector3 flat(const Vector3& v) { return {v.x, 0, v.z}; }
 }  // namespace
@@ -31,6 +32,7 @@ void AICarController::onCreate() {
 void AICarController::useWaypoints(const WaypointSource& source) {
   waypoints_.clear();
   for (SceneObject* o : source.waypointList()) waypoints_.emplace_back(o);
+  room_.reset(waypoints_.size());
   currentWaypoint = 0;
 }
 
@@ -83,27 +85,6 @@ float AICarController::cornerLimit(const Vector3& position, const Vector3& forwa
   return limit;
 }
 
-// Against a wall or another car the driver backs out, steering the other way, then tries again.
-// Time only counts while the car can move (controller on, body released).
-bool AICarController::recover(CarController& car, VehicleInput& in, float dt) {
-  RigidBody* rb = car.body();
-  bool canMove = car.isActiveAndEnabled() && car.engineRunning && rb && rb->constraints == RigidbodyConstraints::None;
-  if (reversingFor_ > 0) {
-    reversingFor_ -= dt;
-    in = VehicleInput{};
-    in.brake = 1;  // the brake at a crawl is reverse
-    in.steer = lastSteer_ > 0 ? -1.0f : 1.0f;
-    return true;
-  }
-  if (canMove && in.gas > 0 && std::fabs(car.forwardSpeed()) < 3.0f) stuckFor_ += dt;
-  else stuckFor_ = 0;
-  lastSteer_ = in.steer;
-  if (stuckFor_ < stuckTime) return false;
-  stuckFor_ = 0;
-  reversingFor_ = reverseTime;
-  return false;
-}
-
 // The speed limit (km/h) the cars ahead allow, and the line offset wanted to pass or to keep
 // clear. Positions are read in this car's frame: x to the right, z ahead, both flat.
 float AICarController::traffic(float speed, bool mayPass, float& wantOffset) {
@@ -132,6 +113,12 @@ float AICarController::traffic(float speed, bool mayPass, float& wantOffset) {
   }
   float limit = maxSpeed;
   wantOffset = 0;
+  // Going round a car that has stood in the way for a while may take the verge; otherwise the
+  // driver keeps to the road.
+  float lo, hi;
+  room_.range(waypoints_, currentWaypoint - 1, passingOffset + 2.5f + kHalfWidth, kHalfWidth, lo, hi);
+  const bool goingRound = waitingFor_ >= kMaxWait;
+  if (goingRound) lo = -1e9f, hi = 1e9f;
   // Offsets along the waypoint line: this car is about `lineOffset` off it, so another car
   // seen `x` to the side is about `x + lineOffset` off it.
   auto clear = [&](float offset) {
@@ -144,8 +131,8 @@ float AICarController::traffic(float speed, bool mayPass, float& wantOffset) {
       // Pass on the side away from it, if that line is on the road and free.
       const float side = c.x > 0 ? -1.0f : 1.0f;
       const float pass = c.x + lineOffset + side * (kHalfLane + 0.4f);
-      const float room = waitingFor_ >= kMaxWait ? passingOffset + 2.5f : passingOffset;
-      if ((mayPass || waitingFor_ >= kMaxWait) && std::fabs(pass) <= room && clear(pass)) {
+      const float room = goingRound ? passingOffset + 2.5f : passingOffset;
+      if ((mayPass || goingRound) && std::fabs(pass) <= room && pass >= lo && pass <= hi && clear(pass)) {
         if (std::fabs(pass) > std::fabs(wantOffset)) wantOffset = pass;
       } else if (waitingFor_ < kMaxWait || c.speed > 2.0f) {
         // No room: follow, at a speed from which it can still stop at the gap behind it.
@@ -155,7 +142,7 @@ float AICarController::traffic(float speed, bool mayPass, float& wantOffset) {
     } else if (std::fabs(c.z) < 4.5f && std::fabs(c.x) < kHalfLane + 1.0f) {
       // Alongside: edge away from it.
       const float away = lineOffset - (c.x > 0 ? 1.0f : -1.0f) * (kHalfLane + 1.0f - std::fabs(c.x));
-      wantOffset = std::clamp(away, -passingOffset, passingOffset);
+      wantOffset = std::clamp(away, std::max(lo, -passingOffset), std::min(hi, passingOffset));
     }
   }
   return limit;
@@ -195,7 +182,7 @@ void AICarController::onPhysicsStep() {
   const bool waiting = trafficLimit < 2.0f && speed < 6.0f;
   waitingFor_ = waiting ? waitingFor_ + Time::physicsStepTime() : 0.0f;
   if (waiting && waitingFor_ < kMaxWait) in.gas = 0, in.brake = 0, in.handbrake = 1;
-  recover(*car, in, Time::physicsStepTime());
+  recovery_.apply(*car, in, Time::physicsStepTime(), stuckTime, reverseTime);
   input_ = in;
 }
 

@@ -4,6 +4,8 @@
 #include "platform/scene/Component.h"
 #include "platform/scene/Object.h"
 #include "platform/scene/SceneObject.h"
+#include "platform/vehicle/RoadRoom.h"
+#include "platform/vehicle/StuckRecovery.h"
 #include "platform/vehicle/VehicleInput.h"
 #include "platform/vehicle/VehicleInputSource.h"
 
@@ -17,6 +19,8 @@ class WaypointSource;
 // object through the waypoints in list order, from the last back to the first, slowing for
 // the corners ahead, and watching the cars around it: it moves off its line to pass a slower car
 // when there is room, follows at a gap when there is not, and edges away from a car alongside.
+// It never chooses to pass on a line that leaves the road (`RoadRoom`); making room for a car
+// alongside it may take it onto the verge.
 // It is the input source of the car controller on its object from creation, and works out its
 // inputs in its own physics step for the controller's next one; the controller being off
 // (before the start) leaves the car standing.
@@ -53,16 +57,14 @@ class AICarController : public Component, public VehicleInputSource {
   SceneObject* waypoint(int i) const;
   void advance(const Vector3& position);
   float cornerLimit(const Vector3& position, const Vector3& forward) const;
-  bool recover(CarController& car, VehicleInput& in, float dt);
   float traffic(float speed, bool mayPass, float& wantOffset);
   std::vector<Handle<SceneObject>> waypoints_;
+  RoadRoom room_;
   std::vector<Handle<SceneObject>> cars_;  // the other cars, looked up now and then
   float carsAge_ = 1e9f;
   float waitingFor_ = 0;  // s held behind a standing car
   VehicleInput input_;  // worked out in the latest step
-  float stuckFor_ = 0;
-  float reversingFor_ = 0;
-  float lastSteer_ = 0;
+  StuckRecovery recovery_;  // against a wall or another car: backs out, then tries again
 };
 
 }  // namespace lapline

@@ -4,6 +4,7 @@
 #include <sstream>
 #include <string>
 
+#include "platform/core/LayerTable.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Physics.h"
 #include "platform/vehicle/AICarController.h"
@@ -90,39 +91,55 @@ TEST(AICarController, BacksOutWhenStuckAgainstAWall) {
 INSTANTIATE_TEST_SUITE_P(Models, AICarTest, ::testing::Values("Hatchback", "Sports", "Rally", "Pickup"));
 
 // A car stands in the AI's line on the oval's first straight. With room beside its line the AI
-// moves over and passes without touching it; with none it slows and waits behind at a gap.
+// moves over and passes without touching it; with none it slows and waits behind at a gap. The
+// room is the passing offset allowed and, where the scene marks its road on the "Road" layer,
+// the road itself: a road marked 4.9 m wide (2 m each side of the line) leaves no room to pass.
 TEST(AICarTraffic, PassesWhereThereIsRoomAndWaitsWhereThereIsNone) {
   struct Case {
     float passingOffset;
-    bool passes;
+    const char* roadMark;  // a box on the road layer under the road surface, or nothing
+    bool passes, waitsFirst;
   };
-  for (const Case c : {Case{3.0f, true}, Case{0.0f, false}}) {
-    SCOPED_TRACE(c.passes ? "room to pass" : "no room");
+  const char* narrow =
+      R"(, {"name": "RoadMark", "layer": "Road", "position": [0, -0.2, 75],
+            "components": [{"type": "BoxCollider", "size": [4.9, 0.1, 300]}]})";
+  const char* wide =
+      R"(, {"name": "RoadMark", "layer": "Road", "position": [0, -0.2, 75],
+            "components": [{"type": "BoxCollider", "size": [14, 0.1, 300]}]})";
+  const Case cases[] = {{3.0f, "", true, false}, {0.0f, "", false, true}, {3.0f, wide, true, false},
+                        {3.0f, narrow, false, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.waitsFirst ? "no room" : "room to pass") + (*c.roadMark ? " (road marked)" : ""));
     test::TestWorld w{LAPLINE_DEFAULT_ASSETS};
+    LayerTable::setName(9, "Road");
     std::string text = fixtureText("physics/oval.scene.json");
     const std::string parked =
-        R"(, {"template": "cars/Hatchback", "name": "Parked", "position": [0, 0.1, 70],
-              "overrides": {"": {"components": {"CarController": {"engineRunning": false}}}}}]})";
+        std::string(R"(, {"template": "cars/Hatchback", "name": "Parked", "position": [0, 0.1, 70],
+              "overrides": {"": {"components": {"CarController": {"engineRunning": false}}}}})") + c.roadMark + "]}";
     text.replace(text.rfind("]}"), 2, parked);
     w.loadText(text);
     auto* ai = w.scene().find("/EnemyCar")->getComponent<AICarController>();
     ai->passingOffset = c.passingOffset;
     SceneObject* other = w.scene().find("/Parked");
     const Vector3 start = other->transform().position();
-    float closest = 1e9f;
+    auto* car = ai->gameObject().getComponent<CarController>();
+    float closest = 1e9f, waited = 0;
     for (int f = 0; f < 60 * 20; ++f) {
       w.frames(1);
       const Vector3 d = other->transform().position() - ai->transform().position();
       closest = std::min(closest, Vector3{d.x, 0, d.z}.magnitude());
+      if (f > 60 && std::fabs(car->forwardSpeed()) < 3.0f && d.z > 0) waited += 1.0f / 60;
     }
     const float moved = (other->transform().position() - start).magnitude();
     EXPECT_LT(moved, 0.3f) << "the standing car was pushed";
     EXPECT_GT(closest, c.passes ? 2.0f : 4.0f);
+    if (c.waitsFirst) EXPECT_GT(waited, 2.5f) << "waited behind it";
+    else EXPECT_EQ(waited, 0.0f);
     if (c.passes) {
       EXPECT_GE(ai->currentWaypoint, 10) << "went on past the standing car";
     } else {
       EXPECT_LT(ai->transform().position().z, start.z - 4.0f) << "waits behind it";
-      EXPECT_LT(std::fabs(ai->gameObject().getComponent<CarController>()->forwardSpeed()), 3.0f);
+      EXPECT_LT(std::fabs(car->forwardSpeed()), 3.0f);
     }
   }
 }
