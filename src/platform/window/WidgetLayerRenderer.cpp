@@ -7,7 +7,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <set>
+#include <vector>
 
 #include "platform/core/Log.h"
 #include "platform/scene/Gui.h"
@@ -26,6 +29,12 @@ bool readable(const std::string& file) {
   // TrueType (00 01 00 00, "true") or OpenType ("OTTO").
   return n == 4 && ((head[0] == 0 && head[1] == 1 && head[2] == 0 && head[3] == 0) || std::equal(head, head + 4, "true") ||
                     std::equal(head, head + 4, "OTTO"));
+}
+
+// The whole font file, or nothing when it cannot be read.
+std::vector<unsigned char> fontFile(const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  return in ? std::vector<unsigned char>(std::istreambuf_iterator<char>(in), {}) : std::vector<unsigned char>{};
 }
 
 void reportFontOnce(const std::string& file) {
@@ -62,6 +71,13 @@ bool WidgetLayerRenderer::init() {
   io.LogFilename = nullptr;
   backend_ = ImGui_ImplOpenGL3_Init("#version 330");
   if (!backend_) Log::error("Widgets: the OpenGL 3 drawing backend did not start; widgets are not drawn");
+  if (backend_) {
+    // The backend's objects now, so that its first frame does not make its own copy of the
+    // atlas as a second texture; the atlas texture is ours (see ensureFonts).
+    ImGui_ImplOpenGL3_CreateDeviceObjects();
+    ImGui_ImplOpenGL3_DestroyFontsTexture();
+    io.Fonts->Clear();
+  }
   if (previous) ImGui::SetCurrentContext(previous);
   return backend_;
 }
@@ -71,6 +87,8 @@ void WidgetLayerRenderer::shutdown() {
   ImGuiContext* previous = ImGui::GetCurrentContext();
   ImGui::SetCurrentContext(context_);
   if (backend_) ImGui_ImplOpenGL3_Shutdown();
+  if (fontTexture_) glDeleteTextures(1, &fontTexture_);
+  fontTexture_ = 0;
   ImGui::DestroyContext(context_);
   context_ = nullptr;
   backend_ = false;
@@ -80,18 +98,23 @@ void WidgetLayerRenderer::shutdown() {
 }
 
 // Rasterises both faces at the type scale for this screen; again only when the scale changes.
+// Only the atlas texture stays: one byte of coverage a texel (read as white with that alpha),
+// each font file read once and dropped with the atlas's own pixels once the texture is made.
 void WidgetLayerRenderer::ensureFonts(float scale) {
   if (std::abs(scale - fontScale_) < 0.01f) return;
   fontScale_ = scale;
   const UiTheme& t = UiTheme::current();
   ImGuiIO& io = ImGui::GetIO();
-  if (backend_) ImGui_ImplOpenGL3_DestroyFontsTexture();
+  if (fontTexture_) glDeleteTextures(1, &fontTexture_);
+  fontTexture_ = 0;
   io.Fonts->Clear();
   fonts_ = WidgetFonts{};
   const float steps[WidgetFonts::kSteps] = {t.fontSmall, t.fontBody, t.fontLarge, t.fontTitle, t.fontDisplay};
-  bool regularOk = readable(t.fontRegular), boldOk = readable(t.fontBold);
-  if (!regularOk) reportFontOnce(t.fontRegular);
-  if (!boldOk) reportFontOnce(t.fontBold);
+  std::vector<unsigned char> regular, bold;
+  if (readable(t.fontRegular)) regular = fontFile(t.fontRegular);
+  if (readable(t.fontBold)) bold = fontFile(t.fontBold);
+  if (regular.empty()) reportFontOnce(t.fontRegular);
+  if (bold.empty()) reportFontOnce(t.fontBold);
   ImFont* builtIn = nullptr;
   for (int i = 0; i < WidgetFonts::kSteps; ++i) {
     float px = std::max(6.0f, std::round(steps[i] * scale));
@@ -100,11 +123,14 @@ void WidgetLayerRenderer::ensureFonts(float scale) {
     cfg.OversampleH = px < 40 ? 2 : 1;
     cfg.OversampleV = 1;
     cfg.PixelSnapH = true;
+    cfg.FontDataOwnedByAtlas = false;  // our buffers, shared by every size
     const ImWchar* ranges = i <= 1 ? textRanges() : i == 4 ? displayRanges() : i == 3 ? asciiRanges() : textRanges();
-    if (boldOk) fonts_.bold[i] = io.Fonts->AddFontFromFileTTF(t.fontBold.c_str(), px, &cfg, ranges);
-    if (regularOk && i <= 1) fonts_.regular[i] = io.Fonts->AddFontFromFileTTF(t.fontRegular.c_str(), px, &cfg, ranges);
+    if (!bold.empty())
+      fonts_.bold[i] = io.Fonts->AddFontFromMemoryTTF(bold.data(), static_cast<int>(bold.size()), px, &cfg, ranges);
+    if (!regular.empty() && i <= 1)
+      fonts_.regular[i] = io.Fonts->AddFontFromMemoryTTF(regular.data(), static_cast<int>(regular.size()), px, &cfg, ranges);
   }
-  if (!boldOk || !regularOk) {
+  if (bold.empty() || regular.empty()) {
     // ImGui's own font, drawn scaled: readable, if not pretty.
     builtIn = io.Fonts->AddFontDefault();
     for (int i = 0; i < WidgetFonts::kSteps; ++i) {
@@ -113,8 +139,30 @@ void WidgetLayerRenderer::ensureFonts(float scale) {
     }
   }
   io.Fonts->TexDesiredWidth = 2048;
+  unsigned char* pixels = nullptr;
+  int w = 0, h = 0;
   if (!io.Fonts->Build()) Log::error("Widgets: the font atlas could not be built");
-  if (backend_) ImGui_ImplOpenGL3_CreateFontsTexture();
+  io.Fonts->GetTexDataAsAlpha8(&pixels, &w, &h);
+  if (backend_ && pixels) {
+    GLint last = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &last);
+    glGenTextures(1, &fontTexture_);
+    glBindTexture(GL_TEXTURE_2D, fontTexture_);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    const GLint swizzle[4] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
+    glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, w, h, 0, GL_RED, GL_UNSIGNED_BYTE, pixels);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(last));
+  }
+  io.Fonts->SetTexID(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(fontTexture_)));
+  io.Fonts->ClearTexData();
+  io.Fonts->ClearInputData();  // the glyphs stay; the next scale builds from the files again
 }
 
 void WidgetLayerRenderer::render(Scene* scene, int w, int h, double seconds,

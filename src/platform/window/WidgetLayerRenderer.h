@@ -38,6 +38,7 @@ class WidgetLayerRenderer {
   void ensureFonts(float scale);
   ImGuiContext* context_ = nullptr;
   bool backend_ = false;
+  unsigned fontTexture_ = 0;  // the atlas (GL name)
   float fontScale_ = -1;
   WidgetFonts fonts_;
   double lastBuildMs_ = 0;
