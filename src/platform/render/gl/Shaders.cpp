@@ -353,6 +353,10 @@ unsigned buildProgram(const ShaderProgramSource& src, GlslDialect dialect, std::
   glAttachShader(prog, vs);
   glAttachShader(prog, fs);
   glLinkProgram(prog);
+  // Detached, the stages are deleted now: the driver keeps their source and compiled form
+  // for as long as they stay attached, and the linked program needs neither.
+  glDetachShader(prog, vs);
+  glDetachShader(prog, fs);
   glDeleteShader(vs);
   glDeleteShader(fs);
   GLint ok = 0;
