@@ -14,9 +14,11 @@ namespace lapline {
 namespace {
 
 constexpr size_t kPlayerCaptureLines = 10'000;
-// Scripts check the log since their mark: the newest lines, plus counts by text of the older
-// ones (the capture's tally), so an hour's race costs no more memory than a minute's.
-constexpr size_t kScriptCaptureLines = 50'000;
+// Scripts check the log since their mark: the newest lines, plus counts of the older ones for
+// every text the script checks (the capture's watches), so an hour's race costs no more memory
+// than a minute's. The ring itself is for `print log` and the last line a failed check shows:
+// at two lines a frame it holds about the last minute and a half of racing.
+constexpr size_t kScriptCaptureLines = 10'000;
 
 const AppWay kWays[] = {
     {"race", [](const AppOptions& o) { return o.race.requested; }, checkRace, false, runRace},

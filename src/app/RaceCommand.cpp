@@ -1,6 +1,7 @@
 #include "app/RaceCommand.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <iostream>
 #include <memory>
 
@@ -25,8 +26,10 @@ namespace {
 constexpr int kMaxLaps = 99;
 constexpr int kColors = 20;
 // A headless race that has not ended after this much game time stops (a car without a
-// driver never finishes).
-constexpr double kLongestRaceSeconds = 30 * 60;
+// driver never finishes): half an hour, or five minutes a lap for a longer race, so that a
+// long race (up to 99 laps; an hour is about 77 laps of track 1) still runs to its end. At several
+// hundred times real time even the longest allowance is a few minutes of wall time.
+double longestRaceSeconds(int laps) { return std::max(30.0 * 60, laps * 5.0 * 60); }
 
 int trackCount(const Engine& engine) {
   return std::max(0, static_cast<int>(const_cast<Engine&>(engine).sceneList().entries().size()) - 1);
@@ -114,7 +117,7 @@ int runRace(Engine& engine, const AppOptions& o) {
   }
   const double start = Time::time();
   while (!session->ended() && !engine.quitRequested() && !stopSignalled()) {
-    if ((o.frames >= 0 && session->frames() >= o.frames) || Time::time() - start > kLongestRaceSeconds) break;
+    if ((o.frames >= 0 && session->frames() >= o.frames) || Time::time() - start > longestRaceSeconds(r.laps)) break;
     engine.runFrame();
   }
   if (!session->ended()) std::cout << "The race did not finish." << std::endl;

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "app/scenario/ScenarioRunner.h"
+#include "platform/core/Log.h"
 #include "support/Probe.h"
 #include "support/TestWorld.h"
 
@@ -127,6 +128,40 @@ TEST(ScenarioRunner, SecondsAndDtAreExactDecimals) {
     ASSERT_EQ(r.code, 0) << what << r.err;
     EXPECT_EQ(std::count(test::probeLog().begin(), test::probeLog().end(), "one:onFrame"), row.frames) << what;
   }
+}
+
+// A long stretch of log in a ring far smaller than it: the log checks still see every line
+// since the mark, errors that left the ring included; print log says what it no longer has.
+TEST(ScenarioRunner, LogChecksSeeEveryLineSinceTheMarkPastTheRing) {
+  const std::string touches = "call /Rig Probe Touch\ncall /Rig Probe Touch\ncall /Rig Probe Touch\n";
+  struct Row {
+    std::string checks;
+    int code;
+    const char* message;
+  };
+  const Row rows[] = {
+      {"expect logcount \"rig step 1\" 3\nexpect logcontains \"step 2 Hid\"\nexpect nolog \"nothing like this\"\n", 0, ""},
+      {"expect logcount \"rig step 1\" 2\n", 1, "found: 3 lines"},
+      {"expect nolog \"rig step 1\"\n", 1, "found: 3 such lines"},
+      {"until log \"rig step 1\" within 1\n", 0, ""},
+      {"expect noerror\n", 1, "refers to no object (/Nowhere)"},
+      {"mark\nexpect nolog \"rig step 1\"\nexpect noerror\n", 0, ""},
+  };
+  for (const Row& row : rows) {
+    TestWorld w;
+    Log::capture().setCapacity(2);
+    const std::string script = "scene FIXTURES/core/probes.scene.json\nmark\ncall /Rig/Hidden Probe Touch\n" + touches +
+                               "frames 3\n" + row.checks;
+    ScriptRun r = runScript(w, script);
+    EXPECT_EQ(r.code, row.code) << row.checks << r.err;
+    EXPECT_NE(r.err.find(row.message), std::string::npos) << row.checks << "got: " << r.err;
+  }
+  TestWorld w;
+  Log::capture().setCapacity(2);
+  ScriptRun r = runScript(w, "scene FIXTURES/core/probes.scene.json\nmark\n" + touches + "print log\n");
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.out.find("earlier lines since the mark are no longer kept; the log keeps the newest 2)"), std::string::npos)
+      << r.out;
 }
 
 TEST(ScenarioRunner, QuotedWordsAndEscapes) {

@@ -22,6 +22,7 @@ void resetProcessState() {
   // No line of an earlier test; the numbering goes on, so a mark taken before still holds.
   Log::capture().clear();
   Log::capture().setCapacity(LogCapture::kDefaultCapacity);
+  Log::capture().unwatchAll();
 }
 
 TestWorld::TestWorld(const std::string& assetsDir, const std::string& sceneList) {

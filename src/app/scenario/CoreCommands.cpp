@@ -1,5 +1,6 @@
 // The scenario commands that need only the engine: running frames, scenes, operations,
 // fields and process-wide values, activation, the log.
+#include <optional>
 #include <ostream>
 
 #include "app/scenario/ScenarioContext.h"
@@ -104,30 +105,34 @@ void printObject(Context& ctx, SceneObject& o) {
   ctx.out() << std::endl;
 }
 
-// The lines since the mark that left the capture's ring: counted by text, so checks still see
-// them; null when none left.
-const LogCapture::Tally* droppedLines(Context& ctx) {
-  const LogCapture::Tally* t = Log::capture().droppedSince(ctx.mark());
-  return t && !t->texts.empty() ? t : nullptr;
+// The lines since the mark that left the capture's ring (their number, errors and the counts
+// of watched texts); null when none left.
+const LogCapture::Tally* droppedLines(Context& ctx) { return Log::capture().droppedSince(ctx.mark()); }
+
+const char* kLogNotCounted =
+    "the log since the mark has more lines than the capture keeps, and this text was not counted among them";
+
+// Counts the lines since the mark equal to (containing) `text`; nothing when lines have left the
+// ring uncounted for it (the runner watches every text its script checks, so only a check made
+// some other way meets that).
+std::optional<uint64_t> logCount(Context& ctx, const std::string& text, bool containing) {
+  uint64_t count = 0;
+  if (droppedLines(ctx)) {
+    const std::optional<uint64_t> dropped = Log::capture().droppedMatching(text, containing);
+    if (!dropped) return std::nullopt;
+    count = *dropped;
+  }
+  for (auto* l : Log::capture().since(ctx.mark()))
+    if (containing ? l->text.find(text) != std::string::npos : l->text == text) ++count;
+  return count;
 }
 
-const char* kLogTooLong =
-    "the log since the mark has more different lines than the capture counts; put a mark closer to the check";
-
-CheckResult logCheck(Context& ctx, const std::string& text, bool containing, int& count) {
-  count = 0;
-  std::string last;
-  auto hit = [&](const std::string& line) { return containing ? line.find(text) != std::string::npos : line == text; };
-  if (const LogCapture::Tally* t = droppedLines(ctx))
-    for (const auto& [line, n] : t->texts)
-      if (hit(line)) count += static_cast<int>(std::min<uint64_t>(n, 1'000'000'000));
-  for (auto* l : Log::capture().since(ctx.mark())) {
-    if (hit(l->text)) ++count;
-    last = l->text;
-  }
-  // A line found is found; only its absence needs every line counted.
-  if (const LogCapture::Tally* t = droppedLines(ctx); count == 0 && t && !t->complete) return CheckResult::fail(kLogTooLong);
-  return count > 0 ? CheckResult::pass() : CheckResult::fail(last.empty() ? "no line since the mark" : "last line: " + last);
+CheckResult logCheck(Context& ctx, const std::string& text, bool containing) {
+  const std::optional<uint64_t> count = logCount(ctx, text, containing);
+  if (!count) return CheckResult::fail(kLogNotCounted);
+  if (*count > 0) return CheckResult::pass();
+  const std::vector<const LogLine*> kept = Log::capture().since(ctx.mark());
+  return CheckResult::fail(kept.empty() ? "no line since the mark" : "last line: " + kept.back()->text);
 }
 
 const bool registered = [] {
@@ -206,6 +211,9 @@ const bool registered = [] {
     Log::capture().setMark(ctx.mark()); });
   Commands::action("print", 1, 1, [](Context& ctx, const Args& a) {
     if (a[0] == "log") {
+      if (const LogCapture::Tally* t = droppedLines(ctx))
+        ctx.out() << "(" << t->lines << " earlier lines since the mark are no longer kept; the log keeps the newest "
+                  << Log::capture().capacity() << ")\n";
       for (auto* l : Log::capture().since(ctx.mark()))
         ctx.out() << Log::levelName(l->level) << ": " << l->text << "\n";
       ctx.out().flush();
@@ -256,25 +264,19 @@ const bool registered = [] {
   Commands::check("timescale", 1, 2, [](Context&, const Args& a) {
     return compareWithTolerance(json(Time::timeScale()), a);
   });
-  Commands::check("log", 1, 1, [](Context& ctx, const Args& a) {
-    int n;
-    return logCheck(ctx, a[0], false, n);
-  });
-  Commands::check("logcontains", 1, 1, [](Context& ctx, const Args& a) {
-    int n;
-    return logCheck(ctx, a[0], true, n);
-  });
+  Commands::check("log", 1, 1, [](Context& ctx, const Args& a) { return logCheck(ctx, a[0], false); });
+  Commands::check("logcontains", 1, 1, [](Context& ctx, const Args& a) { return logCheck(ctx, a[0], true); });
   Commands::check("nolog", 1, 1, [](Context& ctx, const Args& a) {
-    if (const LogCapture::Tally* t = droppedLines(ctx); t && !t->complete) return CheckResult::fail(kLogTooLong);
-    int n;
-    logCheck(ctx, a[0], false, n);
-    return n == 0 ? CheckResult::pass() : CheckResult::fail(std::to_string(n) + " such lines");
+    const std::optional<uint64_t> n = logCount(ctx, a[0], false);
+    if (!n) return CheckResult::fail(kLogNotCounted);
+    return *n == 0 ? CheckResult::pass() : CheckResult::fail(std::to_string(*n) + " such lines");
   });
   Commands::check("logcount", 2, 2, [](Context& ctx, const Args& a) {
-    if (const LogCapture::Tally* t = droppedLines(ctx); t && !t->complete) return CheckResult::fail(kLogTooLong);
-    int n;
-    logCheck(ctx, a[0], false, n);
-    return n == wholeNumber(a[1]) ? CheckResult::pass() : CheckResult::fail(std::to_string(n) + " lines");
+    const std::optional<uint64_t> n = logCount(ctx, a[0], false);
+    if (!n) return CheckResult::fail(kLogNotCounted);
+    const int want = wholeNumber(a[1]);
+    return want >= 0 && *n == static_cast<uint64_t>(want) ? CheckResult::pass()
+                                                          : CheckResult::fail(std::to_string(*n) + " lines");
   });
   Commands::check("noerror", 0, 0, [](Context& ctx, const Args&) {
     if (const LogCapture::Tally* t = droppedLines(ctx); t && t->errors > 0) return CheckResult::fail("error: " + t->firstError);

@@ -88,6 +88,19 @@ bool runsFrames(const std::vector<std::string>& w) {
   return w[0] == "frames" || w[0] == "seconds" || w[0] == "until" || w[0] == "scene";
 }
 
+// Every text the script checks the log for, watched by the capture from the start: the lines
+// since the mark that leave its ring are counted for each, so `expect log`, `logcontains`,
+// `nolog` and `logcount` see every line of however long a stretch.
+void watchLogTexts(const std::vector<Line>& lines) {
+  Log::capture().unwatchAll();
+  for (const Line& l : lines) {
+    const auto& w = l.words;
+    if ((w[0] != "expect" && w[0] != "until") || w.size() < 3) continue;
+    if (w[1] == "log" || w[1] == "nolog" || w[1] == "logcount") Log::capture().watch(w[2], false);
+    if (w[1] == "logcontains") Log::capture().watch(w[2], true);
+  }
+}
+
 }  // namespace
 
 std::vector<Line> Runner::parse(const std::string& text) {
@@ -117,6 +130,7 @@ int Runner::run(const std::string& text) {
   Context ctx(engine_, out_);
   ctx.setMark(Log::capture().nextSeq());
   Log::capture().setMark(ctx.mark());
+  watchLogTexts(lines);
   ctx.setFrameSeconds(engine_.config().headlessFrameSeconds);
   // The game starts in the menu unless the script begins with `scene`.
   bool startsWithScene = !lines.empty() && lines[0].words[0] == "scene";

@@ -25,16 +25,10 @@ void LogCapture::add(const LogLine& line) {
 void LogCapture::drop() {
   const LogLine& l = lines_.front();
   if (l.seq >= tally_.from) {
+    ++tally_.lines;
     if (l.level == LogLevel::Error && tally_.errors++ == 0) tally_.firstError = l.text;
-    auto it = tallyIndex_.find(l.text);
-    if (it != tallyIndex_.end()) {
-      ++tally_.texts[it->second].second;
-    } else if (tally_.texts.size() < kTallyTexts) {
-      tallyIndex_.emplace(l.text, tally_.texts.size());
-      tally_.texts.emplace_back(l.text, 1);
-    } else {
-      tally_.complete = false;
-    }
+    for (Watch& w : watches_)
+      if (w.containing ? l.text.find(w.text) != std::string::npos : l.text == w.text) ++w.count;
   }
   lines_.pop_front();
 }
@@ -47,7 +41,24 @@ void LogCapture::setCapacity(size_t capacity) {
 void LogCapture::setMark(uint64_t seq) {
   tally_ = Tally{};
   tally_.from = seq;
-  tallyIndex_.clear();
+  for (Watch& w : watches_) {
+    w.count = 0;
+    w.complete = true;
+  }
+}
+
+void LogCapture::watch(const std::string& text, bool containing) {
+  for (const Watch& w : watches_)
+    if (w.text == text && w.containing == containing) return;
+  // Lines that left before it was watched were not counted: a count from now on would be short.
+  watches_.push_back(Watch{text, containing, 0, tally_.lines == 0});
+}
+
+std::optional<uint64_t> LogCapture::droppedMatching(const std::string& text, bool containing) const {
+  for (const Watch& w : watches_)
+    if (w.text == text && w.containing == containing)
+      return w.complete ? std::optional<uint64_t>(w.count) : std::nullopt;
+  return std::nullopt;
 }
 
 void LogCapture::clear() {

@@ -2,9 +2,9 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -29,44 +29,59 @@ class LogSink {
 };
 
 // Every line, unfolded, for tests and scenarios. Keeps the newest `capacity` lines; sequence
-// numbers stay absolute so a mark survives old lines being dropped. Lines since the mark
-// (setMark) that leave the ring are still counted, by text, so a check over a long stretch
-// sees every line of it with bounded memory; only when more than kTallyTexts different texts
-// would have to be counted is the count marked incomplete, and the checks say so.
+// numbers stay absolute so a mark survives old lines being dropped. Of the lines since the mark
+// (setMark) that leave the ring, the capture keeps how many there were, the errors, and a count
+// for each watched text (the scenario runner watches every text its script checks the log for),
+// so a check over a long stretch sees every line of it in memory that does not grow with it.
 class LogCapture {
  public:
   static constexpr size_t kDefaultCapacity = 1'000'000;  // lines
-  static constexpr size_t kTallyTexts = 4'096;
   explicit LogCapture(size_t capacity = kDefaultCapacity) : capacity_(capacity) {}
   void add(const LogLine& line);
   // A player's run keeps a small capture (the game logs lines every frame); tests and
   // scenarios keep more, enough for the checks they make.
   void setCapacity(size_t capacity);
+  size_t capacity() const { return capacity_; }
   void clear();
   uint64_t nextSeq() const { return next_; }
   // Lines with seq >= from, oldest first.
   std::vector<const LogLine*> since(uint64_t from) const;
   const std::deque<LogLine>& lines() const { return lines_; }
 
-  // Counts of the lines since `seq` that have left the ring (the scenario runner's mark).
+  // What is known of the lines since `seq` that have left the ring (the scenario runner's mark).
   struct Tally {
     uint64_t from = 0;
-    std::vector<std::pair<std::string, uint64_t>> texts;  // text, lines (first seen first)
+    uint64_t lines = 0;  // how many left
     uint64_t errors = 0;
     std::string firstError;
-    bool complete = true;
   };
   void setMark(uint64_t seq);
-  // The lines since `from` that are no longer in the ring; empty when the mark is not `from`.
-  const Tally* droppedSince(uint64_t from) const { return tally_.from == from ? &tally_ : nullptr; }
+  // The lines since `from` that are no longer in the ring; null when the mark is not `from`
+  // or none has left.
+  const Tally* droppedSince(uint64_t from) const {
+    return tally_.from == from && tally_.lines > 0 ? &tally_ : nullptr;
+  }
+  // From now on, counts the lines since the mark that leave the ring and equal `text` (or
+  // contain it); watching a text twice counts it once.
+  void watch(const std::string& text, bool containing);
+  void unwatchAll() { watches_.clear(); }
+  // How many of the lines since the mark that left the ring equal (contain) `text`; nothing
+  // when that text is not watched, or was first watched after such lines had left.
+  std::optional<uint64_t> droppedMatching(const std::string& text, bool containing) const;
 
  private:
   void drop();
+  struct Watch {
+    std::string text;
+    bool containing = false;
+    uint64_t count = 0;     // since the mark
+    bool complete = true;   // watched since the mark, or since before any line left
+  };
   size_t capacity_;
   std::deque<LogLine> lines_;
   uint64_t next_ = 0;
   Tally tally_;
-  std::unordered_map<std::string, size_t> tallyIndex_;  // text -> index in tally_.texts
+  std::vector<Watch> watches_;
 };
 
 // The game's log. Main thread only, like the rest of the game.

@@ -21,31 +21,35 @@ TEST(LogCapture, ShrinkingKeepsTheNewestLinesAndAbsoluteMarks) {
   EXPECT_EQ(c.nextSeq(), 6u);
 }
 
-// Lines since the mark that leave a small ring are counted by text (and errors kept), lines
-// before the mark are not; past the bound of different texts the count says it is incomplete.
-TEST(LogCapture, LinesLeavingTheRingSinceTheMarkAreCounted) {
+// Lines since the mark that leave a small ring are counted for every watched text, equal or
+// containing (and errors kept), lines before the mark are not; a text first watched after lines
+// had left has no count until the next mark.
+TEST(LogCapture, LinesLeavingTheRingSinceTheMarkAreCountedForWatchedTexts) {
   LogCapture c(3);
-  c.add({LogLevel::Info, "before"});
+  c.watch("tick", false);
+  c.watch("Way", true);
+  c.watch("tick", false);  // once is enough
+  c.add({LogLevel::Info, "tick"});
   c.setMark(c.nextSeq());
   for (int i = 0; i < 1000; ++i) c.add({LogLevel::Info, i % 2 ? "Right Way" : "tick"});
   c.add({LogLevel::Error, "boom"});
-  for (int i = 0; i < 3; ++i) c.add({LogLevel::Info, "tail"});
+  for (int i = 0; i < 3; ++i) c.add({LogLevel::Info, "Answer " + std::to_string(i)});
   const LogCapture::Tally* t = c.droppedSince(1);
   ASSERT_NE(t, nullptr);
   EXPECT_EQ(c.droppedSince(0), nullptr) << "only for the mark";
-  ASSERT_EQ(t->texts.size(), 3u);
-  EXPECT_EQ(t->texts[0], (std::pair<std::string, uint64_t>{"tick", 500}));
-  EXPECT_EQ(t->texts[1], (std::pair<std::string, uint64_t>{"Right Way", 500}));
-  EXPECT_EQ(t->texts[2], (std::pair<std::string, uint64_t>{"boom", 1}));
+  EXPECT_EQ(t->lines, 1001u);
+  EXPECT_EQ(c.droppedMatching("tick", false), 500u);
+  EXPECT_EQ(c.droppedMatching("Way", true), 500u);
+  EXPECT_EQ(c.droppedMatching("Right Way", false), std::nullopt) << "not watched";
   EXPECT_EQ(t->errors, 1u);
   EXPECT_EQ(t->firstError, "boom");
-  EXPECT_TRUE(t->complete);
   EXPECT_EQ(c.since(1).size(), 3u);  // the ring itself stays small
 
+  c.watch("Answer 0", false);
+  EXPECT_EQ(c.droppedMatching("Answer 0", false), std::nullopt) << "lines left before it was watched";
   c.setMark(c.nextSeq());
-  for (size_t i = 0; i < LogCapture::kTallyTexts + 10; ++i) c.add({LogLevel::Info, "n " + std::to_string(i)});
-  t = c.droppedSince(c.nextSeq() - LogCapture::kTallyTexts - 10);
-  ASSERT_NE(t, nullptr);
-  EXPECT_FALSE(t->complete);
-  EXPECT_EQ(t->texts.size(), LogCapture::kTallyTexts);
+  EXPECT_EQ(c.droppedSince(c.nextSeq()), nullptr);
+  for (int i = 0; i < 5; ++i) c.add({LogLevel::Info, "Answer 0"});
+  EXPECT_EQ(c.droppedMatching("Answer 0", false), 2u);
+  EXPECT_EQ(c.droppedMatching("tick", false), 0u);
 }
