@@ -39,6 +39,23 @@ TEST(RaceCommandLong, AutopilotRaceWritesAReportWhoseLapsAddUpToTheRaceTime) {
   std::filesystem::remove(report);
 }
 
+// A race nobody drives never ends: the command stops it after half an hour of game time, or
+// five minutes a lap for a race of more laps (here 7: 35 minutes of 60 headless frames a second).
+TEST(RaceCommandLong, ARaceNobodyDrivesStopsAfterFiveMinutesALap) {
+  const std::string report = (std::filesystem::temp_directory_path() / ("lapline-race-undriven-" + std::to_string(::getpid()) + ".json")).string();
+  CommandResult r = runLapline("race --track 1 --laps 7 --headless --report " + report);
+  EXPECT_EQ(r.code, 1) << r.output;
+  EXPECT_NE(r.output.find("The race did not finish."), std::string::npos) << r.output;
+  std::ifstream in(report);
+  ASSERT_TRUE(in) << r.output;
+  Json j = Json::parse(in);
+  EXPECT_EQ(j["outcome"], "unfinished");
+  const int frames = j["frames"].get<int>();
+  EXPECT_GT(frames, 30 * 60 * 60) << "longer than the half hour of a short race";
+  EXPECT_LE(frames, 35 * 60 * 60 + 2);
+  std::filesystem::remove(report);
+}
+
 // A race recorded by the command line plays back to the same times and order; the same
 // recording with its result or its set-up changed says it diverged.
 TEST(RaceCommandLong, ARecordedRaceReplaysTheSameAndAChangedOneSaysItDiverged) {
