@@ -4,8 +4,11 @@
 // picture, the window's layers and the copy to the window, waited for with glFinish.
 //
 // Prints the median, 99th percentile and worst frame, draw calls and triangles a frame, the
-// start-up to the menu's first frame, and the peak resident memory after the menu and after
-// the race. Not a Google Benchmark: the figures are distributions of whole frames.
+// processor time of a frame over every thread (the GL's own threads included: steadier than
+// wall time on a busy machine), the start-up to the menu's first frame, and the peak resident
+// memory after the menu and after the race. With RENDER_BENCH_PASSES=1 also the wall time of
+// each pass of the menu and the race (each waited for, so their sum exceeds a frame). Not a
+// Google Benchmark: the figures are distributions of whole frames.
 #include <epoxy/gl.h>
 
 #include <algorithm>
@@ -16,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <time.h>
 #include <unistd.h>
 #include <vector>
 
@@ -47,6 +51,12 @@ const int kRaceFrames = std::getenv("RENDER_BENCH_QUICK") ? 120 : 900;
 
 double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
+double processMs() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
 long peakKb() {
   std::ifstream in("/proc/self/status");
   std::string line;
@@ -59,7 +69,13 @@ struct Figures {
   double median = 0, p99 = 0, worst = 0;
   double drawCalls = 0, triangles = 0;
   double engine = 0;  // mean engine frame, the rest is the picture
+  double processor = 0;  // mean processor time of a frame, every thread
   double shadowTriangles = 0, textureTriangles = 0;
+};
+
+// Mean wall time of each pass over some frames timed pass by pass.
+struct Passes {
+  double shadow = 0, texture = 0, scene = 0, sky = 0, post = 0, layers = 0;
 };
 
 Figures summarise(std::vector<double> t, double calls, double tris, int n) {
@@ -76,8 +92,13 @@ Figures summarise(std::vector<double> t, double calls, double tris, int n) {
 void print(const char* what, const Figures& f) {
   std::printf("%-6s median %6.2f ms  p99 %6.2f ms  worst %6.2f ms  (engine %5.2f ms)  draw calls %5.0f  triangles %7.0f\n",
               what, f.median, f.p99, f.worst, f.engine, f.drawCalls, f.triangles);
-  std::printf("       of the triangles: %.0f into the shadow map, %.0f into textures (the minimap)\n", f.shadowTriangles,
-              f.textureTriangles);
+  std::printf("       processor %.2f ms a frame; of the triangles: %.0f into the shadow map, %.0f into textures (the minimap)\n",
+              f.processor, f.shadowTriangles, f.textureTriangles);
+}
+
+void print(const char* what, const Passes& p) {
+  std::printf("%-6s passes (ms): shadow %.2f  textures %.2f  scene %.2f  sky %.2f  post %.2f  layers %.2f\n", what, p.shadow,
+              p.texture, p.scene, p.sky, p.post, p.layers);
 }
 
 }  // namespace
@@ -120,15 +141,37 @@ int main(int argc, char** argv) {
   engine.loadSceneNow(0);
 
   double engineMs = 0;  // of the measured frames: the engine's share
+  double layersMs = 0;  // of frames timed pass by pass: the window's layers
   auto frame = [&]() {
     for (auto& l : windowLayers()) l->beginFrame();
     auto e = Clock::now();
     engine.runFrame(1.0 / 60);
     engineMs += ms(Clock::now() - e);
     renderer->renderFrame(engine.activeScene(), kW, kH, true);
+    auto layers = Clock::now();
     for (auto& l : windowLayers()) l->draw(kW, kH);
+    if (renderer->timePasses) {
+      glFinish();
+      layersMs += ms(Clock::now() - layers);
+    }
     renderer->presentToScreen(kW, kH);
     glFinish();
+  };
+  const bool timePasses = std::getenv("RENDER_BENCH_PASSES") != nullptr;
+  auto passes = [&](int n, const std::function<void()>& before) {
+    Passes p;
+    renderer->timePasses = true;
+    layersMs = 0;
+    for (int i = 0; i < n; ++i) {
+      if (before) before();
+      frame();
+      const gl::FrameStats& st = renderer->stats();
+      p.shadow += st.shadowMs / n, p.texture += st.textureMs / n, p.scene += st.sceneMs / n;
+      p.sky += st.skyMs / n, p.post += st.postMs / n;
+    }
+    p.layers = layersMs / n;
+    renderer->timePasses = false;
+    return p;
   };
 
   frame();
@@ -138,10 +181,13 @@ int main(int argc, char** argv) {
     std::vector<double> t;
     double calls = 0, tris = 0, shadowTris = 0, textureTris = 0;
     engineMs = 0;
+    double processor = 0;
     for (int i = 0; i < n; ++i) {
       if (before) before();
       auto a = Clock::now();
+      double p = processMs();
       frame();
+      processor += processMs() - p;
       t.push_back(ms(Clock::now() - a));
       calls += renderer->stats().drawCalls;
       tris += static_cast<double>(renderer->stats().triangles);
@@ -150,6 +196,7 @@ int main(int argc, char** argv) {
     }
     Figures f = summarise(t, calls, tris, n);
     f.engine = engineMs / n;
+    f.processor = processor / n;
     f.shadowTriangles = shadowTris / n;
     f.textureTriangles = textureTris / n;
     return f;
@@ -158,6 +205,22 @@ int main(int argc, char** argv) {
   for (int i = 0; i < 30; ++i) frame();
   Figures menu = measure(kMenuFrames, nullptr);
   long menuPeak = peakKb();
+  Passes menuPasses = timePasses ? passes(kMenuFrames, nullptr) : Passes{};
+
+  // RENDER_BENCH_MENU_ONLY=1: the menu alone (to profile or count its work).
+  if (std::getenv("RENDER_BENCH_MENU_ONLY")) {
+    std::printf("render_bench at %d x %d on %s\n", kW, kH, reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    print("menu", menu);
+    if (timePasses) print("menu", menuPasses);
+    std::printf("start-up to the menu's first frame %.0f ms\n", startup);
+    std::printf("peak memory: after the menu %.0f MB\n", menuPeak / 1024.0);
+    for (auto it = windowLayers().rbegin(); it != windowLayers().rend(); ++it) (*it)->detach();
+    gl::setActiveRenderer(nullptr);
+    renderer.reset();
+    engine.shutdown();
+    std::filesystem::remove_all(dataDir);
+    return 0;
+  }
 
   // A returning player's three-lap season race, the race-start offer declined.
   Store::setInt("FirstRace", 1);
@@ -182,10 +245,15 @@ int main(int argc, char** argv) {
   for (int f = 0; f < 60 * 20 && body->constraints != RigidbodyConstraints::None; ++f) frame();
   Figures raceFig = measure(kRaceFrames, [&] { car->setScriptedInput(driver.drive(*car)); });
   long racePeak = peakKb();
+  Passes racePasses = timePasses ? passes(kRaceFrames / 2, [&] { car->setScriptedInput(driver.drive(*car)); }) : Passes{};
 
   std::printf("render_bench at %d x %d on %s\n", kW, kH, reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
   print("menu", menu);
   print("race", raceFig);
+  if (timePasses) {
+    print("menu", menuPasses);
+    print("race", racePasses);
+  }
   std::printf("start-up to the menu's first frame %.0f ms\n", startup);
   std::printf("peak memory: after the menu %.0f MB, after the race %.0f MB\n", menuPeak / 1024.0, racePeak / 1024.0);
 

@@ -3,6 +3,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <set>
 #include <stb_easy_font.h>
@@ -1043,11 +1044,23 @@ void Renderer::renderFrame(Scene* scene, int width, int height, bool toScreen) {
     d.items.clear(), d.cameras.clear(), d.texts.clear(), d.points.clear();
   stats_.cameras = static_cast<int>(d.cameras.size());
 
+  using PassClock = std::chrono::steady_clock;
+  PassClock::time_point lapStart;
+  auto lap = [&](double* into) {
+    if (!timePasses) return;
+    glFinish();
+    PassClock::time_point now = PassClock::now();
+    if (into) *into += std::chrono::duration<double, std::milli>(now - lapStart).count();
+    lapStart = now;
+  };
+  lap(nullptr);
+
   const Impl::CameraView* mainView = nullptr;
   for (const auto& v : d.cameras)
     if (!v.camera->targetTexture.isSet() && (!mainView || v.camera->gameObject().compareTag("MainCamera"))) mainView = &v;
   d.shadowOn = false;
   if (mainView) d.renderShadows(mainView->pos);
+  lap(&stats_.shadowMs);
 
   // Cameras into textures first (the minimap): flat colour, no sky, fog or shadow.
   for (const auto& v : d.cameras) {
@@ -1084,6 +1097,7 @@ void Renderer::renderFrame(Scene* scene, int width, int height, bool toScreen) {
     stats_.textureTriangles += stats_.triangles - before;
     t.frame = d.frameNumber;
   }
+  lap(&stats_.textureMs);
 
   makeColorTarget(d.scene, width, height, true);
   glBindFramebuffer(GL_FRAMEBUFFER, d.scene.fbo);
@@ -1103,9 +1117,11 @@ void Renderer::renderFrame(Scene* scene, int width, int height, bool toScreen) {
     if (&v == mainView) mainVp = vp;
     glClear(GL_DEPTH_BUFFER_BIT);
     d.drawItems(vp, v.pos, cam, false, Frustum(vp));
+    lap(&stats_.sceneMs);
     // The sky after the scene, only where nothing was drawn (the cleared depth of 1).
     if (first) d.drawSky(vp, v.pos);
     first = false;
+    lap(&stats_.skyMs);
     d.drawTexts(vp);
     if (editorOverlay) d.drawEditor(vp);
   }
@@ -1114,7 +1130,9 @@ void Renderer::renderFrame(Scene* scene, int width, int height, bool toScreen) {
     Mat4 vp = Mat4::perspective(60, aspect, 0.3f, 1000) * Mat4::view({0, 1.5f, 0}, Quaternion::identity());
     d.drawSky(vp, {0, 1.5f, 0});
   }
+  lap(&stats_.sceneMs);
   d.postProcess(mainView, mainVp, width, height, toScreen);
+  lap(&stats_.postMs);
   glBindVertexArray(0);
   glUseProgram(0);
 }

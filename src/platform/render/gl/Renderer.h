@@ -28,6 +28,8 @@ struct FrameStats {
   int shadowCasters = 0;
   int64_t shadowTriangles = 0;  // of `triangles`, those drawn into the shadow map
   int64_t textureTriangles = 0; // of `triangles`, those drawn by cameras into textures (minimap)
+  // Wall milliseconds of each pass, measured only while Renderer::timePasses is on.
+  double shadowMs = 0, textureMs = 0, sceneMs = 0, skyMs = 0, postMs = 0;
 };
 
 // Draws the render components of a scene with OpenGL 3.3 core (and nothing GLES 3.0 lacks).
@@ -59,6 +61,9 @@ class Renderer {
 
   // The editor overlay (lines, rays, spheres) drawn over the scene.
   bool editorOverlay = false;
+  // Waits for the GL after each pass to time it (stats' …Ms): a diagnostic for the benchmark,
+  // it makes the whole frame slower.
+  bool timePasses = false;
 
   struct Impl;
 
