@@ -207,12 +207,18 @@ TEST_F(GlRenderer, BlurSoftensEdges) {
 }
 
 TEST_F(GlRenderer, EveryShaderCompilesForDesktopAndPhones) {
-  for (const auto& p : gl::shaderPrograms()) {
-    std::string err;
-    unsigned id = gl::buildProgram(p, gl::GlslDialect::Core330, err);
-    EXPECT_NE(id, 0u) << err;
-    glDeleteProgram(id);
-  }
+  // Every program in every variant of its optional parts (a part's code can break only in
+  // the company of another).
+  auto buildAll = [](gl::GlslDialect dialect) {
+    for (const auto& p : gl::shaderPrograms())
+      for (unsigned bits = 0; bits < (1u << p.features.size()); ++bits) {
+        std::string err;
+        unsigned id = gl::buildProgram(p, dialect, err, bits);
+        EXPECT_NE(id, 0u) << err;
+        glDeleteProgram(id);
+      }
+  };
+  buildAll(gl::GlslDialect::Core330);
   GlWindowOptions o;
   o.width = 16;
   o.height = 16;
@@ -224,12 +230,7 @@ TEST_F(GlRenderer, EveryShaderCompilesForDesktopAndPhones) {
     window_->makeCurrent();
     GTEST_SKIP() << "no OpenGL ES 3.0 context here (" << why << "); the GLSL 3.30 build passed";
   }
-  for (const auto& p : gl::shaderPrograms()) {
-    std::string err;
-    unsigned id = gl::buildProgram(p, gl::GlslDialect::Es300, err);
-    EXPECT_NE(id, 0u) << err;
-    glDeleteProgram(id);
-  }
+  buildAll(gl::GlslDialect::Es300);
   es.reset();
   window_->makeCurrent();
 }

@@ -266,6 +266,7 @@ void normalMatrix(const Mat4& m, float out[9]) {
 
 struct Program {
   GLuint id = 0;
+  uint64_t pass = 0;  // the drawItems pass whose uniforms it holds (lit variants)
   std::unordered_map<std::string, GLint> loc;
   GLint u(const char* name) {
     auto it = loc.find(name);
@@ -374,7 +375,15 @@ struct Renderer::Impl {
   };
 
   std::string assetsDir;
-  Program lit, depth, sky, post, blur, flat;
+  Program depth, sky, blur, flat;
+  // Variants by feature bits (kLit…, kPost…), built on first use: a software GL runs every
+  // branch of a shader, so each draw takes the variant with only the parts it needs.
+  std::unordered_map<unsigned, Program> litVariants, postVariants;
+  std::set<unsigned> brokenVariants;  // (program << 16 | bits) that did not build: logged once
+  uint64_t litPass = 0;
+  Mat4 litVp;
+  Vector3 litCamPos;
+  float litFar = 0;
   GLuint emptyVao = 0;
   GLuint lineVao = 0, lineVbo = 0;
   std::map<std::string, GpuMesh> builtins;
@@ -419,16 +428,46 @@ struct Renderer::Impl {
   void drawEditor(const Mat4& vp);
   void drawLines(const std::vector<Vertex>& verts, GLenum mode, const Mat4& vp);
   void postProcess(const CameraView* effects, const Mat4& vp, int w, int h, bool toScreen);
-  void setLitFrameUniforms(const Vector3& camPos, float farPlane, const Mat4& vp, bool flatPass);
+  Program* variant(std::unordered_map<unsigned, Program>& variants, const char* program, unsigned bits);
+  Program& useLit(unsigned bits);
+  void setLitFrameUniforms(Program& p);
 };
+
+Program* Renderer::Impl::variant(std::unordered_map<unsigned, Program>& variants, const char* program, unsigned bits) {
+  auto it = variants.find(bits);
+  if (it != variants.end()) return &it->second;
+  std::string error;
+  GLuint id = buildProgram(*findShaderProgram(program), GlslDialect::Core330, error, bits);
+  if (!id) {
+    if (brokenVariants.insert((std::string(program) == "lit" ? 1u << 16 : 2u << 16) | bits).second) Log::error(error);
+    return nullptr;
+  }
+  Program& p = variants[bits];
+  p.id = id;
+  return &p;
+}
+
+// The lit variant with these bits, its frame uniforms set for the current pass; a variant that
+// does not build falls back to the plain one (built at start).
+Program& Renderer::Impl::useLit(unsigned bits) {
+  Program* p = variant(litVariants, "lit", bits);
+  if (!p) p = &litVariants.at(bits & kLitUnlit);
+  glUseProgram(p->id);
+  if (p->pass != litPass) {
+    p->pass = litPass;
+    setLitFrameUniforms(*p);
+  }
+  return *p;
+}
 
 bool Renderer::Impl::init(std::string& error) {
   struct {
     Program* p;
     const char* name;
-  } progs[] = {{&lit, "lit"}, {&depth, "depth"}, {&sky, "sky"}, {&post, "post"}, {&blur, "blur"}, {&flat, "flat"}};
+  } progs[] = {{&litVariants[0], "lit"},   {&litVariants[kLitUnlit], "lit"}, {&depth, "depth"},
+               {&sky, "sky"},             {&postVariants[0], "post"},      {&blur, "blur"}, {&flat, "flat"}};
   for (auto& p : progs) {
-    p.p->id = buildProgram(*findShaderProgram(p.name), GlslDialect::Core330, error);
+    p.p->id = buildProgram(*findShaderProgram(p.name), GlslDialect::Core330, error, p.p == &litVariants[kLitUnlit] ? unsigned(kLitUnlit) : 0u);
     if (!p.p->id) return false;
   }
   glGenVertexArrays(1, &emptyVao);
@@ -481,8 +520,13 @@ void Renderer::Impl::release() {
     if (m)
       for (auto& p : m->parts) destroy(p.mesh);
   models.clear();
-  for (Program* p : {&lit, &depth, &sky, &post, &blur, &flat})
+  for (Program* p : {&depth, &sky, &blur, &flat})
     if (p->id) glDeleteProgram(p->id);
+  for (auto* variants : {&litVariants, &postVariants})
+    for (auto& [bits, p] : *variants)
+      if (p.id) glDeleteProgram(p.id);
+  litVariants.clear();
+  postVariants.clear();
   for (auto& [n, t] : targets) {
     glDeleteFramebuffers(1, &t.fbo);
     glDeleteTextures(1, &t.color);
@@ -722,10 +766,11 @@ void Renderer::Impl::renderShadows(const Vector3& camPos) {
   shadowOn = casters > 0;
 }
 
-void Renderer::Impl::setLitFrameUniforms(const Vector3& camPos, float farPlane, const Mat4& vp, bool flatPass) {
-  glUseProgram(lit.id);
+void Renderer::Impl::setLitFrameUniforms(Program& lit) {
+  const Vector3& camPos = litCamPos;
+  const float farPlane = litFar;
+  const Mat4& vp = litVp;
   glUniformMatrix4fv(lit.u("uViewProj"), 1, GL_FALSE, vp.m);
-  glUniform1f(lit.u("uUnlit"), flatPass ? 1.0f : 0.0f);
   glUniform3f(lit.u("uSunDir"), sunToward.x, sunToward.y, sunToward.z);
   glUniform3f(lit.u("uSunColor"), sunColor.x, sunColor.y, sunColor.z);
   Vector3 amb = linearRgb(RenderSettings::ambientLight);
@@ -740,7 +785,6 @@ void Renderer::Impl::setLitFrameUniforms(const Vector3& camPos, float farPlane, 
   float fogDist = RenderSettings::fogDistance > 0 ? RenderSettings::fogDistance : farPlane * 0.45f;
   glUniform1f(lit.u("uFogDensity"), 1.0f / std::max(fogDist, 1.0f));
   glUniform1f(lit.u("uFar"), farPlane);
-  glUniform1f(lit.u("uShadowOn"), shadowOn && !flatPass ? 1.0f : 0.0f);
   glUniformMatrix4fv(lit.u("uShadowMat"), 1, GL_FALSE, shadowMatrix.m);
   glUniform1f(lit.u("uShadowTexel"), 1.0f / kShadowSize);
   glActiveTexture(GL_TEXTURE0);
@@ -752,7 +796,7 @@ void Renderer::Impl::setLitFrameUniforms(const Vector3& camPos, float farPlane, 
   std::sort(near.begin(), near.end(), [&](const PointLight& a, const PointLight& b) {
     return (a.pos - camPos).sqrMagnitude() - a.range * a.range < (b.pos - camPos).sqrMagnitude() - b.range * b.range;
   });
-  int count = flatPass ? 0 : std::min<int>(kMaxPointLights, static_cast<int>(near.size()));
+  int count = std::min<int>(kMaxPointLights, static_cast<int>(near.size()));
   float pos[kMaxPointLights * 4] = {}, col[kMaxPointLights * 3] = {};
   for (int i = 0; i < count; ++i) {
     pos[i * 4] = near[i].pos.x;
@@ -769,7 +813,13 @@ void Renderer::Impl::setLitFrameUniforms(const Vector3& camPos, float farPlane, 
 }
 
 void Renderer::Impl::drawItems(const Mat4& vp, const Vector3& camPos, const Camera& cam, bool flatPass, const Frustum& fr) {
-  setLitFrameUniforms(camPos, cam.farClipPlane, vp, flatPass);
+  ++litPass;
+  litVp = vp;
+  litCamPos = camPos;
+  litFar = cam.farClipPlane;
+  const bool pointsOn = !flatPass && !points.empty();
+  // What lies outside the shadow map's box receives no shadow: its variant reads no map.
+  const Frustum shadowBox(shadowMatrix);
   std::vector<const Item*> transparent;
   auto drawOne = [&](const Item& item) {
     // Seen from a minimap camera, a detailed mesh off the minimap's own layer (a car) is a flat
@@ -780,6 +830,16 @@ void Renderer::Impl::drawItems(const Mat4& vp, const Vector3& camPos, const Came
       it.mesh = &fallbackCube;
     }
     const Material& m = it.material;
+    unsigned bits = m.vertexColors ? unsigned(kLitVertexColors) : 0u;
+    if (flatPass) {
+      bits |= kLitUnlit;
+    } else {
+      if (m.noise > 0) bits |= kLitNoise;
+      if (m.clearcoat > 0) bits |= kLitCoat;
+      if (shadowOn && shadowBox.overlaps(item.bmin, item.bmax)) bits |= kLitShadow;
+      if (pointsOn) bits |= kLitPoints;
+    }
+    Program& lit = useLit(bits);
     glUniformMatrix4fv(lit.u("uModel"), 1, GL_FALSE, it.world.m);
     float nm[9];
     normalMatrix(it.world, nm);
@@ -787,7 +847,6 @@ void Renderer::Impl::drawItems(const Mat4& vp, const Vector3& camPos, const Came
     glUniform4f(lit.u("uBase"), m.baseColor.r, m.baseColor.g, m.baseColor.b, m.baseColor.a);
     glUniform3f(lit.u("uEmissive"), m.emissive.x, m.emissive.y, m.emissive.z);
     glUniform4f(lit.u("uSurface"), m.roughness, m.metallic, m.clearcoat, m.noise);
-    glUniform1f(lit.u("uVertexColors"), m.vertexColors ? 1.0f : 0.0f);
     if (m.doubleSided || flatPass) {
       glDisable(GL_CULL_FACE);
     } else {
@@ -972,19 +1031,7 @@ void Renderer::Impl::postProcess(const CameraView* effects, const Mat4& vp, int 
   }
   glViewport(0, 0, w, h);
   glDisable(GL_DEPTH_TEST);
-  glUseProgram(post.id);
   glBindVertexArray(emptyVao);
-  glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, source);
-  glUniform1i(post.u("uScene"), 0);
-  glActiveTexture(GL_TEXTURE1);
-  glBindTexture(GL_TEXTURE_2D, historyValid && history[historyIndex].color ? history[historyIndex].color : source);
-  glUniform1i(post.u("uHistory"), 1);
-  glActiveTexture(GL_TEXTURE0);
-  glUniform2f(post.u("uTexel"), 1.0f / w, 1.0f / h);
-  glUniform1f(post.u("uFxaa"), blurOn ? 0.0f : 1.0f);
-  glUniform1f(post.u("uMotion"), motion);
-
   // Lens flare: from the sun's place on screen, fading out toward the edges.
   float flare = 0.0f;
   float sx = 0, sy = 0;
@@ -999,8 +1046,21 @@ void Renderer::Impl::postProcess(const CameraView* effects, const Mat4& vp, int 
       flare = std::clamp(1.2f - edge, 0.0f, 1.0f) * std::min(RenderSettings::flareStrength, 4.0f);
     }
   }
-  glUniform4f(post.u("uFlare"), sx, sy, flare, static_cast<float>(w) / h);
-  glUniform3f(post.u("uFlareColor"), 1.0f, 0.9f, 0.7f);
+  unsigned bits = (blurOn ? 0u : unsigned(kPostFxaa)) | (flare > 0 ? unsigned(kPostFlare) : 0u) | (motion > 0 ? unsigned(kPostMotion) : 0u);
+  Program* post = variant(postVariants, "post", bits);
+  if (!post) post = &postVariants.at(0);
+  glUseProgram(post->id);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, source);
+  glUniform1i(post->u("uScene"), 0);
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, historyValid && history[historyIndex].color ? history[historyIndex].color : source);
+  glUniform1i(post->u("uHistory"), 1);
+  glActiveTexture(GL_TEXTURE0);
+  glUniform2f(post->u("uTexel"), 1.0f / w, 1.0f / h);
+  glUniform1f(post->u("uMotion"), motion);
+  glUniform4f(post->u("uFlare"), sx, sy, flare, static_cast<float>(w) / h);
+  glUniform3f(post->u("uFlareColor"), 1.0f, 0.9f, 0.7f);
   glDrawArrays(GL_TRIANGLES, 0, 3);
   ++stats->drawCalls;
   if (mbWanted) {

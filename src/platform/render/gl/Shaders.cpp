@@ -6,7 +6,9 @@ namespace lapline::gl {
 namespace {
 
 // Tone map and output encoding shared by every lit program: a filmic curve (the ACES fit of
-// Narkowicz) on linear light, then sRGB.
+// Narkowicz) on linear light, then sRGB. The sRGB curve's power is fitted with three square
+// roots (Taylor's fit; within 0.4 of a level at 8 bits): a software GL pays for pow in full
+// on every pixel.
 #define LAPLINE_TONEMAP                                                          \
   "vec3 tonemap(vec3 x) {\n"                                                     \
   "  x = max(x, vec3(0.0));\n"                                                   \
@@ -15,7 +17,8 @@ namespace {
   "vec3 toSrgb(vec3 c) {\n"                                                      \
   "  c = clamp(c, 0.0, 1.0);\n"                                                  \
   "  vec3 lo = c * 12.92;\n"                                                     \
-  "  vec3 hi = 1.055 * pow(c, vec3(1.0 / 2.4)) - 0.055;\n"                       \
+  "  vec3 s1 = sqrt(c), s2 = sqrt(s1), s3 = sqrt(s2);\n"                         \
+  "  vec3 hi = 0.585122381 * s1 + 0.783140355 * s2 - 0.368262736 * s3;\n"        \
   "  return mix(lo, hi, step(vec3(0.0031308), c));\n"                            \
   "}\n"
 
@@ -29,29 +32,43 @@ uniform mat4 uViewProj;
 uniform mat4 uShadowMat;
 out vec3 vWorld;
 out vec3 vNormal;
+#ifdef VERTEX_COLORS
 out vec4 vColor;
+#endif
+#ifdef SHADOW
 out vec4 vShadow;
+#endif
 void main() {
   vec4 w = uModel * vec4(aPos, 1.0);
   vWorld = w.xyz;
   vNormal = uNormalMat * aNormal;
+#ifdef VERTEX_COLORS
   vColor = aColor;
+#endif
+#ifdef SHADOW
   vShadow = uShadowMat * w;
+#endif
   gl_Position = uViewProj * w;
 }
 )";
 
+// The lit surface. A software GL runs both sides of every branch on every pixel, so each
+// optional part is a variant chosen per draw (see kLitFeatures): UNLIT (minimap cameras: the
+// flat colour), VERTEX_COLORS, NOISE (ground colour variation), COAT (the clear coat),
+// SHADOW (the sun's shadow map; only for what lies inside it), POINTS (point lights).
 const char* kLitFS = R"(
 in vec3 vWorld;
 in vec3 vNormal;
+#ifdef VERTEX_COLORS
 in vec4 vColor;
+#endif
+#ifdef SHADOW
 in vec4 vShadow;
+#endif
 layout(location = 0) out vec4 fragColor;
 uniform vec4 uBase;          // linear rgb and alpha
 uniform vec3 uEmissive;      // linear
 uniform vec4 uSurface;       // roughness, metallic, clearcoat, noise
-uniform float uVertexColors;
-uniform float uUnlit;        // 1: flat colour only (minimap cameras)
 uniform vec3 uSunDir;        // toward the sun
 uniform vec3 uSunColor;
 uniform vec3 uSkyAmbient;
@@ -60,13 +77,13 @@ uniform vec3 uCamPos;
 uniform vec3 uFogColor;
 uniform float uFogDensity;   // 1 / fog distance
 uniform float uFar;
-uniform float uShadowOn;
 uniform sampler2DShadow uShadowMap;
 uniform float uShadowTexel;
 uniform int uPointCount;
 uniform vec4 uPointPos[8];   // xyz, range
 uniform vec3 uPointColor[8];
 )" LAPLINE_TONEMAP R"(
+#ifdef NOISE
 float hash2(vec2 p) {
   p = fract(p * vec2(0.3183099, 0.3678794) + vec2(0.71, 0.113));
   p *= 17.0;
@@ -79,10 +96,10 @@ float noise2(vec2 x) {
   f = f * f * (3.0 - 2.0 * f);
   return mix(mix(hash2(i), hash2(i + vec2(1.0, 0.0)), f.x), mix(hash2(i + vec2(0.0, 1.0)), hash2(i + vec2(1.0, 1.0)), f.x), f.y);
 }
+#endif
+#ifdef SHADOW
 float sunShadow(vec3 n) {
-  if (uShadowOn < 0.5) return 1.0;
   vec3 p = vShadow.xyz / vShadow.w * 0.5 + 0.5;
-  if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
   float slope = 1.0 - clamp(dot(n, uSunDir), 0.0, 1.0);
   float z = p.z - (0.0008 + 0.0025 * slope);
   float o = uShadowTexel * 0.75;
@@ -90,22 +107,27 @@ float sunShadow(vec3 n) {
   s += texture(uShadowMap, vec3(p.xy + vec2(o, -o), z));
   s += texture(uShadowMap, vec3(p.xy + vec2(-o, o), z));
   s += texture(uShadowMap, vec3(p.xy + vec2(o, o), z));
-  return s * 0.25;
+  s *= 0.25;
+  // Outside the map (and past its far side) nothing is known to shade.
+  bool outside = p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0;
+  return outside ? 1.0 : s;
 }
+#endif
 void main() {
   vec4 base = uBase;
-  if (uVertexColors > 0.5) base *= vColor;
-  if (uUnlit > 0.5) {
-    fragColor = vec4(toSrgb(base.rgb + uEmissive), 1.0);
-    return;
-  }
+#ifdef VERTEX_COLORS
+  base *= vColor;
+#endif
+#ifdef UNLIT
+  fragColor = vec4(toSrgb(base.rgb + uEmissive), 1.0);
+#else
   vec3 n = normalize(vNormal);
   if (!gl_FrontFacing) n = -n;
-  if (uSurface.w > 0.0) {
-    vec2 q = vWorld.xz + vWorld.y * 0.7;
-    float nz = noise2(q * 0.31) * 0.65 + noise2(q * 2.7) * 0.35;
-    base.rgb *= 1.0 + (nz - 0.5) * 1.6 * uSurface.w;
-  }
+#ifdef NOISE
+  vec2 q = vWorld.xz + vWorld.y * 0.7;
+  float nz = noise2(q * 0.31) * 0.65 + noise2(q * 2.7) * 0.35;
+  base.rgb *= 1.0 + (nz - 0.5) * 1.6 * uSurface.w;
+#endif
   vec3 toEye = uCamPos - vWorld;
   float dist = length(toEye);
   vec3 v = toEye / max(dist, 1e-4);
@@ -119,32 +141,42 @@ void main() {
   vec3 fres = f0 + (1.0 - f0) * k5;
 
   float ndl = max(dot(n, uSunDir), 0.0);
-  // Faces turned from the sun get no sun light, so their shadow taps are never read.
-  float sh = ndl > 0.0 ? sunShadow(n) : 1.0;
+#ifdef SHADOW
+  float sh = sunShadow(n);
+#else
+  float sh = 1.0;
+#endif
   vec3 h = normalize(uSunDir + v);
   float ndh = max(dot(n, h), 0.0);
   float r4 = max(rough * rough * rough * rough, 0.0005);
   float shin = min(2.0 / r4 - 2.0, 4096.0);
   float specularNorm = (shin + 8.0) / 25.13;
   vec3 specular = fres * specularNorm * pow(ndh, shin) * ndl;
-  // Clear coat: a strong, tight highlight and the sky in the lacquer. Only lacquered
-  // materials pay for it (a floor covers most of the screen).
-  float coat = uSurface.z;
-  float coatF = 0.04 + 0.96 * k5;
-  if (coat > 0.0) specular += vec3(coat * coatF * 130.0 * pow(ndh, 1024.0) * ndl);
-
   vec3 amb = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
   vec3 r = reflect(-v, n);
   vec3 env = mix(uGroundAmbient, uSkyAmbient * 1.6, smoothstep(-0.2, 0.4, r.y));
+#ifdef COAT
+  // Clear coat: a strong, tight highlight (the 1024th power as ten squarings) and the sky in
+  // the lacquer.
+  float coat = uSurface.z;
+  float coatF = 0.04 + 0.96 * k5;
+  float tight = ndh;
+  for (int i = 0; i < 10; ++i) tight *= tight;
+  specular += vec3(coat * coatF * 130.0 * tight * ndl);
   vec3 envSpecular = env * (fres * (1.0 - rough) * (1.0 - rough) + coat * coatF * 0.6) * (1.0 - 0.5 * coat * coatF);
+#else
+  vec3 envSpecular = env * fres * (1.0 - rough) * (1.0 - rough);
+#endif
 
   vec3 pointLight = vec3(0.0);
+#ifdef POINTS
   for (int i = 0; i < uPointCount; ++i) {
     vec3 l = uPointPos[i].xyz - vWorld;
     float d = length(l);
     float a = clamp(1.0 - (d * d) / (uPointPos[i].w * uPointPos[i].w), 0.0, 1.0);
     pointLight += uPointColor[i] * a * a * max(dot(n, l / max(d, 1e-4)), 0.0);
   }
+#endif
 
   vec3 color = diffuse * (amb + uSunColor * ndl * sh + pointLight) + uSunColor * specular * sh + envSpecular + uEmissive;
   float fd = dist * uFogDensity;
@@ -152,6 +184,7 @@ void main() {
   fog = max(fog, smoothstep(uFar * 0.7, uFar * 0.97, dist));
   color = mix(color, uFogColor, fog);
   fragColor = vec4(toSrgb(tonemap(color)), base.a);
+#endif
 }
 )";
 
@@ -203,7 +236,8 @@ void main() {
 }
 )";
 
-// FXAA (after Lottes' lightweight variant), lens flare toward the sun, motion blur.
+// The last pass, each part a variant (see kPostFeatures): FXAA (after Lottes' lightweight
+// variant), FLARE (the lens flare toward the sun), MOTION (motion blur from the last picture).
 const char* kPostFS = R"(
 in vec2 vUv;
 in vec2 vNdc;
@@ -211,10 +245,10 @@ layout(location = 0) out vec4 fragColor;
 uniform sampler2D uScene;
 uniform sampler2D uHistory;
 uniform vec2 uTexel;
-uniform float uFxaa;
 uniform float uMotion;
 uniform vec4 uFlare;   // sun on screen (uv), strength, aspect
 uniform vec3 uFlareColor;
+#ifdef FXAA
 float luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
 vec3 fxaa(vec2 uv) {
   vec3 nw = texture(uScene, uv + vec2(-1.0, -1.0) * uTexel).rgb;
@@ -235,9 +269,15 @@ vec3 fxaa(vec2 uv) {
   float lb = luma(b);
   return (lb < lmin || lb > lmax) ? a : b;
 }
+#endif
 void main() {
-  vec3 col = uFxaa > 0.5 ? fxaa(vUv) : texture(uScene, vUv).rgb;
-  if (uFlare.z > 0.0) {
+#ifdef FXAA
+  vec3 col = fxaa(vUv);
+#else
+  vec3 col = texture(uScene, vUv).rgb;
+#endif
+#ifdef FLARE
+  {
     vec2 sun = uFlare.xy;
     vec2 axis = vec2(0.5) - sun;
     vec2 asp = vec2(uFlare.w, 1.0);
@@ -251,7 +291,10 @@ void main() {
     }
     col += f * uFlare.z;
   }
-  if (uMotion > 0.0) col = mix(col, texture(uHistory, vUv).rgb, uMotion);
+#endif
+#ifdef MOTION
+  col = mix(col, texture(uHistory, vUv).rgb, uMotion);
+#endif
   fragColor = vec4(col, 1.0);
 }
 )";
@@ -294,8 +337,12 @@ void main() { fragColor = vColor; }
 
 const std::vector<ShaderProgramSource>& shaderPrograms() {
   static const std::vector<ShaderProgramSource> list = {
-      {"lit", kLitVS, kLitFS},       {"depth", kDepthVS, kDepthFS}, {"sky", kScreenVS, kSkyFS},
-      {"post", kScreenVS, kPostFS}, {"blur", kScreenVS, kBlurFS},  {"flat", kFlatVS, kFlatFS},
+      {"lit", kLitVS, kLitFS, {kLitFeatures, kLitFeatures + kLitFeatureCount}},
+      {"depth", kDepthVS, kDepthFS, {}},
+      {"sky", kScreenVS, kSkyFS, {}},
+      {"post", kScreenVS, kPostFS, {kPostFeatures, kPostFeatureCount + kPostFeatures}},
+      {"blur", kScreenVS, kBlurFS, {}},
+      {"flat", kFlatVS, kFlatFS, {}},
   };
   return list;
 }
@@ -306,11 +353,12 @@ const ShaderProgramSource* findShaderProgram(const std::string& name) {
   return nullptr;
 }
 
-std::string shaderText(const char* body, GlslDialect dialect, bool fragment) {
+std::string shaderText(const char* body, GlslDialect dialect, bool fragment, const std::vector<const char*>& defines) {
   std::string s = dialect == GlslDialect::Core330 ? "#version 330 core\n" : "#version 300 es\n";
   if (dialect == GlslDialect::Es300)
     s += fragment ? "precision highp float;\nprecision highp int;\nprecision highp sampler2D;\nprecision highp sampler2DShadow;\n"
                   : "precision highp float;\nprecision highp int;\n";
+  for (const char* d : defines) s += std::string("#define ") + d + "\n";
   s += body;
   return s;
 }
@@ -336,17 +384,25 @@ GLuint compileStage(GLenum stage, const std::string& text, std::string& error) {
 
 }  // namespace
 
-unsigned buildProgram(const ShaderProgramSource& src, GlslDialect dialect, std::string& error) {
+unsigned buildProgram(const ShaderProgramSource& src, GlslDialect dialect, std::string& error, unsigned features) {
+  std::vector<const char*> defines;
+  std::string variant;
+  for (size_t i = 0; i < src.features.size(); ++i)
+    if (features & (1u << i)) {
+      defines.push_back(src.features[i]);
+      variant += std::string(variant.empty() ? " (" : ", ") + src.features[i];
+    }
+  if (!variant.empty()) variant += ")";
   std::string err;
-  GLuint vs = compileStage(GL_VERTEX_SHADER, shaderText(src.vertex, dialect, false), err);
+  GLuint vs = compileStage(GL_VERTEX_SHADER, shaderText(src.vertex, dialect, false, defines), err);
   if (!vs) {
-    error = std::string(src.name) + " vertex shader: " + err;
+    error = std::string(src.name) + variant + " vertex shader: " + err;
     return 0;
   }
-  GLuint fs = compileStage(GL_FRAGMENT_SHADER, shaderText(src.fragment, dialect, true), err);
+  GLuint fs = compileStage(GL_FRAGMENT_SHADER, shaderText(src.fragment, dialect, true, defines), err);
   if (!fs) {
     glDeleteShader(vs);
-    error = std::string(src.name) + " fragment shader: " + err;
+    error = std::string(src.name) + variant + " fragment shader: " + err;
     return 0;
   }
   GLuint prog = glCreateProgram();
@@ -364,7 +420,7 @@ unsigned buildProgram(const ShaderProgramSource& src, GlslDialect dialect, std::
   if (!ok) {
     char log[2048] = {};
     glGetProgramInfoLog(prog, sizeof log, nullptr, log);
-    error = std::string(src.name) + " program: " + log;
+    error = std::string(src.name) + variant + " program: " + log;
     glDeleteProgram(prog);
     return 0;
   }
