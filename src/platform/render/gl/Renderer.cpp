@@ -866,6 +866,15 @@ void Renderer::Impl::drawItems(const Mat4& vp, const Vector3& camPos, const Came
   glEnable(GL_DEPTH_TEST);
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
+  // Opaque things near to far, so the depth test spares the GL shading what is hidden (a
+  // software GL shades every pixel that passes): first what casts shadows (cars, scenery), which
+  // stands on the ground, then the rest (floors, roads, terrain) by the distance to their far side.
+  struct Opaque {
+    bool ground;  // drawn after what casts
+    float far;
+    const Item* item;
+  };
+  std::vector<Opaque> opaque;
   for (const Item& it : items) {
     if (!cam.cullingMask.contains(it.layer)) continue;
     if (!fr.overlaps(it.bmin, it.bmax)) continue;
@@ -873,8 +882,12 @@ void Renderer::Impl::drawItems(const Mat4& vp, const Vector3& camPos, const Came
       transparent.push_back(&it);
       continue;
     }
-    drawOne(it);
+    float far = ((it.bmin + it.bmax) * 0.5f - camPos).magnitude() + (it.bmax - it.bmin).magnitude() * 0.5f;
+    opaque.push_back({!it.casts, far, &it});
   }
+  std::stable_sort(opaque.begin(), opaque.end(),
+                   [](const Opaque& a, const Opaque& b) { return a.ground != b.ground ? b.ground : a.far < b.far; });
+  for (const Opaque& o : opaque) drawOne(*o.item);
   if (!transparent.empty()) {
     std::sort(transparent.begin(), transparent.end(), [&](const Item* a, const Item* b) {
       return ((a->bmin + a->bmax) * 0.5f - camPos).sqrMagnitude() > ((b->bmin + b->bmax) * 0.5f - camPos).sqrMagnitude();
