@@ -48,22 +48,59 @@ float RacingLine::project(const Vector3& p) const {
   return best.s;
 }
 
+RacingLine::Hit RacingLine::nearestInWindow(size_t i, const Vector3& p, float windowStart) const {
+  constexpr float kWindow = kBehind + kAhead;
+  const float len = (i + 1 < points_.size() ? start_[i + 1] : length_) - start_[i];
+  if (len <= 0) return {0, INFINITY};
+  // The segment in the window's own measure, where the window is [0, kWindow].
+  float from = ahead(windowStart, start_[i]);
+  if (from + len > length_) from -= length_;  // it starts before the window and runs into it
+  const float lo = std::max(from, 0.0f), hi = std::min(from + len, kWindow);
+  if (lo > hi) return {0, INFINITY};
+  return nearestOn(i, p, (lo - from) / len, (hi - from) / len);
+}
+
 float RacingLine::project(const Vector3& p, float near) const {
   constexpr float kWindow = kBehind + kAhead;
   if (!valid()) return 0;
   if (length_ <= kWindow) return project(p);
-  Hit best{0, INFINITY};
   const float windowStart = near - kBehind;
-  for (size_t i = 0; i < points_.size(); ++i) {
-    const float len = (i + 1 < points_.size() ? start_[i + 1] : length_) - start_[i];
-    if (len <= 0) continue;
-    // The segment in the window's own measure, where the window is [0, kWindow].
-    float from = ahead(windowStart, start_[i]);
-    if (from + len > length_) from -= length_;  // it starts before the window and runs into it
-    const float lo = std::max(from, 0.0f), hi = std::min(from + len, kWindow);
-    if (lo > hi) continue;
-    if (Hit h = nearestOn(i, p, (lo - from) / len, (hi - from) / len); h.distance2 < best.distance2) best = h;
+  const size_t n = points_.size();
+  // Only the segments that can meet the window: from two before the one holding its start
+  // (rounding can put the start a hair either side of a point) on while they start within
+  // it, and one more. They are visited in ascending index order, as a scan of the whole line
+  // visits them, so a tie between two segments goes the same way; every other segment lies
+  // wholly outside the window.
+  const float w = ahead(0, windowStart);
+  const size_t holding = static_cast<size_t>(std::upper_bound(start_.begin(), start_.end(), w) - start_.begin()) - 1;
+  const size_t first = (holding + n - 2) % n;
+  size_t count = 0;
+  while (count < n) {
+    const size_t j = (first + count++) % n;
+    if (count > 3 && ahead(windowStart, start_[j]) > kWindow) break;
   }
+  Hit best{0, INFINITY};
+  auto visit = [&](size_t from, size_t to) {
+    for (size_t i = from; i < to; ++i)
+      if (Hit h = nearestInWindow(i, p, windowStart); h.distance2 < best.distance2) best = h;
+  };
+  if (first + count <= n) {
+    visit(first, first + count);
+  } else {
+    visit(0, first + count - n);
+    visit(first, n);
+  }
+  if (best.distance2 > kLostDistance * kLostDistance) return project(p);
+  return best.s;
+}
+
+float RacingLine::projectScanningWholeLine(const Vector3& p, float near) const {
+  constexpr float kWindow = kBehind + kAhead;
+  if (!valid()) return 0;
+  if (length_ <= kWindow) return project(p);
+  Hit best{0, INFINITY};
+  for (size_t i = 0; i < points_.size(); ++i)
+    if (Hit h = nearestInWindow(i, p, near - kBehind); h.distance2 < best.distance2) best = h;
   if (best.distance2 > kLostDistance * kLostDistance) return project(p);
   return best.s;
 }
@@ -72,7 +109,7 @@ float RacingLine::ahead(float from, float to) const {
   if (!valid()) return 0;
   float d = to - from;
   // The same value as fmod gives (both steps are exact within two lengths), without its cost:
-  // the windowed projection asks this for every point of the line, several times a step.
+  // the windowed projection asks this for the points near the window, several times a step.
   if (d >= length_ && d < 2 * length_) d -= length_;
   else if (d <= -length_ && d > -2 * length_) d += length_;
   else if (!(d > -length_ && d < length_)) d = std::fmod(d, length_);

@@ -23,6 +23,9 @@ class RacingLine {
   // nothing there is within 30 m, the whole line is searched (the car was put back elsewhere).
   float project(const Vector3& p) const;
   float project(const Vector3& p, float near) const;
+  // The same answer as project(p, near) by testing every segment of the line against the
+  // window: what the windowed search is held to.
+  float projectScanningWholeLine(const Vector3& p, float near) const;
   // How far forward along the line from `from` to `to`, 0 ≤ result < length.
   float ahead(float from, float to) const;
 
@@ -33,6 +36,9 @@ class RacingLine {
   };
   // The nearest point of segment `i` to `p`, its parameter kept within [t0, t1].
   Hit nearestOn(size_t i, const Vector3& p, float t0 = 0, float t1 = 1) const;
+  // The nearest point of the part of segment `i` within the window from `windowStart` on;
+  // an infinite distance when none of it is.
+  Hit nearestInWindow(size_t i, const Vector3& p, float windowStart) const;
 
   std::vector<Vector3> points_;
   std::vector<float> start_;  // distance along the line at each point

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "race/CarProgress.h"
 
@@ -31,6 +32,39 @@ TEST(RacingLine, AHintKeepsACarOnItsOwnStretch) {
   EXPECT_NEAR(line.project(between), 100, 1e-3);
   EXPECT_NEAR(line.project({100, 0, 4.1f}), 308, 1e-3);
   EXPECT_NEAR(line.project({100, 0, 4.1f}, 95), 100, 1e-3);  // the hint says: still on the way out
+}
+
+TEST(RacingLine, TheWindowedSearchAnswersAsAScanOfTheWholeLine) {
+  // A wobbly loop of unevenly spaced points (a few metres to 40 m apart), with a hairpin whose
+  // two stretches run 6 m apart, and a plain square whose points lie 100 m apart.
+  std::vector<Vector3> loop;
+  for (int i = 0; i < 90; ++i) {
+    const float a = 6.2831853f * (i + 0.4f * std::sin(i * 1.7f)) / 90;
+    const float r = 300 + 25 * std::sin(5 * a);
+    loop.push_back({r * std::cos(a), 0, r * std::sin(a)});
+  }
+  loop.insert(loop.begin() + 40, {{-200, 0, 340}, {-200, 0, 346}});
+  struct Case {
+    RacingLine line;
+    Vector3 centre;
+    float radius;  // the points tried lie round this circle, some on the line, some beside it
+  };
+  const Case cases[] = {{RacingLine(loop), {0, 0, 0}, 300}, {square(), {50, 0, 50}, 60}};
+  for (const auto& [line, centre, radius] : cases) {
+    const float L = line.length();
+    // Hints all round the line, just either side of the seam, outside [0, L) and on a point.
+    std::vector<float> hints{0, 1e-4f, L - 1e-4f, -30, L + 70, 2 * L + 5, -L - 10, 50, 100};
+    for (int k = 0; k < 60; ++k) hints.push_back(L * k / 60.0f + 0.37f * k);
+    for (float near : hints)
+      for (int k = 0; k < 40; ++k) {
+        // Points on the line, beside it, near the hairpin and lost far off it.
+        const float a = 0.157f * k;
+        const float r = k % 4 == 3 ? 3 * radius : radius * (0.8f + 0.04f * static_cast<float>(k % 11));
+        const Vector3 p = centre + Vector3{r * std::cos(a), 3, r * std::sin(a)};
+        ASSERT_EQ(line.project(p, near), line.projectScanningWholeLine(p, near))
+            << "hint " << near << ", point " << p.x << "," << p.z;
+      }
+  }
 }
 
 TEST(CarProgress, PassesCheckpointsInOrderAndCountsLaps) {
