@@ -149,16 +149,13 @@ struct ExactRay : btBroadphaseRayCallback {
     hi += btVector3(slack, slack, slack);
     btVector3 tri[3];
     for (uint32_t i : candidates) {
+      const float* tb = &g.bounds[6 * static_cast<size_t>(i)];
+      if (tb[0] > hi.x() || tb[1] > hi.y() || tb[2] > hi.z() || tb[3] < lo.x() || tb[4] < lo.y() || tb[5] < lo.z())
+        continue;
       for (int k = 0; k < 3; ++k) {
         const btScalar* p = &e.meshVertices[3 * static_cast<size_t>(e.meshIndices[3 * i + k])];
         tri[k] = btVector3(p[0], p[1], p[2]);
       }
-      btVector3 tlo = tri[0], thi = tri[0];
-      tlo.setMin(tri[1]), tlo.setMin(tri[2]);
-      thi.setMax(tri[1]), thi.setMax(tri[2]);
-      if (tlo.x() > hi.x() || tlo.y() > hi.y() || tlo.z() > hi.z() || thi.x() < lo.x() || thi.y() < lo.y() ||
-          thi.z() < lo.z())
-        continue;
       ray.processTriangle(tri, 0, static_cast<int>(i));
     }
     return true;

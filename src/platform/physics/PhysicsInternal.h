@@ -103,6 +103,7 @@ struct MeshGrid {
   std::vector<uint32_t> cellStart;  // nx * nz + 1 offsets into `triangles` and `leaves`
   std::vector<uint32_t> triangles;  // each cell's triangle indices, ascending
   std::vector<float> cellLowY, cellHighY;  // the lowest and highest point of each cell's triangles
+  std::vector<float> bounds;  // per triangle: its lowest x, y, z, then its highest
   // The same cells again, each triangle named by its place among the leaves of Bullet's tree
   // of the mesh (ascending), and the triangle at each place: Bullet's walk of the tree meets
   // the triangles in the order of their leaves, so a box query that follows it reports the

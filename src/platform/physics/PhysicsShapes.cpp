@@ -62,6 +62,7 @@ std::unique_ptr<MeshGrid> MeshGrid::build(const std::vector<btScalar>& v, const 
   struct Bounds {
     float ax, az, bx, bz, ay, by;
   };
+  std::vector<float> exact(6 * n);
   std::vector<Bounds> bounds(n);
   float x0 = INFINITY, z0 = INFINITY, x1 = -INFINITY, z1 = -INFINITY;
   double mean = 0;
@@ -74,12 +75,20 @@ std::unique_ptr<MeshGrid> MeshGrid::build(const std::vector<btScalar>& v, const 
       b.az = std::min(b.az, v[3 * i + 2]), b.bz = std::max(b.bz, v[3 * i + 2]);
     }
     bounds[t] = b;
+    for (int a = 0; a < 3; ++a) {
+      // btMin and btMax in the order Bullet's own triangle-against-box test takes them.
+      const btScalar p0 = v[3 * static_cast<size_t>(idx[3 * t]) + a], p1 = v[3 * static_cast<size_t>(idx[3 * t + 1]) + a],
+                     p2 = v[3 * static_cast<size_t>(idx[3 * t + 2]) + a];
+      exact[6 * t + a] = btMin(btMin(p0, p1), p2);
+      exact[6 * t + 3 + a] = btMax(btMax(p0, p1), p2);
+    }
     x0 = std::min(x0, b.ax), x1 = std::max(x1, b.bx), z0 = std::min(z0, b.az), z1 = std::max(z1, b.bz);
     mean += std::max(b.bx - b.ax, b.bz - b.az);
   }
   if (!std::isfinite(x0) || !std::isfinite(x1) || !std::isfinite(z0) || !std::isfinite(z1)) return nullptr;
   mean /= static_cast<double>(n);
   auto g = std::make_unique<MeshGrid>();
+  g->bounds = std::move(exact);
   // Half a triangle's width a cell, never so small that the grid outgrows a million cells.
   const float w = std::max(x1 - x0, 1e-3f), d = std::max(z1 - z0, 1e-3f);
   if (!std::isfinite(w * d) || !std::isfinite(mean)) return nullptr;
@@ -168,8 +177,15 @@ void GridMeshShape::processAllTriangles(btTriangleCallback* callback, const btVe
       // A box above or below all of a cell's triangles meets none of them (a car's body rides
       // over the road on its springs).
       if (g->cellLowY[c] > hi.y() || g->cellHighY[c] < lo.y()) continue;
-      found.insert(found.end(), g->leaves.begin() + g->cellStart[c], g->leaves.begin() + g->cellStart[c + 1]);
       ++cells;
+      for (uint32_t i = g->cellStart[c]; i < g->cellStart[c + 1]; ++i) {
+        // The triangle's bounds against the box, compared as Bullet's own per-triangle test
+        // (TestTriangleAgainstAabb2) compares them: x, then z, then y.
+        const uint32_t leaf = g->leaves[i];
+        const float* b = &g->bounds[6 * static_cast<size_t>(g->leafTriangle[leaf])];
+        if (b[0] > hi.x() || b[3] < lo.x() || b[2] > hi.z() || b[5] < lo.z() || b[1] > hi.y() || b[4] < lo.y()) continue;
+        found.push_back(leaf);
+      }
     }
   if (cells > 1) {
     std::sort(found.begin(), found.end());
@@ -182,8 +198,6 @@ void GridMeshShape::processAllTriangles(btTriangleCallback* callback, const btVe
       const btScalar* p = &vertices_[3 * static_cast<size_t>(indices_[3 * static_cast<size_t>(t) + k])];
       tri[k] = btVector3(p[0], p[1], p[2]);
     }
-    // The triangle's bounds against the box, as Bullet's own per-triangle test compares them.
-    if (!TestTriangleAgainstAabb2(tri, lo, hi)) continue;
     callback->processTriangle(tri, 0, static_cast<int>(t));
   }
   found.swap(scratch_);

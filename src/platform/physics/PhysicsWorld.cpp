@@ -623,10 +623,23 @@ void PhysicsWorld::Impl::updateTriggers() {
   if (events.empty()) return;
   // Scene order of the triggers; for one trigger exits first, then enters, each in scene order of
   // the other collider.
-  std::unordered_map<const Component*, size_t> order;
+  // Ranks for the few components the events name only, in one pass over the scene's order
+  // (not a table of every component in the scene, built each step a car crosses a trigger).
+  std::vector<std::pair<const Component*, size_t>> order;
+  for (const TriggerEvent& ev : events)
+    for (const Component* c : {static_cast<const Component*>(ev.trigger), static_cast<const Component*>(ev.other)})
+      if (std::find_if(order.begin(), order.end(), [c](const auto& o) { return o.first == c; }) == order.end())
+        order.emplace_back(c, SIZE_MAX);
+  std::sort(order.begin(), order.end());
   const auto& ordered = scene.orderedComponents();
-  for (size_t i = 0; i < ordered.size(); ++i) order[ordered[i]] = i;
-  auto rank = [&](const Component* c) { auto it = order.find(c); return it == order.end() ? SIZE_MAX : it->second; };
+  for (size_t i = 0; i < ordered.size(); ++i) {
+    auto it = std::lower_bound(order.begin(), order.end(), std::make_pair(static_cast<const Component*>(ordered[i]), size_t{0}));
+    if (it != order.end() && it->first == ordered[i]) it->second = i;
+  }
+  auto rank = [&](const Component* c) {
+    auto it = std::lower_bound(order.begin(), order.end(), std::make_pair(c, size_t{0}));
+    return it != order.end() && it->first == c ? it->second : SIZE_MAX;
+  };
   std::stable_sort(events.begin(), events.end(), [&](const TriggerEvent& x, const TriggerEvent& y) {
     if (x.trigger != y.trigger) return rank(x.trigger) < rank(y.trigger);
     if (x.enter != y.enter) return !x.enter;

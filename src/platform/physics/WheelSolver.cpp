@@ -54,9 +54,9 @@ void WheelSolver::solveBody(BodyState& b, float dt) {
   }
   // Every wheel works from the body's motion at the start of the sub-step and the pushes are
   // applied together, so no wheel is favoured by the order it is solved in.
-  std::vector<Push> pushes;
-  for (size_t i = 0; i < b.wheels.size(); ++i) solveWheel(b, i, grounded, dt, pushes);
-  for (const Push& p : pushes) b.body->applyImpulse(p.impulse, p.at);
+  pushes_.clear();
+  for (size_t i = 0; i < b.wheels.size(); ++i) solveWheel(b, i, grounded, dt, pushes_);
+  for (const Push& p : pushes_) b.body->applyImpulse(p.impulse, p.at);
 }
 
 void WheelSolver::solveWheel(BodyState& b, size_t i, int groundedCount, float dt, std::vector<Push>& pushes) {

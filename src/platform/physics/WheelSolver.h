@@ -26,6 +26,7 @@ class WheelSolver {
   void solveBody(BodyState& b, float dt);
   void solveWheel(BodyState& b, size_t i, int groundedCount, float dt, std::vector<Push>& pushes);
   PhysicsWorld::Impl& world_;
+  std::vector<Push> pushes_;  // one body's, kept to spare an allocation a body and sub-step
 };
 
 }  // namespace lapline
