@@ -1,0 +1,237 @@
+// The race frame on each of the seven tracks, on this machine's GL (llvmpipe without a GPU) at
+// 1280 × 720: a returning player's season race with four cars, the player's car on the
+// autopilot for a whole lap behind the chase camera, with the settings a player has (shadows,
+// fog, the minimap, FXAA, the HUD). Frames are timed along the whole lap, not only at the grid:
+// the engine runs every 1/60 s step, and every `TRACK_FRAME_EVERY`-th step (default 3) is also
+// drawn and timed (engine frame, picture, the window's layers, the copy to the window, waited
+// for with glFinish), from the countdown on the grid to the end of the player's first lap.
+//
+// Per track: the scene load (wall and processor time, then the first frame, which reads and
+// uploads the track's models), the median, 99th percentile and worst frame, draw calls and
+// triangles a frame in each pass (main view, shadow map, minimap), the most triangles of any
+// frame and where on the lap it was. Arguments: build indices to run (default 1-7).
+// TRACK_FRAME_QUICK=1: a third of the lap only. Not a Google Benchmark: the figures are
+// distributions of whole frames.
+#include <epoxy/gl.h>
+#include <time.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "app/scenario/Autopilot.h"
+#include "platform/physics/RigidBody.h"
+#include "platform/render/gl/Renderer.h"
+#include "platform/scene/AppHooks.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/Scene.h"
+#include "platform/store/Store.h"
+#include "platform/ui/Button.h"
+#include "platform/vehicle/CarController.h"
+#include "platform/window/GlWindow.h"
+#include "platform/window/WindowLayer.h"
+#include "race/CheckpointsLaps.h"
+#include "state/LoadingScene.h"
+#include "state/StaticVars.h"
+
+using namespace lapline;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+constexpr int kW = 1280, kH = 720;
+constexpr double kStep = 1.0 / 60;
+constexpr int kMaxLapSteps = 60 * 180;  // a lap that takes longer than 3 minutes is a stuck car
+
+double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+double cpuMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
+
+double percentile(std::vector<double> v, double p) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v[std::min(v.size() - 1, static_cast<size_t>(static_cast<double>(v.size()) * p))];
+}
+
+struct Sample {
+  double frameMs;
+  int drawCalls;
+  int64_t main, shadow, minimap;  // triangles a pass
+  Vector3 at;                      // the player's car
+};
+
+double mean(const std::vector<Sample>& s, double (*f)(const Sample&)) {
+  double sum = 0;
+  for (const Sample& x : s) sum += f(x);
+  return s.empty() ? 0 : sum / static_cast<double>(s.size());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<int> tracks;
+  for (int i = 1; i < argc; ++i) {
+    int t = std::atoi(argv[i]);
+    if (t < 1 || t > 7) {
+      std::fprintf(stderr, "track_frame_bench: '%s' is not a build index 1-7\n", argv[i]);
+      return 2;
+    }
+    tracks.push_back(t);
+  }
+  if (tracks.empty()) tracks = {1, 2, 3, 4, 5, 6, 7};
+  const int every = std::max(1, std::getenv("TRACK_FRAME_EVERY") ? std::atoi(std::getenv("TRACK_FRAME_EVERY")) : 3);
+  const bool quick = std::getenv("TRACK_FRAME_QUICK") != nullptr;
+
+  std::string dataDir =
+      (std::filesystem::temp_directory_path() / ("track_frame_bench_" + std::to_string(::getpid()))).string();
+  std::filesystem::create_directories(dataDir);
+  useOffscreenIfNoDisplay();
+  GlWindowOptions wo;
+  wo.width = kW;
+  wo.height = kH;
+  wo.hidden = true;
+  std::string err;
+  auto window = GlWindow::open(wo, err);
+  if (!window) {
+    std::fprintf(stderr, "track_frame_bench: %s\n", err.c_str());
+    return 2;
+  }
+  EngineConfig cfg;
+  cfg.dataDir = dataDir;
+  cfg.headless = false;
+  Engine engine(cfg);
+  AppOptions o;
+  o.dataDir = dataDir;
+  AppHooks::runAll(engine, o);
+  auto renderer = gl::Renderer::create(LAPLINE_DEFAULT_ASSETS, err);
+  if (!renderer) {
+    std::fprintf(stderr, "track_frame_bench: %s\n", err.c_str());
+    return 2;
+  }
+  gl::setActiveRenderer(renderer.get());
+  for (auto& l : windowLayers()) l->attach(window->window(), window->context());
+  if (std::string e = engine.sceneList().load(std::string(LAPLINE_DEFAULT_ASSETS) + "/scenes/scenes.json"); !e.empty()) {
+    std::fprintf(stderr, "track_frame_bench: %s\n", e.c_str());
+    return 1;
+  }
+  engine.loadSceneNow(0);
+
+  auto step = [&]() {
+    for (auto& l : windowLayers()) l->beginFrame();
+    engine.runFrame(kStep);
+  };
+  auto frame = [&]() {
+    step();
+    renderer->renderFrame(engine.activeScene(), kW, kH, true);
+    for (auto& l : windowLayers()) l->draw(kW, kH);
+    renderer->presentToScreen(kW, kH);
+    glFinish();
+  };
+  for (int i = 0; i < 10; ++i) frame();
+
+  std::printf("track_frame_bench at %d x %d on %s, 1 step in %d drawn\n", kW, kH,
+              reinterpret_cast<const char*>(glGetString(GL_RENDERER)), every);
+  std::printf("%-5s %6s %6s %6s %6s %6s %5s %6s %6s %6s %7s %6s  %s\n", "track", "load", "cpu", "first", "median",
+              "p99", "worst", "calls", "main", "shadow", "minimap", "max", "frames");
+  int failures = 0;
+  for (int track : tracks) {
+    Store::setInt("FirstRace", 1);
+    StaticVars::seasonGame = true;
+    CheckpointsLaps::totalLaps = 2;
+    LoadingScene::sceneNum = track;
+    double cpu0 = cpuMs();
+    auto t0 = Clock::now();
+    if (std::string e = engine.loadSceneNow(track); !e.empty()) {
+      std::fprintf(stderr, "track_frame_bench: track %d: %s\n", track, e.c_str());
+      return 1;
+    }
+    double loadMs = ms(Clock::now() - t0), loadCpu = cpuMs() - cpu0;
+    t0 = Clock::now();
+    frame();
+    double firstMs = ms(Clock::now() - t0);
+
+    Scene& race = *engine.activeScene();
+    if (SceneObject* decline = race.find("/Canvas/RaceStartOffer/NoThanks")) decline->getComponent<Button>()->click();
+    SceneObject* player = race.find("/PlayerCar");
+    Autopilot driver;
+    CarController* car = player ? player->getComponent<CarController>() : nullptr;
+    if (!car || !driver.takeRoute(race)) {
+      std::fprintf(stderr, "track_frame_bench: track %d has no player's car or route\n", track);
+      return 1;
+    }
+    auto* body = player->getComponent<RigidBody>();
+
+    std::vector<Sample> samples;
+    int stepNo = 0;
+    auto timed = [&]() {
+      auto a = Clock::now();
+      frame();
+      const gl::FrameStats& s = renderer->stats();
+      samples.push_back({ms(Clock::now() - a), s.drawCalls, s.triangles - s.shadowTriangles - s.textureTriangles,
+                         s.shadowTriangles, s.textureTriangles, player->transform().position()});
+    };
+    // The countdown on the grid, every car in view.
+    for (int f = 0; f < 60 * 20 && body->constraints != RigidbodyConstraints::None; ++f) {
+      if (stepNo++ % every == 0)
+        timed();
+      else
+        step();
+    }
+    // The cars are released: the player's car drives one lap (a third in quick mode).
+    int lapSteps = 0;
+    const int startLaps = CheckpointsLaps::completedLaps;
+    bool lapped = false;
+    for (; lapSteps < kMaxLapSteps; ++lapSteps) {
+      car->setScriptedInput(driver.drive(*car));
+      if (stepNo++ % every == 0)
+        timed();
+      else
+        step();
+      if (CheckpointsLaps::completedLaps > startLaps) {
+        lapped = true;
+        break;
+      }
+      if (quick && lapSteps >= 60 * 20) break;
+    }
+    if (!lapped && !quick) {
+      std::fprintf(stderr, "track_frame_bench: track %d: the autopilot did not finish a lap in %d s\n", track,
+                   kMaxLapSteps / 60);
+      ++failures;
+    }
+    std::vector<double> times;
+    for (const Sample& s : samples) times.push_back(s.frameMs);
+    const Sample* most = &samples.front();
+    for (const Sample& s : samples)
+      if (s.main + s.shadow + s.minimap > most->main + most->shadow + most->minimap) most = &s;
+    std::printf("%-5d %6.1f %6.1f %6.1f %6.2f %6.2f %5.1f %6.0f %6.0f %6.0f %7.0f %6lld  %zu over %.1f s; most at (%.0f, %.0f)\n",
+                track, loadMs, loadCpu, firstMs, percentile(times, 0.5), percentile(times, 0.99),
+                *std::max_element(times.begin(), times.end()),
+                mean(samples, [](const Sample& s) { return double(s.drawCalls); }),
+                mean(samples, [](const Sample& s) { return double(s.main); }),
+                mean(samples, [](const Sample& s) { return double(s.shadow); }),
+                mean(samples, [](const Sample& s) { return double(s.minimap); }),
+                static_cast<long long>(most->main + most->shadow + most->minimap), samples.size(), lapSteps * kStep,
+                most->at.x, most->at.z);
+    std::fflush(stdout);
+    engine.loadSceneNow(0);
+    frame();
+  }
+  std::printf("load: the scene (wall, processor); first: its first frame (models read and uploaded); calls and\n"
+              "triangles are means a frame (main view, shadow map, minimap); max: most triangles of any frame\n");
+
+  for (auto it = windowLayers().rbegin(); it != windowLayers().rend(); ++it) (*it)->detach();
+  gl::setActiveRenderer(nullptr);
+  renderer.reset();
+  engine.shutdown();
+  std::filesystem::remove_all(dataDir);
+  return failures ? 1 : 0;
+}
