@@ -9,7 +9,8 @@
 // Per track: the scene load (wall and processor time, then the first frame, which reads and
 // uploads the track's models), the median, 99th percentile and worst frame, draw calls and
 // triangles a frame in each pass (main view, shadow map, minimap), the most triangles of any
-// frame and where on the lap it was. Arguments: build indices to run (default 1-7).
+// frame and where on the lap it was. Arguments: build indices to run (default 1-7); `--assets
+// DIR` races another assets folder (an older build of the tracks, to compare).
 // TRACK_FRAME_QUICK=1: a third of the lap only. Not a Google Benchmark: the figures are
 // distributions of whole frames.
 #include <epoxy/gl.h>
@@ -79,7 +80,12 @@ double mean(const std::vector<Sample>& s, double (*f)(const Sample&)) {
 
 int main(int argc, char** argv) {
   std::vector<int> tracks;
+  std::string assets = LAPLINE_DEFAULT_ASSETS;
   for (int i = 1; i < argc; ++i) {
+    if (std::string(argv[i]) == "--assets" && i + 1 < argc) {
+      assets = argv[++i];
+      continue;
+    }
     int t = std::atoi(argv[i]);
     if (t < 1 || t > 7) {
       std::fprintf(stderr, "track_frame_bench: '%s' is not a build index 1-7\n", argv[i]);
@@ -108,18 +114,20 @@ int main(int argc, char** argv) {
   EngineConfig cfg;
   cfg.dataDir = dataDir;
   cfg.headless = false;
+  cfg.assetsDir = assets;
   Engine engine(cfg);
   AppOptions o;
   o.dataDir = dataDir;
+  o.assetsDir = assets;
   AppHooks::runAll(engine, o);
-  auto renderer = gl::Renderer::create(LAPLINE_DEFAULT_ASSETS, err);
+  auto renderer = gl::Renderer::create(assets, err);
   if (!renderer) {
     std::fprintf(stderr, "track_frame_bench: %s\n", err.c_str());
     return 2;
   }
   gl::setActiveRenderer(renderer.get());
   for (auto& l : windowLayers()) l->attach(window->window(), window->context());
-  if (std::string e = engine.sceneList().load(std::string(LAPLINE_DEFAULT_ASSETS) + "/scenes/scenes.json"); !e.empty()) {
+  if (std::string e = engine.sceneList().load(assets + "/scenes/scenes.json"); !e.empty()) {
     std::fprintf(stderr, "track_frame_bench: %s\n", e.c_str());
     return 1;
   }

@@ -19,6 +19,12 @@ class MeshRenderer : public Component {
   MaterialRef material;
   Color color = Color::white();
   bool castShadows = true;
+  // Metres: each part of the mesh is drawn only while the camera is this close to its bounds
+  // (small scenery far off costs triangles and shows as a speck); 0 draws it at any distance.
+  float drawDistance = 0.0f;
+  // Metres: each part is drawn only while the camera is at least this far from its bounds (a
+  // low-poly form that stands in where the full one's drawDistance ends).
+  float drawFrom = 0.0f;
 };
 
 }  // namespace lapline

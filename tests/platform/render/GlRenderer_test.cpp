@@ -105,6 +105,28 @@ TEST_F(GlRenderer, CullingMaskHidesALayer) {
   EXPECT_TRUE(reddish(at(shown, kW / 2, kH / 2)));
 }
 
+TEST_F(GlRenderer, DrawDistancesLeaveOutWhatIsNearerOrFarther) {
+  // The camera is 2.5 units from the box's near face.
+  struct Case {
+    const char* distances;
+    bool shown;
+  } cases[] = {{"", true},
+               {R"(, "drawDistance": 5)", true},
+               {R"(, "drawDistance": 2)", false},
+               {R"(, "drawFrom": 2)", true},
+               {R"(, "drawFrom": 3)", false},
+               {R"(, "drawFrom": 2, "drawDistance": 2.6)", true}};
+  for (const Case& c : cases) {
+    test::TestWorld world;
+    auto px = draw(world.loadText(std::string(R"({"objects": [
+      {"name": "Cam", "tag": "MainCamera", "position": [0, 0, -3], "components": [{"type": "Camera"}]},
+      {"name": "Box", "components": [{"type": "MeshRenderer", "mesh": "cube", "material": "testRed")") +
+                                  c.distances + "}]}]}"));
+    EXPECT_EQ(reddish(at(px, kW / 2, kH / 2)), c.shown) << c.distances;
+    EXPECT_EQ(renderer_->stats().triangles > 0, c.shown) << c.distances;
+  }
+}
+
 TEST_F(GlRenderer, MissingMaterialOrMeshIsMagentaWithOneWarning) {
   test::TestWorld world;
   Scene& s = world.loadText(R"({"objects": [

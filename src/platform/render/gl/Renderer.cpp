@@ -361,6 +361,17 @@ struct Renderer::Impl {
     Material material;
     int layer;
     bool casts;
+    float drawFrom, drawDistance;  // drawn from this distance of the camera to its bounds up to that (0: any)
+    // Whether a camera at `eye` is outside the distances it is drawn at. A full form drawn up to
+    // D and a low-poly one inside its bounds drawn from D: one of the two always shows.
+    bool beyondReach(const Vector3& eye) const {
+      if (drawDistance <= 0 && drawFrom <= 0) return false;
+      float dx = std::max({bmin.x - eye.x, eye.x - bmax.x, 0.0f});
+      float dy = std::max({bmin.y - eye.y, eye.y - bmax.y, 0.0f});
+      float dz = std::max({bmin.z - eye.z, eye.z - bmax.z, 0.0f});
+      float d2 = dx * dx + dy * dy + dz * dz;
+      return d2 < drawFrom * drawFrom || (drawDistance > 0 && d2 > drawDistance * drawDistance);
+    }
   };
   struct PointLight {
     Vector3 pos;
@@ -636,7 +647,7 @@ void Renderer::Impl::gatherObject(SceneObject& o, const Mat4& parent) {
       const MeshEntry& e = resolveMesh(mr->mesh.name);
       bool casts = mr->castShadows && o.layer() != roadLayer && o.layer() != terrainLayer && o.layer() != minimapLayer;
       auto add = [&](const GpuMesh* g, Material mat) {
-        Item it{g, world, {}, {}, mat, o.layer(), casts};
+        Item it{g, world, {}, {}, mat, o.layer(), casts, mr->drawFrom, mr->drawDistance};
         worldBounds(world, g->bmin, g->bmax, it.bmin, it.bmax);
         items.push_back(it);
       };
@@ -747,7 +758,7 @@ void Renderer::Impl::renderShadows(const Vector3& camPos) {
   Frustum fr(vp);
   int casters = 0;
   for (const Item& it : items) {
-    if (!it.casts || !fr.overlaps(it.bmin, it.bmax)) continue;
+    if (!it.casts || !fr.overlaps(it.bmin, it.bmax) || it.beyondReach(camPos)) continue;
     // Small detailed parts (wheels, a driver's helmet) cast the shadow of their box: under the
     // car it reads the same, for a fraction of the triangles.
     Vector3 ext = it.bmax - it.bmin;
@@ -877,7 +888,7 @@ void Renderer::Impl::drawItems(const Mat4& vp, const Vector3& camPos, const Came
   std::vector<Opaque> opaque;
   for (const Item& it : items) {
     if (!cam.cullingMask.contains(it.layer)) continue;
-    if (!fr.overlaps(it.bmin, it.bmax)) continue;
+    if (!fr.overlaps(it.bmin, it.bmax) || it.beyondReach(camPos)) continue;
     if (it.material.transparent && !flatPass) {
       transparent.push_back(&it);
       continue;
