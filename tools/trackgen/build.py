@@ -6,6 +6,11 @@ from world import World, colour, scale
 from meshes import Prim, ChunkedModel, normalize
 
 
+FINE_REACH = 100.0    # m from the centreline: ground in single cells
+COARSE_REACH = 220.0  # m: beyond, ground in 4 x 4 cells
+NEAR_DISTANCE = 220.0 # m: small scenery in full this close to the camera, low-poly beyond
+
+
 def rows(samples):
     """Sample indices where the road gets a row of vertices: closer in the corners."""
     out, i, m = [], 0, len(samples)
@@ -244,7 +249,8 @@ class TrackBuilder:
             key = (i, j)
             if key in prim.keys:
                 return prim.keys[key]
-            x, y, z = tv[j * nx + i]
+            x, _, z = tv[j * nx + i]
+            y = y_at(i, j)
             ii, jj = min(max(i, 1), nx - 2), min(max(j, 1), nz - 2)
             hx = w.h[jj][ii + 1] - w.h[jj][ii - 1]
             hz = w.h[jj + 1][ii] - w.h[jj - 1][ii]
@@ -263,17 +269,38 @@ class TrackBuilder:
             ring = (w.h[jj - 1][ii] + w.h[jj + 1][ii] + w.h[jj][ii - 1] + w.h[jj][ii + 1]) / 4
             ao = max(0.72, min(1.0, 1.0 + (y - ring) / 4.0))
             return prim.shared(key, (x, y, z), n, scale(col, w.light((x, y, z), n, ao)))
-        for j in range(nz - 1):
-            for i in range(nx - 1):
-                if (i, j) in under:
-                    continue
-                x, z = w.x0 + (i + 0.5) * cell, w.z0 + (j + 0.5) * cell
-                prim = w.model.prim("trackGround", x, z)
-                a, b, cc, d = vertex(prim, i, j), vertex(prim, i, j + 1), vertex(prim, i + 1, j + 1), vertex(prim, i + 1, j)
-                prim.tri(a, b, cc)
-                prim.tri(a, cc, d)
+        # The camera never leaves the road: ground far from it is drawn in coarser cells
+        # (the collider keeps every cell).
+        self.leaf_of = {}
+        leaves = self.terrain_leaves()
+        ys = {}
+
+        def y_at(i, j):
+            return ys.get((i, j), tv[j * nx + i][1])
+        # Where a smaller cell meets a larger one, the points on their shared edge sit on the
+        # larger cell's edge, so the ground has no cracks: larger cells first.
+        for (i0, j0, sz) in sorted(leaves, key=lambda l: -l[2]):
+            if sz == 1:
+                break
+            for (ai, aj, bi, bj) in ((i0, j0, i0 + sz, j0), (i0, j0 + sz, i0 + sz, j0 + sz),
+                                     (i0, j0, i0, j0 + sz), (i0 + sz, j0, i0 + sz, j0 + sz)):
+                ya, yb = y_at(ai, aj), y_at(bi, bj)
+                for k in range(1, sz):
+                    f = k / sz
+                    ys[(ai + (bi - ai) * k // sz, aj + (bj - aj) * k // sz)] = ya + (yb - ya) * f
+        self.leaf_y = y_at
+        self.terrain_cells = (w.x0, w.z0, cell, nx, nz)
+        for (i, j, sz) in leaves:
+            if sz == 1 and (i, j) in under:
+                continue
+            x, z = w.x0 + (i + 0.5 * sz) * cell, w.z0 + (j + 0.5 * sz) * cell
+            prim = w.model.prim("trackGround", x, z)
+            a, b, cc, d = (vertex(prim, i, j), vertex(prim, i, j + sz), vertex(prim, i + sz, j + sz),
+                           vertex(prim, i + sz, j))
+            prim.tri(a, b, cc)
+            prim.tri(a, cc, d)
         if w.water is not None:
-            step = w.model.chunk
+            step = 160.0
             x = w.x0 - 400
             while x < w.x1 + 400:
                 z = w.z0 - 400
@@ -283,6 +310,59 @@ class TrackBuilder:
                            c["water"], hint=(0, 1, 0), bake=False)
                     z += step
                 x += step
+
+    def terrain_leaves(self):
+        """The ground's drawn cells as (i, j, size) in terrain cells: single cells within
+        FINE_REACH of the road, 2 x 2 beyond, 4 x 4 beyond COARSE_REACH; cells next to each other
+        differ by one size at most. Fills leaf_of: each single cell's drawn cell."""
+        w = self.w
+        nx, nz, cell = w.nx, w.nz, w.cell
+        fine = max(FINE_REACH, self.reach() + 40.0)
+        cells_x, cells_z = (nx - 1) // 2, (nz - 1) // 2  # whole 2 x 2 cells
+        level = {}
+        for b in range(cells_z):
+            for a in range(cells_x):
+                x, z = w.x0 + (2 * a + 1) * cell, w.z0 + (2 * b + 1) * cell
+                d = w.grid.nearest(x, z, fine + cell * 1.42)[0] - cell * 1.42
+                level[(a, b)] = 0 if d < fine else 1
+        blocks = set()
+        for b in range(0, cells_z - 1, 2):
+            for a in range(0, cells_x - 1, 2):
+                x, z = w.x0 + (2 * a + 2) * cell, w.z0 + (2 * b + 2) * cell
+                around = [level.get((a + da, b + db), 0) for da in range(-1, 3) for db in range(-1, 3)]
+                if min(around) == 1 and w.grid.nearest(x, z, COARSE_REACH + cell * 2.83)[1] < 0:
+                    blocks.add((a, b))
+        leaves = []
+        for j in range(nz - 1):
+            for i in range(nx - 1):
+                a, b = i // 2, j // 2
+                if (a - a % 2, b - b % 2) in blocks:
+                    size, i0, j0 = 4, (a - a % 2) * 2, (b - b % 2) * 2
+                elif level.get((a, b), 0) == 1:
+                    size, i0, j0 = 2, a * 2, b * 2
+                else:
+                    size, i0, j0 = 1, i, j
+                self.leaf_of[(i, j)] = (i0, j0, size)
+                if (i0, j0) == (i, j):
+                    leaves.append((i0, j0, size))
+        return leaves
+
+    def ground_height(self, x, z):
+        """The drawn ground's height: the terrain's own where it is drawn in single cells,
+        else on the larger cell's triangles."""
+        x0, z0, cell, nx, nz = self.terrain_cells
+        i = min(max(int(math.floor((x - x0) / cell)), 0), nx - 2)
+        j = min(max(int(math.floor((z - z0) / cell)), 0), nz - 2)
+        i0, j0, sz = self.leaf_of[(i, j)]
+        if sz == 1:
+            return self.w.height(x, z)
+        u = min(max((x - x0) / cell - i0, 0.0), sz) / sz
+        v = min(max((z - z0) / cell - j0, 0.0), sz) / sz
+        ya, yb = self.leaf_y(i0, j0), self.leaf_y(i0, j0 + sz)
+        yc, yd = self.leaf_y(i0 + sz, j0 + sz), self.leaf_y(i0 + sz, j0)
+        if v >= u:  # triangle a-b-c
+            return ya + v * (yb - ya) + u * (yc - yb)
+        return ya + u * (yd - ya) + v * (yc - yd)
 
     # ------------------------------------------------------------------ barriers
     def build_barriers(self):
@@ -337,51 +417,87 @@ class TrackBuilder:
                 self.grandstand(*item[1:])
                 continue
             _, x, z, yaw, sz, d = item
-            y = w.height(x, z) - 0.1
             solid = d < self.reach()
+            # What the cars can hit stands on the collider's ground; the rest on the drawn one.
+            y = (w.height(x, z) if solid or kind == "lamp" else self.ground_height(x, z)) - 0.1
             if kind == "broadleaf":
-                w.prism("trackBark", x, y, z, 0.35 * sz, 0.25 * sz, 3.2 * sz, 5, c["bark"], yaw=yaw)
-                tint = 0.85 + 0.3 * w.rng.random()
-                w.blob("trackFoliage", x, y + 4.6 * sz, z, 3.0 * sz, scale(c["foliage"], tint)[:3] + (1,), squash=0.85, jitter=0.3)
+                with w.into(w.near):
+                    w.prism("trackBark", x, y, z, 0.35 * sz, 0.25 * sz, 3.2 * sz, 5, c["bark"], yaw=yaw)
+                    tint = 0.85 + 0.3 * w.rng.random()
+                    w.blob("trackFoliage", x, y + 4.6 * sz, z, 3.0 * sz, scale(c["foliage"], tint)[:3] + (1,), squash=0.85, jitter=0.3)
+                with w.into(w.far):
+                    w.prism("trackBark", x, y, z, 0.3 * sz, 0.22 * sz, 2.4 * sz, 3, c["bark"], yaw=yaw)
+                    # A round crown: widening to its girth, then a low cone.
+                    crown = scale(c["foliage"], tint)[:3] + (1,)
+                    w.prism("trackFoliage", x, y + 2.6 * sz, z, 1.6 * sz, 2.45 * sz, 1.8 * sz, 6, crown, yaw=yaw)
+                    w.prism("trackFoliage", x, y + 4.4 * sz, z, 2.45 * sz, 0.0, 1.7 * sz, 6, crown, ao_base=1.0, yaw=yaw)
                 self.trunk(x, y, z, 0.7 * sz, solid)
             elif kind in ("pine", "snowpine"):
-                w.prism("trackBark", x, y, z, 0.3 * sz, 0.2 * sz, 2.0 * sz, 5, c["bark"], yaw=yaw)
-                tint = 0.85 + 0.3 * w.rng.random()
-                for tier, (r, h0, h1) in enumerate(((2.6, 1.4, 4.4), (2.0, 3.4, 6.4), (1.3, 5.2, 8.4))):
+                tint = 0.0
+                with w.into(w.near):
+                    w.prism("trackBark", x, y, z, 0.3 * sz, 0.2 * sz, 2.0 * sz, 5, c["bark"], yaw=yaw)
+                    tint = 0.85 + 0.3 * w.rng.random()
+                    for tier, (r, h0, h1) in enumerate(((2.6, 1.4, 4.4), (2.0, 3.4, 6.4), (1.3, 5.2, 8.4))):
+                        col = scale(c["foliage"], tint)
+                        w.prism("trackFoliage", x, y + h0 * sz, z, r * sz, 0.0, (h1 - h0) * sz, 7, col, ao_base=0.6, yaw=yaw + tier)
+                        if kind == "snowpine":
+                            w.prism("trackFoliage", x, y + (h1 - 1.0) * sz + 0.02, z, r * sz * 0.33, 0.0, 1.0 * sz, 7,
+                                    (0.9, 0.92, 0.95, 1), ao_base=0.9, yaw=yaw + tier)
+                with w.into(w.far):
+                    w.prism("trackBark", x, y, z, 0.26 * sz, 0.2 * sz, 1.8 * sz, 3, c["bark"], yaw=yaw)
                     col = scale(c["foliage"], tint)
-                    w.prism("trackFoliage", x, y + h0 * sz, z, r * sz, 0.0, (h1 - h0) * sz, 7, col, ao_base=0.6, yaw=yaw + tier)
-                    if kind == "snowpine":
-                        w.prism("trackFoliage", x, y + (h1 - 1.0) * sz + 0.02, z, r * sz * 0.33, 0.0, 1.0 * sz, 7,
-                                (0.9, 0.92, 0.95, 1), ao_base=0.9, yaw=yaw + tier)
+                    if kind == "snowpine":  # the white caps, seen from afar, lighten the whole tree
+                        col = tuple(col[q] * 0.7 + (0.9, 0.92, 0.95)[q] * 0.3 for q in range(3)) + (1,)
+                    w.prism("trackFoliage", x, y + 1.4 * sz, z, 2.3 * sz, 0.0, 7.0 * sz, 5, col, ao_base=0.6, yaw=yaw)
                 self.trunk(x, y, z, 0.6 * sz, solid)
             elif kind == "palm":
                 lean = 0.8 * sz
                 dx, dz = math.cos(yaw) * lean, math.sin(yaw) * lean
                 top = (x + dx, y + 7.2 * sz, z + dz)
-                for seg in range(3):
-                    f0, f1 = seg / 3, (seg + 1) / 3
-                    w.prism("trackBark", x + dx * f0 * f0, y + 7.2 * sz * f0, z + dz * f0 * f0, 0.32 * sz, 0.26 * sz,
-                            7.2 * sz / 3, 5, c["bark"], yaw=yaw)
+                fronds = []
                 for k in range(6):
                     a = yaw + k * math.pi / 3
                     tip = (top[0] + math.cos(a) * 3.4 * sz, top[1] - 1.3 * sz, top[2] + math.sin(a) * 3.4 * sz)
                     side = (math.cos(a + 1.57) * 0.7 * sz, 0, math.sin(a + 1.57) * 0.7 * sz)
                     mid = (top[0] + (tip[0] - top[0]) * 0.45, top[1] + 0.3 * sz, top[2] + (tip[2] - top[2]) * 0.45)
-                    w.tri("trackFoliage", top, (mid[0] + side[0], mid[1], mid[2] + side[2]), tip, c["foliage"] + (1,), hint=(0, 1, 0))
-                    w.tri("trackFoliage", top, tip, (mid[0] - side[0], mid[1], mid[2] - side[2]), c["foliage"] + (1,), hint=(0, 1, 0))
+                    fronds.append((tip, side, mid))
+                with w.into(w.near):
+                    for seg in range(3):
+                        f0, f1 = seg / 3, (seg + 1) / 3
+                        w.prism("trackBark", x + dx * f0 * f0, y + 7.2 * sz * f0, z + dz * f0 * f0, 0.32 * sz, 0.26 * sz,
+                                7.2 * sz / 3, 5, c["bark"], yaw=yaw)
+                    for tip, side, mid in fronds:
+                        w.tri("trackFoliage", top, (mid[0] + side[0], mid[1], mid[2] + side[2]), tip, c["foliage"] + (1,), hint=(0, 1, 0))
+                        w.tri("trackFoliage", top, tip, (mid[0] - side[0], mid[1], mid[2] - side[2]), c["foliage"] + (1,), hint=(0, 1, 0))
+                with w.into(w.far):
+                    for seg in range(2):
+                        f0 = seg / 2
+                        w.prism("trackBark", x + dx * f0 * f0, y + 7.2 * sz * f0, z + dz * f0 * f0, 0.28 * sz, 0.24 * sz,
+                                7.2 * sz / 2, 3, c["bark"], yaw=yaw)
+                    for tip, side, mid in fronds:
+                        w.tri("trackFoliage", top, (mid[0] + side[0] * 0.5, mid[1], mid[2] + side[2] * 0.5), tip, c["foliage"] + (1,),
+                              hint=(0, 1, 0))
                 self.trunk(x, y, z, 0.6 * sz, solid)
             elif kind == "cactus":
-                w.prism("trackFoliage", x, y, z, 0.35 * sz, 0.3 * sz, 3.4 * sz, 6, c["foliage"] + (1,), yaw=yaw)
-                for arm in (-1, 1):
-                    ax, az = x + math.cos(yaw) * arm * 0.7 * sz, z + math.sin(yaw) * arm * 0.7 * sz
-                    w.prism("trackFoliage", ax, y + (1.2 + 0.4 * arm) * sz, az, 0.22 * sz, 0.2 * sz, 1.4 * sz, 5,
-                            c["foliage"] + (1,), yaw=yaw)
+                with w.into(w.near):
+                    w.prism("trackFoliage", x, y, z, 0.35 * sz, 0.3 * sz, 3.4 * sz, 6, c["foliage"] + (1,), yaw=yaw)
+                    for arm in (-1, 1):
+                        ax, az = x + math.cos(yaw) * arm * 0.7 * sz, z + math.sin(yaw) * arm * 0.7 * sz
+                        w.prism("trackFoliage", ax, y + (1.2 + 0.4 * arm) * sz, az, 0.22 * sz, 0.2 * sz, 1.4 * sz, 5,
+                                c["foliage"] + (1,), yaw=yaw)
+                with w.into(w.far):
+                    w.prism("trackFoliage", x, y, z, 0.3 * sz, 0.26 * sz, 3.3 * sz, 4, c["foliage"] + (1,), yaw=yaw)
                 self.trunk(x, y, z, 0.8 * sz, solid)
             elif kind == "bush":
-                w.blob("trackFoliage", x, y + 0.6 * sz, z, 1.2 * sz, scale(c["foliage"], 0.8), squash=0.7, jitter=0.3)
+                # Small enough to leave out beyond the near distance.
+                with w.into(w.near):
+                    w.blob("trackFoliage", x, y + 0.6 * sz, z, 1.2 * sz, scale(c["foliage"], 0.8), squash=0.7, jitter=0.3)
             elif kind == "rock":
                 r = 1.8 * sz
-                w.blob("trackRock", x, y + 0.4 * r, z, r, c["rock"] + (1,), squash=0.6, jitter=0.45)
+                with w.into(w.near):
+                    w.blob("trackRock", x, y + 0.4 * r, z, r, c["rock"] + (1,), squash=0.6, jitter=0.45)
+                with w.into(w.far):
+                    w.prism("trackRock", x, y, z, 0.7 * r, 0.35 * r, 0.75 * r, 4, c["rock"] + (1,), yaw=yaw, cap=True)
                 if solid:
                     w.solid.append(((x, y + 0.6 * r, z), (1.6 * r, 1.2 * r, 1.6 * r), math.degrees(yaw)))
             elif kind == "building":

@@ -51,7 +51,7 @@ class ChunkedModel:
     """Triangles sorted into square chunks of the ground plane, one glTF mesh per chunk, so a
     renderer can cull what the camera cannot see by each mesh's bounds."""
 
-    def __init__(self, chunk=160.0, uv_materials=()):
+    def __init__(self, chunk=80.0, uv_materials=()):
         self.chunk = chunk
         self.uv_materials = set(uv_materials)
         self.chunks = {}  # (cx, cz) -> {material: Prim}

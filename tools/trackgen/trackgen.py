@@ -21,7 +21,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
 from geometry import SAMPLE_STEP, TrackError, check_layout, racing_line, sample_centreline  # noqa: E402
-from build import TrackBuilder  # noqa: E402
+from build import NEAR_DISTANCE, TrackBuilder  # noqa: E402
 from meshes import write_glb, Prim  # noqa: E402
 from world import colour  # noqa: E402
 from picture import write_outline_png  # noqa: E402
@@ -131,6 +131,15 @@ def scene_for(track, samples, length, builder, index):
         "children": [{"name": "S%d" % k, "position": r3(c), "rotation": [0, round(yaw, 2), 0],
                       "components": [{"type": "BoxCollider", "size": [round(v, 2) for v in size]}]}
                      for k, (c, size, yaw) in enumerate(builder.w.solid)]})
+    # Trees, rocks and bushes in full near the camera, low-poly beyond (bushes left out).
+    if builder.w.near.chunks:
+        objs.append({"name": "SceneryNear", "components": [
+            {"type": "MeshRenderer", "mesh": "tracks/%s_near.glb" % name, "castShadows": False,
+             "drawDistance": NEAR_DISTANCE}]})
+    if builder.w.far.chunks:
+        objs.append({"name": "SceneryFar", "components": [
+            {"type": "MeshRenderer", "mesh": "tracks/%s_far.glb" % name, "castShadows": False,
+             "drawFrom": NEAR_DISTANCE}]})
     objs.append({"name": "TrackDirection", "position": r3((S0.x, S0.y, S0.z)), "rotation": [0, yaw_of(S0), 0]})
     # Checkpoints in driving order along the whole lap; the last one is the line itself.
     count = max(6, int(round(length / 170.0)))
@@ -314,11 +323,14 @@ def generate(path, out_root):
     models = os.path.join(out_root, "models", "tracks")
     os.makedirs(models, exist_ok=True)
     mats = [(mname, (1.0, 1.0, 1.0, 1.0), ROUGHNESS[mname], None) for mname in MATERIALS]
-    meshes = []
-    for (cx, cz) in sorted(b.w.model.chunks):
-        chunk = b.w.model.chunks[(cx, cz)]
-        meshes.append(("chunk_%d_%d" % (cx, cz), [(MATERIALS.index(mn), chunk[mn]) for mn in MATERIALS if mn in chunk]))
-    write_glb(os.path.join(models, tag + ".glb"), meshes, mats)
+    for model, suffix in ((b.w.model, ""), (b.w.near, "_near"), (b.w.far, "_far")):
+        if not model.chunks:
+            continue
+        meshes = []
+        for (cx, cz) in sorted(model.chunks):
+            chunk = model.chunks[(cx, cz)]
+            meshes.append(("chunk_%d_%d" % (cx, cz), [(MATERIALS.index(mn), chunk[mn]) for mn in MATERIALS if mn in chunk]))
+        write_glb(os.path.join(models, tag + suffix + ".glb"), meshes, mats)
     outline, start = minimap_model(samples, length)
     write_glb(os.path.join(models, tag + "_minimap.glb"), [("outline", [(0, outline), (1, start)])],
               [("minimapRoad", (1, 1, 1, 1), 1.0, (0.9, 0.9, 0.9)), ("minimapStart", (1, 0.1, 0.05, 1), 1.0, (1.0, 0.1, 0.05))])
@@ -342,6 +354,7 @@ def generate(path, out_root):
     outline = [[round(0.5 + (samples[i].x - cx) / span, 3), round(0.5 - (samples[i].z - cz) / span, 3)]
                for i in range(0, len(samples), max(1, len(samples) // 56))]
     return {"name": name, "buildIndex": index, "length": round(length), "triangles": b.w.model.triangle_count(),
+            "near": b.w.near.triangle_count(), "far": b.w.far.triangle_count(),
             "outline": outline,
             "scene": tag + ".scene.json", "picture": "tracks/pictures/%s.png" % tag,
             "difficulty": track.get("difficulty", "")}
@@ -404,8 +417,8 @@ def main():
         for p in definitions(a.files):
             info = generate(p, out)
             infos.append(info)
-            print("%-22s build index %d: %5d m, %6d triangles" % (info["name"], info["buildIndex"], info["length"],
-                                                                   info["triangles"]))
+            print("%-22s build index %d: %5d m, %6d triangles, scenery %6d near, %5d far" % (
+                info["name"], info["buildIndex"], info["length"], info["triangles"], info["near"], info["far"]))
         if not a.files:
             write_catalog(out, infos)
         return 0

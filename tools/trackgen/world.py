@@ -1,5 +1,6 @@
 """The visible and solid world of a track: road, kerbs, barriers, terrain, scenery, with the
 sun's shadow and ambient occlusion baked into the vertex colours."""
+import contextlib
 import math
 import random
 
@@ -43,6 +44,12 @@ class World:
         self.mood = mood
         self.grid = SampleGrid(samples)
         self.model = ChunkedModel(uv_materials=("trackAsphalt", "trackPaint"))
+        # Small scenery in two forms: in full within NEAR_DISTANCE of the camera, beyond it a
+        # low-poly form inside the full one's bounds (so one of the two always shows).
+        self.near = ChunkedModel()
+        self.far = ChunkedModel()
+        self.target = self.model  # the model new triangles go into
+        self.anchor = None        # (x, z): the point whose chunk they go into, else their own
         self.rng = random.Random(track.get("seed", 1))
         self.noise = Noise(track.get("seed", 1))
         self.sun = Sun(mood["sunElevation"], mood["sunAzimuth"])
@@ -147,6 +154,15 @@ class World:
         lit *= smoothstep(0.0, 0.25, facing)
         return (0.5 + 0.5 * lit) * ao
 
+    @contextlib.contextmanager
+    def into(self, model):
+        """Triangles made inside the block go into `model`."""
+        before, self.target = self.target, model
+        try:
+            yield
+        finally:
+            self.target = before
+
     # ---------------------------------------------------------------- geometry helpers
     def quad(self, mat, a, b, c, d, col, hint=None, uvs=None, bake=True, ao=(1, 1, 1, 1)):
         """a-b-c-d counter-clockwise from the front; `hint` (outward) flips it when needed."""
@@ -157,9 +173,8 @@ class World:
             if uvs:
                 uvs = (uvs[3], uvs[2], uvs[1], uvs[0])
             n = (-n[0], -n[1], -n[2])
-        cx = (a[0] + c[0]) / 2
-        cz = (a[2] + c[2]) / 2
-        p = self.model.prim(mat, cx, cz)
+        cx, cz = self.anchor or ((a[0] + c[0]) / 2, (a[2] + c[2]) / 2)
+        p = self.target.prim(mat, cx, cz)
         ids = []
         for k, v in enumerate((a, b, c, d)):
             f = self.light(v, n, ao[k]) if bake else ao[k]
@@ -172,12 +187,20 @@ class World:
         if hint is not None and n[0] * hint[0] + n[1] * hint[1] + n[2] * hint[2] < 0:
             b, c = c, b
             n = (-n[0], -n[1], -n[2])
-        p = self.model.prim(mat, (a[0] + b[0] + c[0]) / 3, (a[2] + b[2] + c[2]) / 3)
+        p = self.target.prim(mat, *(self.anchor or ((a[0] + b[0] + c[0]) / 3, (a[2] + b[2] + c[2]) / 3)))
         ids = [p.vertex(v, n, scale(col, self.light(v, n, ao) if bake else ao)) for v in (a, b, c)]
         p.tri(*ids)
 
     def prism(self, mat, x, y0, z, r0, r1, h, sides, col, ao_base=0.7, yaw=0.0, squash=1.0, cap=False):
-        """A closed tapered prism (trunk, cone when r1 = 0) standing at (x, y0, z)."""
+        """A closed tapered prism (trunk, cone when r1 = 0) standing at (x, y0, z), all in the
+        chunk of (x, z)."""
+        before, self.anchor = self.anchor, (x, z)
+        try:
+            self._prism(mat, x, y0, z, r0, r1, h, sides, col, ao_base, yaw, squash, cap)
+        finally:
+            self.anchor = before
+
+    def _prism(self, mat, x, y0, z, r0, r1, h, sides, col, ao_base, yaw, squash, cap):
         ring0, ring1 = [], []
         for k in range(sides):
             a = yaw + 2 * math.pi * k / sides
@@ -195,7 +218,7 @@ class World:
                 self.quad(mat, a0, a1, b1, b0, col, hint=hint, ao=(ao_base, ao_base, 1, 1))
         if r1 <= 1e-6:
             # A cone shares its ring and apex: smooth shading, a third of the vertices.
-            prim = self.model.prim(mat, x, z)
+            prim = self.target.prim(mat, x, z)
             slope = r0 / max(h, 1e-6)
             apex_n = (0.0, 1.0, 0.0)
             ids = []
@@ -258,7 +281,7 @@ class World:
                 j = 1.0 + (self.rng.random() - 0.5) * jitter
                 cache[key] = (x + v[0] * r * j, y + v[1] * r * squash * j, z + v[2] * r * j)
             return cache[key]
-        prim = self.model.prim(mat, x, z)
+        prim = self.target.prim(mat, x, z)
         ids = {}
 
         def vid(v):
