@@ -8,9 +8,7 @@
 
 namespace lapline {
 
-// The packed frames and steps of a race (or of one piece of its file): each frame and step
-// against the one before it (a duration as its change, an input only in the fields that moved),
-// so an hour of racing stays a few hundred kilobytes.
+// One frame of a recorded race.
 struct ReplayFrame {
   int64_t realUs = 0;
   int64_t gameUs = 0;
@@ -19,6 +17,9 @@ struct ReplayFrame {
   bool operator==(const ReplayFrame&) const = default;
 };
 
+// The packed frames and steps of a race (or of one piece of its file): each frame and step
+// against the one before it (a duration as its change, an input only in the fields that moved),
+// about half a kilobyte per race second.
 struct ReplayPacking {
   void addFrame(const ReplayFrame& f);
   void addStep(const VehicleInput& in);
