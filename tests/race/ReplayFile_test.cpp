@@ -8,9 +8,12 @@
 #include <unistd.h>
 
 #include "app/RaceCommandRun.h"
+#include "platform/store/Store.h"
 #include "platform/system/FileBytes.h"
+#include "race/CheckpointsLaps.h"
 #include "race/GhostLap.h"
 #include "race/ReplayFile.h"
+#include "support/TestWorld.h"
 
 namespace lapline {
 namespace {
@@ -172,6 +175,23 @@ TEST(ReplayWriter, AnUnfinishedOrUnwritableRaceLeavesNoFile) {
   EXPECT_NE(err.find("cannot write " + blocked + "/last.lapreplay"), std::string::npos) << err;
   EXPECT_NE(w.copyTo(tempPath("never.lapreplay")), "");
   std::filesystem::remove(blocked);
+}
+
+// In the game: the race under way is only a part file in <data>/replays, and leaving the race
+// before its end (here back to the menu) takes that away and leaves no replay.
+TEST(ReplayWriter, ARaceLeftBeforeItsEndLeavesNoReplay) {
+  test::TestWorld world(LAPLINE_DEFAULT_ASSETS, std::string(LAPLINE_FIXTURES) + "/race/fixture_scenes.json");
+  Store::setInt("FirstRace", 1);
+  CheckpointsLaps::totalLaps = 2;
+  ASSERT_EQ(world.engine().loadSceneNow(1), "");
+  world.frames(30);
+  const std::filesystem::path last = std::filesystem::path(world.dataDir()) / "replays" / "last.lapreplay";
+  EXPECT_TRUE(std::filesystem::exists(last.string() + ".part"));
+  EXPECT_FALSE(std::filesystem::exists(last));
+  ASSERT_EQ(world.engine().loadSceneNow(0), "");
+  world.frames(1);
+  EXPECT_FALSE(std::filesystem::exists(last.string() + ".part"));
+  EXPECT_FALSE(std::filesystem::exists(last));
 }
 
 }  // namespace
