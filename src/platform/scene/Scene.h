@@ -1,10 +1,10 @@
 #pragma once
+#include <array>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <typeindex>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/scene/SceneObject.h"
@@ -49,7 +49,11 @@ class Scene {
   // per-frame code may ask every frame.
   template <class T>
   T* findFirst(bool activeOnly = true) {
-    FirstFound& slot = firstFound_[std::type_index(typeid(T))][activeOnly ? 1 : 0];
+    // A number per type instead of a table keyed by type_index, whose hash and comparison read
+    // the type's name: several behaviours ask every frame.
+    const size_t type = typeSlot<T>();
+    if (type >= firstFound_.size()) firstFound_.resize(type + 1);
+    FirstFound& slot = firstFound_[type][activeOnly ? 1 : 0];
     if (slot.version == version_ && slot.version != 0) return static_cast<T*>(slot.found);
     T* found = nullptr;
     for (Component* c : orderedComponents())
@@ -104,7 +108,16 @@ class Scene {
     uint64_t version = 0;
     void* found = nullptr;  // a T* of the slot's type
   };
-  std::unordered_map<std::type_index, FirstFound[2]> firstFound_;
+  std::vector<std::array<FirstFound, 2>> firstFound_;  // by typeSlot
+  static size_t nextTypeSlot() {
+    static std::atomic<size_t> next{0};
+    return next++;
+  }
+  template <class T>
+  static size_t typeSlot() {
+    static const size_t slot = nextTypeSlot();
+    return slot;
+  }
 };
 
 }  // namespace lapline

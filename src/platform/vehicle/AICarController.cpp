@@ -93,9 +93,12 @@ float AICarController::traffic(float speed, bool mayPass, float& wantOffset) {
   carsAge_ += dt;
   if (carsAge_ > 1.0f) {
     carsAge_ = 0;
-    cars_.clear();
-    for (CarController* c : scene().findAll<CarController>())
-      if (&c->gameObject() != &gameObject()) cars_.emplace_back(&c->gameObject());
+    if (carsVersion_ != scene().version()) {
+      carsVersion_ = scene().version();
+      cars_.clear();
+      for (CarController* c : scene().findAll<CarController>())
+        if (&c->gameObject() != &gameObject()) cars_.emplace_back(&c->gameObject());
+    }
   }
   const Vector3 pos = transform().position();
   const Vector3 fwd = flat(transform().forward()).normalized();

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <vector>
 
 #include "platform/scene/Component.h"
@@ -62,6 +63,7 @@ class AICarController : public Component, public VehicleInputSource {
   RoadRoom room_;
   std::vector<Handle<SceneObject>> cars_;  // the other cars, looked up now and then
   float carsAge_ = 1e9f;
+  uint64_t carsVersion_ = 0;  // the scene's version when cars_ was filled: the same scene gives the same list
   float waitingFor_ = 0;  // s held behind a standing car
   VehicleInput input_;  // worked out in the latest step
   StuckRecovery recovery_;  // against a wall or another car: backs out, then tries again
