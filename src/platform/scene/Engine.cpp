@@ -76,6 +76,7 @@ void Engine::switchTo(std::unique_ptr<Scene> next) {
   routines_.clear();
   physicsAccumUs_ = 0;
   Gui::clear();
+  firstFramesScene_ = nullptr;  // the next scene may live where the old one did
   active_ = std::move(next);
   for (auto& m : modules_) m->onSceneStarting(*active_);
   active_->start();
@@ -165,6 +166,11 @@ void Engine::forEachLive(Scene& s, const char* what, F&& f) {
 }
 
 void Engine::runFirstFrames(Scene& s) {
+  // Only a component enabled since the last pass began can be due (one enabled during that
+  // pass, after its snapshot, moves the count on too).
+  if (&s == firstFramesScene_ && s.enables() == firstFramesSeen_) return;
+  firstFramesScene_ = &s;
+  firstFramesSeen_ = s.enables();
   snapshot_ = s.orderedComponents();
   for (Component* c : snapshot_) {
     if (c->destroyed_ || c->firstFrameDone_ || !c->enabledCalled_) continue;

@@ -146,6 +146,8 @@ class Engine {
   uint64_t callSeq_ = 0;
   std::vector<RunningRoutine> routines_;
   std::vector<Component*> snapshot_;
+  const Scene* firstFramesScene_ = nullptr;  // the scene and its enables() at the last first-frame pass
+  uint64_t firstFramesSeen_ = 0;
   int64_t physicsAccumUs_ = 0;
   std::function<std::optional<FrameOverride>()> frameSource_;
   bool quitRequested_ = false;

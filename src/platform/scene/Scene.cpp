@@ -91,6 +91,7 @@ void Scene::activateComponent(Component& c) {
   }
   if (c.enabled_ && !c.enabledCalled_ && !c.destroyed_ && c.owner_->activeInHierarchy()) {
     c.enabledCalled_ = true;
+    ++enables_;
     guardedCall(c, "onEnable", [&] { c.onEnable(); });
   }
 }

@@ -85,6 +85,8 @@ class Scene {
   // a lookup remembered at one value holds while the value stays.
   uint64_t version() const { return version_; }
   void noteActivationChanged() { ++version_; }
+  // Counts every onEnable: while it stands still, no component has become due its first frame.
+  uint64_t enables() const { return enables_; }
   void destroyObject(SceneObject* obj);
 
  private:
@@ -104,6 +106,7 @@ class Scene {
   std::vector<Component*> order_;
   bool orderDirty_ = true;
   uint64_t version_ = 1;
+  uint64_t enables_ = 0;
   struct FirstFound {
     uint64_t version = 0;
     void* found = nullptr;  // a T* of the slot's type

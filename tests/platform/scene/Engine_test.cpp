@@ -72,6 +72,23 @@ TEST_F(EngineTest, ObjectsCreatedOrActivatedMidFrameStartNextFrame) {
   ASSERT_NE(world.scene().find("/Spawned"), nullptr);
 }
 
+TEST_F(EngineTest, AnObjectActivatedAfterQuietFramesGetsItsFirstFrameOnce) {
+  world.loadText(R"({"objects": [
+    {"name": "A", "components": [{"type": "Probe", "id": "a"}]},
+    {"name": "D", "active": false, "components": [{"type": "Probe", "id": "d"}]}]})");
+  world.frames(3);  // nothing became due after the first
+  takeLog();
+  SceneObject* d = world.scene().find("/D");
+  d->setActive(true);
+  world.engine().runFrame(0.01);
+  auto log = takeLog();
+  EXPECT_EQ(log.at(2), "d:onFirstFrame");  // after d's onCreate and onEnable, before any onFrame
+  d->setActive(false);
+  d->setActive(true);
+  world.frames(2);
+  for (const std::string& line : takeLog()) EXPECT_NE(line, "d:onFirstFrame");
+}
+
 TEST_F(EngineTest, DelayedCallIsDueOnItsExactFrameAndFreezesAtTimeScaleZero) {
   world.loadText(R"({"objects": [{"name": "A", "components": [{"type": "Probe", "id": "a", "delay": 1.0}]}]})");
   auto* p = world.scene().findFirst<Probe>();
