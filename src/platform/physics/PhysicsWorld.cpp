@@ -121,7 +121,13 @@ void PhysicsWorld::step(float seconds) {
 // --- Impl: set-up ------------------------------------------------------------------------------
 
 PhysicsWorld::Impl::Impl(Scene& s) : scene(s) {
-  config = std::make_unique<btDefaultCollisionConfiguration>();
+  // Bullet's pools hold 4096 contact manifolds and as many pair algorithms by default, about
+  // 4 MB written through at start; a race has a few dozen touching pairs, and past the pool
+  // Bullet takes each from the heap.
+  btDefaultCollisionConstructionInfo pools;
+  pools.m_defaultMaxPersistentManifoldPoolSize = 256;
+  pools.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+  config = std::make_unique<btDefaultCollisionConfiguration>(pools);
   dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
   broadphase = std::make_unique<btDbvtBroadphase>();
   solver = std::make_unique<btSequentialImpulseConstraintSolver>();
