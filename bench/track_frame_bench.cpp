@@ -65,6 +65,7 @@ double percentile(std::vector<double> v, double p) {
 
 struct Sample {
   double frameMs;
+  double cpuMs;  // processor time of the frame over every thread (the GL draws on its own)
   int drawCalls;
   int64_t main, shadow, minimap;  // triangles a pass
   Vector3 at;                      // the player's car
@@ -148,8 +149,8 @@ int main(int argc, char** argv) {
 
   std::printf("track_frame_bench at %d x %d on %s, 1 step in %d drawn\n", kW, kH,
               reinterpret_cast<const char*>(glGetString(GL_RENDERER)), every);
-  std::printf("%-5s %6s %6s %6s %6s %6s %5s %6s %6s %6s %7s %6s  %s\n", "track", "load", "cpu", "first", "median",
-              "p99", "worst", "calls", "main", "shadow", "minimap", "max", "frames");
+  std::printf("%-5s %6s %6s %6s %6s %6s %5s %6s %6s %6s %6s %7s %6s  %s\n", "track", "load", "cpu", "first", "median",
+              "p99", "worst", "cpu", "calls", "main", "shadow", "minimap", "max", "frames");
   int failures = 0;
   for (int track : tracks) {
     Store::setInt("FirstRace", 1);
@@ -182,9 +183,10 @@ int main(int argc, char** argv) {
     int stepNo = 0;
     auto timed = [&]() {
       auto a = Clock::now();
+      double c = cpuMs();
       frame();
       const gl::FrameStats& s = renderer->stats();
-      samples.push_back({ms(Clock::now() - a), s.drawCalls, s.triangles - s.shadowTriangles - s.textureTriangles,
+      samples.push_back({ms(Clock::now() - a), cpuMs() - c, s.drawCalls, s.triangles - s.shadowTriangles - s.textureTriangles,
                          s.shadowTriangles, s.textureTriangles, player->transform().position()});
     };
     // The countdown on the grid, every car in view.
@@ -215,14 +217,14 @@ int main(int argc, char** argv) {
                    kMaxLapSteps / 60);
       ++failures;
     }
-    std::vector<double> times;
-    for (const Sample& s : samples) times.push_back(s.frameMs);
+    std::vector<double> times, cpu;
+    for (const Sample& s : samples) times.push_back(s.frameMs), cpu.push_back(s.cpuMs);
     const Sample* most = &samples.front();
     for (const Sample& s : samples)
       if (s.main + s.shadow + s.minimap > most->main + most->shadow + most->minimap) most = &s;
-    std::printf("%-5d %6.1f %6.1f %6.1f %6.2f %6.2f %5.1f %6.0f %6.0f %6.0f %7.0f %6lld  %zu over %.1f s; most at (%.0f, %.0f)\n",
+    std::printf("%-5d %6.1f %6.1f %6.1f %6.2f %6.2f %5.1f %6.1f %6.0f %6.0f %6.0f %7.0f %6lld  %zu over %.1f s; most at (%.0f, %.0f)\n",
                 track, loadMs, loadCpu, firstMs, percentile(times, 0.5), percentile(times, 0.99),
-                *std::max_element(times.begin(), times.end()),
+                *std::max_element(times.begin(), times.end()), percentile(cpu, 0.5),
                 mean(samples, [](const Sample& s) { return double(s.drawCalls); }),
                 mean(samples, [](const Sample& s) { return double(s.main); }),
                 mean(samples, [](const Sample& s) { return double(s.shadow); }),
@@ -233,8 +235,9 @@ int main(int argc, char** argv) {
     engine.loadSceneNow(0);
     frame();
   }
-  std::printf("load: the scene (wall, processor); first: its first frame (models read and uploaded); calls and\n"
-              "triangles are means a frame (main view, shadow map, minimap); max: most triangles of any frame\n");
+  std::printf("load: the scene (wall, processor); first: its first frame (models read and uploaded); median, p99,\n"
+              "worst: wall time a frame; cpu: median processor time a frame over every thread; calls and triangles\n"
+              "are means a frame (main view, shadow map, minimap); max: most triangles of any frame\n");
 
   for (auto it = windowLayers().rbegin(); it != windowLayers().rend(); ++it) (*it)->detach();
   gl::setActiveRenderer(nullptr);

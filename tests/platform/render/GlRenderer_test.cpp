@@ -167,6 +167,22 @@ TEST_F(GlRenderer, CarShadowIsDarkerThanLitGround) {
   EXPECT_GT(shadow.luma(), 15) << "shadows are lit by the sky, never black";
 }
 
+TEST_F(GlRenderer, OnlyCastersWhoseShadowCanBeSeenCast) {
+  // The camera looks along +Z from 2 units up; the sun 60° high. A box 10 units ahead casts;
+  // one 15 units behind the camera, whose shadow cannot reach the view, does not.
+  test::TestWorld world;
+  draw(world.loadText(R"({"objects": [
+    {"name": "Cam", "tag": "MainCamera", "position": [0, 2, 0], "components": [{"type": "Camera"}]},
+    {"name": "Sun", "rotation": [60, 0, 0], "components": [{"type": "Light"}]},
+    {"name": "Ground", "position": [0, -0.5, 0], "scale": [80, 1, 80],
+     "components": [{"type": "MeshRenderer", "mesh": "cube", "material": "ground", "castShadows": false}]},
+    {"name": "Ahead", "position": [0, 0.5, 10], "components": [{"type": "MeshRenderer", "mesh": "cube", "material": "testRed"}]},
+    {"name": "Behind", "position": [0, 0.5, -15], "components": [{"type": "MeshRenderer", "mesh": "cube", "material": "testRed"}]}
+  ]})"));
+  EXPECT_EQ(renderer_->stats().shadowCasters, 1);
+  EXPECT_EQ(renderer_->stats().shadowTriangles, 12);
+}
+
 TEST_F(GlRenderer, FogFadesTowardTheFarPlane) {
   test::TestWorld world;
   Scene& s = world.loadText(R"({"objects": [

@@ -32,6 +32,7 @@ constexpr int kShadowSize = 1024;
 constexpr float kShadowHalfSize = 24.0f;    // world units around the cars near the camera
 constexpr float kShadowReach = 70.0f;       // casters farther than this from the camera cast none
 constexpr float kShadowDepth = 120.0f;      // light-space depth range
+constexpr float kShadowDrop = 3.0f;         // m: how far below a caster's bounds the ground under it may lie
 constexpr int kTargetTextureSize = 256;
 constexpr int kMaxPointLights = 8;
 constexpr float kSunScale = 2.3f;           // linear sun radiance per unit of Light.intensity
@@ -322,6 +323,13 @@ void destroy(ColorTarget& t) {
 
 Renderer* gActive = nullptr;
 
+// A screen camera's projection for a picture of this width over height.
+Mat4 projectionOf(const Camera& cam, float aspect) {
+  float nearP = std::max(cam.nearClipPlane, 0.001f), farP = std::max(cam.farClipPlane, nearP + 0.01f);
+  return cam.orthographic ? Mat4::orthographic(std::max(cam.orthographicSize, 0.01f), aspect, nearP, farP)
+                          : Mat4::perspective(std::clamp(cam.fieldOfView, 1.0f, 179.0f), aspect, nearP, farP);
+}
+
 // The mesh's own bounds as a box in the world: a unit cube under this matrix stands in for a
 // detailed mesh where its outline is all that shows (the minimap, the shadow of a wheel).
 Mat4 boundsBox(const Mat4& world, const Vector3& mn, const Vector3& mx) {
@@ -432,7 +440,7 @@ struct Renderer::Impl {
   Material materialFor(const MeshRenderer& mr, const ModelMaterial* own);
   void gather(Scene& s);
   void gatherObject(SceneObject& o, const Mat4& parent);
-  void renderShadows(const Vector3& camPos);
+  void renderShadows(const Vector3& camPos, const Frustum& view);
   void drawItems(const Mat4& vp, const Vector3& camPos, const Camera& cam, bool flatPass, const Frustum& fr);
   void drawSky(const Mat4& vp, const Vector3& camPos);
   void drawTexts(const Mat4& vp);
@@ -720,15 +728,25 @@ void Renderer::Impl::gather(Scene& s) {
                    [](const CameraView& a, const CameraView& b) { return a.camera->depth < b.camera->depth; });
 }
 
-void Renderer::Impl::renderShadows(const Vector3& camPos) {
+void Renderer::Impl::renderShadows(const Vector3& camPos, const Frustum& view) {
   shadowOn = false;
-  // Centre on the casters near the camera (the cars), so the small map covers what matters.
+  // A caster counts only where its shadow can fall inside the main view: its bounds stretched
+  // away from the sun as far as the shadow of its top reaches on ground a little below it (a
+  // car behind the chase camera casts nothing anyone sees).
+  const float drop = 1.0f / std::max(sunToward.y, 0.05f);
+  auto shadowSeen = [&](const Item& it) {
+    Vector3 s = -sunToward * ((it.bmax.y - it.bmin.y + kShadowDrop) * drop);
+    Vector3 mn{std::min(it.bmin.x, it.bmin.x + s.x), std::min(it.bmin.y, it.bmin.y + s.y), std::min(it.bmin.z, it.bmin.z + s.z)};
+    Vector3 mx{std::max(it.bmax.x, it.bmax.x + s.x), std::max(it.bmax.y, it.bmax.y + s.y), std::max(it.bmax.z, it.bmax.z + s.z)};
+    return view.overlaps(mn, mx);
+  };
+  // Centre on those casters near the camera (the cars), so the small map covers what matters.
   Vector3 mn{1e9f, 1e9f, 1e9f}, mx{-1e9f, -1e9f, -1e9f};
   int n = 0;
   for (const Item& it : items) {
     if (!it.casts) continue;
     Vector3 c = (it.bmin + it.bmax) * 0.5f;
-    if ((c - camPos).sqrMagnitude() > kShadowReach * kShadowReach) continue;
+    if ((c - camPos).sqrMagnitude() > kShadowReach * kShadowReach || !shadowSeen(it)) continue;
     mn = {std::min(mn.x, it.bmin.x), std::min(mn.y, it.bmin.y), std::min(mn.z, it.bmin.z)};
     mx = {std::max(mx.x, it.bmax.x), std::max(mx.y, it.bmax.y), std::max(mx.z, it.bmax.z)};
     ++n;
@@ -760,7 +778,7 @@ void Renderer::Impl::renderShadows(const Vector3& camPos) {
   Frustum fr(vp);
   int casters = 0;
   for (const Item& it : items) {
-    if (!it.casts || !fr.overlaps(it.bmin, it.bmax) || it.beyondReach(camPos)) continue;
+    if (!it.casts || !fr.overlaps(it.bmin, it.bmax) || it.beyondReach(camPos) || !shadowSeen(it)) continue;
     // Small detailed parts (wheels, a driver's helmet) cast the shadow of their box: under the
     // car it reads the same, for a fraction of the triangles.
     Vector3 ext = it.bmax - it.bmin;
@@ -1145,7 +1163,8 @@ void Renderer::renderFrame(Scene* scene, int width, int height, bool toScreen) {
   for (const auto& v : d.cameras)
     if (!v.camera->targetTexture.isSet() && (!mainView || v.camera->gameObject().compareTag("MainCamera"))) mainView = &v;
   d.shadowOn = false;
-  if (mainView) d.renderShadows(mainView->pos);
+  float aspect = static_cast<float>(width) / height;
+  if (mainView) d.renderShadows(mainView->pos, Frustum(projectionOf(*mainView->camera, aspect) * Mat4::view(mainView->pos, mainView->rot)));
   lap(&stats_.shadowMs);
 
   // Cameras into textures first (the minimap): flat colour, no sky, fog or shadow.
@@ -1190,16 +1209,12 @@ void Renderer::renderFrame(Scene* scene, int width, int height, bool toScreen) {
   glViewport(0, 0, width, height);
   glClearColor(0.1f, 0.12f, 0.15f, 1.0f);
   glClear(GL_DEPTH_BUFFER_BIT);  // the sky fills every pixel the scene leaves
-  float aspect = static_cast<float>(width) / height;
   bool first = true;
   Mat4 mainVp;
   for (const auto& v : d.cameras) {
     if (v.camera->targetTexture.isSet()) continue;
     const Camera& cam = *v.camera;
-    float nearP = std::max(cam.nearClipPlane, 0.001f), farP = std::max(cam.farClipPlane, nearP + 0.01f);
-    Mat4 proj = cam.orthographic ? Mat4::orthographic(std::max(cam.orthographicSize, 0.01f), aspect, nearP, farP)
-                                 : Mat4::perspective(std::clamp(cam.fieldOfView, 1.0f, 179.0f), aspect, nearP, farP);
-    Mat4 vp = proj * Mat4::view(v.pos, v.rot);
+    Mat4 vp = projectionOf(cam, aspect) * Mat4::view(v.pos, v.rot);
     if (&v == mainView) mainVp = vp;
     glClear(GL_DEPTH_BUFFER_BIT);
     d.drawItems(vp, v.pos, cam, false, Frustum(vp));
