@@ -1,6 +1,7 @@
 #pragma once
 // The world's private records; included only by the physics folder's .cpp files.
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <set>
@@ -163,12 +164,18 @@ struct ColliderEntry {
   std::vector<Collider*> inside;  // triggers: colliders overlapping after the latest step
 };
 
-// The static objects whose bounds meet a box around a body's wheels, for the wheels' ray casts:
-// refilled when a ray leaves the box or any static object came, went or moved.
+// The objects that belong to no body (static colliders and static triggers) whose bounds meet a
+// box, for the ray casts made inside it again and again (a car's wheels, the chase camera's
+// line of sight, the off-road check): refilled when a ray leaves the box or any such object
+// came, went or moved.
 struct RayNeighbourhood {
   btVector3 lo{1, 1, 1}, hi{0, 0, 0};  // empty until first filled
   uint64_t version = 0;
+  uint64_t lastUse = 0;  // for the world's own boxes: the least recently used is refilled
   std::vector<const btCollisionObject*> statics;  // in the order the world added them
+  bool holds(const btVector3& a, const btVector3& b) const {
+    return a.x() >= lo.x() && a.y() >= lo.y() && a.z() >= lo.z() && b.x() <= hi.x() && b.y() <= hi.y() && b.z() <= hi.z();
+  }
 };
 
 struct BodyState {
@@ -212,9 +219,14 @@ struct PhysicsWorld::Impl {
   // out of, without walking every collider.
   std::set<Collider*> occupiedTriggers;
   bool dirty = false;
-  // Counts every static object added, removed or moved: what a RayNeighbourhood was filled at.
+  // Counts every object added, removed or moved by code (not by the simulation): what a
+  // RayNeighbourhood was filled at, and the objects of colliders on bodies were listed at.
   uint64_t staticVersion = 1;
   mutable std::vector<const btCollisionObject*> movingScratch;
+  mutable std::vector<const btCollisionObject*> onBodies;  // objects of colliders that belong to a body
+  mutable uint64_t onBodiesVersion = 0;
+  mutable std::array<RayNeighbourhood, 4> rayBoxes;  // for short ray casts through raycast()
+  mutable uint64_t rayBoxUses = 0;
 
   void flush();
   void syncCollider(Collider& c);
@@ -240,7 +252,14 @@ struct PhysicsWorld::Impl {
   // is the same, bar the order two objects hit at exactly one distance are met in).
   bool castRay(const btVector3& from, const btVector3& to, const BodyState* ignore, RayResult& out,
                bool throughBroadphase = false) const;
+  // The hits of from→to among the objects of `n` (filled again if the ray leaves it) and every
+  // moving object: the bodies, and the colliders that belong to them.
+  void castAmong(const btVector3& from, const btVector3& to, RayNeighbourhood& n, const BodyState* ignore,
+                 btCollisionWorld::RayResultCallback& cb) const;
   void fillNeighbourhood(RayNeighbourhood& n, const btVector3& lo, const btVector3& hi) const;
+  // The one of `rayBoxes` for a ray whose bounds are lo–hi: one that holds them, else the least
+  // recently used (left for castAmong to fill); null for a ray too long to be worth a box.
+  RayNeighbourhood* rayBoxFor(const btVector3& lo, const btVector3& hi) const;
 
   // The collider behind a ray or contact result (a compound's child by index).
   Collider* colliderOf(const btCollisionObject* o, int childIndex) const;

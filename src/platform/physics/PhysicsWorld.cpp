@@ -717,20 +717,28 @@ struct NearestRay : btCollisionWorld::RayResultCallback {
 
 namespace {
 
-// The static objects (no trigger: a wheel's ray never meets one) whose broadphase bounds meet a box.
+// The objects of colliders that belong to no body whose broadphase bounds meet a box.
 struct StaticsInBox : btBroadphaseAabbCallback {
   std::vector<const btCollisionObject*>& out;
   explicit StaticsInBox(std::vector<const btCollisionObject*>& o) : out(o) {}
   bool process(const btBroadphaseProxy* proxy) override {
     auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-    if (o->getUserIndex() == kColliderObject && !(proxy->m_collisionFilterGroup & kTriggerGroup)) out.push_back(o);
+    if (o->getUserIndex() == kColliderObject && !static_cast<const ColliderEntry*>(o->getUserPointer())->body)
+      out.push_back(o);
     return true;
   }
 };
 
-// How far a body's wheel-ray box reaches past the rays that filled it: at 60 m/s a car leaves
-// it about every seventh sub-step.
+// How far a neighbourhood box reaches past the ray that filled it: at 60 m/s a car's wheels
+// leave theirs about every seventh sub-step.
 constexpr btScalar kNeighbourhoodMargin = 4;
+// A ray through raycast() whose bounds are longer than this on any axis walks the broadphase.
+constexpr btScalar kLongestBoxedRay = 150;
+
+bool finiteBox(const btVector3& lo, const btVector3& hi) {
+  return std::isfinite(lo.x()) && std::isfinite(lo.y()) && std::isfinite(lo.z()) && std::isfinite(hi.x()) &&
+         std::isfinite(hi.y()) && std::isfinite(hi.z());
+}
 
 }  // namespace
 
@@ -747,6 +755,43 @@ void PhysicsWorld::Impl::fillNeighbourhood(RayNeighbourhood& n, const btVector3&
   });
 }
 
+void PhysicsWorld::Impl::castAmong(const btVector3& from, const btVector3& to, RayNeighbourhood& n,
+                                   const BodyState* ignore, btCollisionWorld::RayResultCallback& cb) const {
+  btVector3 lo = from, hi = from;
+  lo.setMin(to);
+  hi.setMax(to);
+  if (n.version != staticVersion || !n.holds(lo, hi)) fillNeighbourhood(n, lo, hi);
+  if (onBodiesVersion != staticVersion) {
+    onBodies.clear();
+    for (const auto& [c, e] : colliders)
+      if (e && e->object && e->body) onBodies.push_back(e->object.get());
+    onBodiesVersion = staticVersion;
+  }
+  // The bodies move every sub-step, and the triggers on them with them: all of them, each
+  // against its own bounds.
+  movingScratch.clear();
+  for (const auto& [rb, b] : bodies)
+    if (b->body && b.get() != ignore) movingScratch.push_back(b->body.get());
+  movingScratch.insert(movingScratch.end(), onBodies.begin(), onBodies.end());
+  castExactRayAmong(from, to, movingScratch, n.statics, cb);
+}
+
+RayNeighbourhood* PhysicsWorld::Impl::rayBoxFor(const btVector3& lo, const btVector3& hi) const {
+  if (!finiteBox(lo, hi)) return nullptr;
+  const btVector3 size = hi - lo;
+  if (size.x() > kLongestBoxedRay || size.y() > kLongestBoxedRay || size.z() > kLongestBoxedRay) return nullptr;
+  RayNeighbourhood* pick = &rayBoxes[0];
+  for (RayNeighbourhood& n : rayBoxes) {
+    if (n.version == staticVersion && n.holds(lo, hi)) {
+      pick = &n;
+      break;
+    }
+    if (n.lastUse < pick->lastUse) pick = &n;
+  }
+  pick->lastUse = ++rayBoxUses;
+  return pick;
+}
+
 bool PhysicsWorld::Impl::castRay(const btVector3& from, const btVector3& to, const BodyState* ignore, RayResult& out,
                                  bool throughBroadphase) const {
   NearestRay cb(*this, LayerMask{}, false);
@@ -754,19 +799,8 @@ bool PhysicsWorld::Impl::castRay(const btVector3& from, const btVector3& to, con
   btVector3 lo = from, hi = from;
   lo.setMin(to);
   hi.setMax(to);
-  if (ignore && !throughBroadphase && finite(lo) && finite(hi)) {
-    RayNeighbourhood& n = ignore->rayNeighbourhood;
-    if (n.version != staticVersion || lo.x() < n.lo.x() || lo.y() < n.lo.y() || lo.z() < n.lo.z() ||
-        hi.x() > n.hi.x() || hi.y() > n.hi.y() || hi.z() > n.hi.z())
-      fillNeighbourhood(n, lo, hi);
-    // The bodies move every sub-step: all of them, each against its own bounds.
-    movingScratch.clear();
-    for (const auto& [rb, b] : bodies)
-      if (b->body && b.get() != ignore) movingScratch.push_back(b->body.get());
-    castExactRayAmong(from, to, movingScratch, n.statics, cb);
-  } else {
-    castExactRay(*world, from, to, cb);
-  }
+  if (ignore && !throughBroadphase && finiteBox(lo, hi)) castAmong(from, to, ignore->rayNeighbourhood, ignore, cb);
+  else castExactRay(*world, from, to, cb);
   if (!cb.collider) return false;
   out.fraction = cb.m_closestHitFraction;
   out.normal = cb.normal.safeNormalize();
@@ -783,7 +817,11 @@ bool PhysicsWorld::raycast(const Vector3& origin, const Vector3& direction, floa
   Vector3 dir = direction / len;
   btVector3 from = toBt(origin), to = toBt(origin + dir * maxDistance);
   NearestRay cb(*impl_, mask, hitTriggers);
-  castExactRay(*impl_->world, from, to, cb);
+  btVector3 lo = from, hi = from;
+  lo.setMin(to);
+  hi.setMax(to);
+  if (RayNeighbourhood* n = throughBroadphase_ ? nullptr : impl_->rayBoxFor(lo, hi)) impl_->castAmong(from, to, *n, nullptr, cb);
+  else castExactRay(*impl_->world, from, to, cb);
   if (!cb.collider) return false;
   hit.distance = cb.m_closestHitFraction * maxDistance;
   hit.point = origin + dir * hit.distance;

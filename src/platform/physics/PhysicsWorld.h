@@ -37,14 +37,19 @@ class PhysicsWorld {
   // One fixed step: transforms in, Bullet step (with sub-steps for the wheels), transforms
   // out, then the trigger events of the step.
   void step(float seconds);
+  // A short ray takes its candidates from a few boxes the world keeps around where rays were
+  // cast lately instead of walking the broadphase; the answer is the same.
   bool raycast(const Vector3& origin, const Vector3& direction, float maxDistance, LayerMask mask, RaycastHit& hit,
                bool hitTriggers);
+  // Every raycast() walks the broadphase (for tests that hold the boxes to the walk).
+  void setRaycastsThroughBroadphase(bool on) { throughBroadphase_ = on; }
 
   struct Impl;
   Impl& impl() { return *impl_; }
 
  private:
   std::unique_ptr<Impl> impl_;
+  bool throughBroadphase_ = false;
 };
 
 }  // namespace lapline

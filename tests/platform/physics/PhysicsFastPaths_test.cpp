@@ -103,12 +103,13 @@ std::string groundScene() {
   return R"({"objects": [
     {"name": "Ground", "components": [{"type": "MeshCollider", "vertices": [)" + v + "], \"triangles\": [" + t + R"(]}]},
     {"name": "KerbA", "position": [-0.6, 0.2, 0], "components": [{"type": "BoxCollider", "size": [0.8, 0.4, 8]}]},
-    {"name": "KerbB", "position": [5, 0.3, 1], "rotation": [0, 30, 0], "components": [{"type": "BoxCollider", "size": [3, 0.6, 1]}]},
+    {"name": "KerbB", "layer": 3, "position": [5, 0.3, 1], "rotation": [0, 30, 0], "components": [{"type": "BoxCollider", "size": [3, 0.6, 1]}]},
     {"name": "KerbC", "position": [12, 0.25, -1], "components": [{"type": "BoxCollider", "size": [1, 0.5, 1]}]},
     {"name": "Late", "active": false, "position": [0.6, 0.5, 0], "components": [{"type": "BoxCollider", "size": [0.6, 1, 2]}]},
     {"name": "Sensor", "position": [8, 0.5, 0], "components": [{"type": "BoxCollider", "isTrigger": true, "size": [4, 1, 4]}]},
     {"name": "Other", "position": [2, 0.8, 0.5], "components": [{"type": "RigidBody", "isKinematic": true}],
-     "children": [{"name": "Hull", "components": [{"type": "BoxCollider", "size": [1.8, 0.8, 4]}]}]},
+     "children": [{"name": "Hull", "components": [{"type": "BoxCollider", "size": [1.8, 0.8, 4]}]},
+                  {"name": "Sense", "position": [0, 0.8, 0], "components": [{"type": "BoxCollider", "isTrigger": true, "size": [3, 0.6, 5]}]}]},
     {"name": "Car", "position": [0, 5, 0], "components": [{"type": "RigidBody", "isKinematic": true}],
      "children": [{"name": "Hull", "components": [{"type": "BoxCollider", "size": [1.8, 0.8, 4]}]}]}
   ]})";
@@ -153,6 +154,60 @@ TEST(PhysicsFastPaths, WheelRaysFromTheNeighbourhoodMeetWhatTheBroadphaseMeets) 
   sweep("after a kerb went and one came", -1, 1);
   sweep("after a kerb went and one came");
   sweep("before a kerb moved", -1, 1);
+  scene.find("/KerbC")->transform().setPosition({-0.1f, 0.25f, 0.5f});
+  w.frames(1);
+  sweep("after a kerb moved", -1, 1);
+  scene.find("/Other")->transform().setPosition({0.3f, 0.8f, 0});
+  w.frames(1);
+  sweep("after the other car moved", -1, 1);
+  sweep("after the other car moved");
+}
+
+TEST(PhysicsFastPaths, ShortRaycastsFromTheWorldsBoxesMeetWhatTheBroadphaseMeets) {
+  test::TestWorld w;
+  Scene& scene = w.loadText(groundScene());
+  w.frames(2);
+  PhysicsWorld& world = *PhysicsWorld::of(scene);
+  int hits = 0, cases = 0;
+  // An off-road check's 100 m ray straight down, a chase camera's slanted line of sight, and a
+  // ray too long for a box, each with and without triggers and through two layer masks.
+  auto sweep = [&](const char* when, float x0 = -18, float x1 = 18) {
+    for (float x = x0; x <= x1; x += 0.41f) {
+      struct Ray {
+        Vector3 origin, direction;
+        float length;
+      };
+      const Ray rays[] = {{{x, 1.5f, 0.5f}, {0, -1, 0}, 100},
+                          {{x - 3, 2.5f, 0.4f}, {1, -0.35f, 0.1f}, 7},
+                          {{x, 120, 0.5f}, {0.01f, -1, 0}, 400}};
+      for (const Ray& r : rays)
+        for (bool triggers : {false, true})
+          for (LayerMask mask : {LayerMask{}, LayerMask{1u}}) {
+            RaycastHit fast, slow;
+            world.setRaycastsThroughBroadphase(false);
+            const bool f = world.raycast(r.origin, r.direction, r.length, mask, fast, triggers);
+            world.setRaycastsThroughBroadphase(true);
+            const bool s = world.raycast(r.origin, r.direction, r.length, mask, slow, triggers);
+            ++cases;
+            ASSERT_EQ(f, s) << when << " at " << x;
+            if (!f) continue;
+            ++hits;
+            EXPECT_EQ(fast.distance, slow.distance) << when << " at " << x;
+            EXPECT_EQ(fast.point, slow.point) << when << " at " << x;
+            EXPECT_EQ(fast.normal, slow.normal) << when << " at " << x;
+            EXPECT_EQ(fast.collider, slow.collider) << when << " at " << x;
+          }
+    }
+  };
+  world.setRaycastsThroughBroadphase(false);
+  sweep("as loaded");
+  EXPECT_GT(hits, cases / 2);
+  // Changes while the boxes cover the place: a kerb goes and one comes, a kerb is moved by
+  // code, the other car (with the trigger it carries) drives under the rays.
+  sweep("before the changes", -1, 1);
+  scene.find("/KerbA")->setActive(false);
+  scene.find("/Late")->setActive(true);
+  sweep("after a kerb went and one came", -1, 1);
   scene.find("/KerbC")->transform().setPosition({-0.1f, 0.25f, 0.5f});
   w.frames(1);
   sweep("after a kerb moved", -1, 1);
