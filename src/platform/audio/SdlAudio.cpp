@@ -1,12 +1,16 @@
 #include "platform/audio/SdlAudio.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <thread>
 
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
 #include "platform/scene/AppHooks.h"
+#include "platform/scene/Engine.h"
 #include "platform/scene/EngineModule.h"
+#include "platform/scene/Scene.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/store/Store.h"
 
@@ -15,8 +19,18 @@ namespace lapline {
 std::unique_ptr<SdlAudio> SdlAudio::detached(const std::string& audioDir) { return std::unique_ptr<SdlAudio>(new SdlAudio(audioDir)); }
 
 std::unique_ptr<SdlAudio> SdlAudio::open(const std::string& audioDir) {
+  std::string line;
+  auto a = openQuietly(audioDir, line);
+  if (a)
+    Log::info(line);
+  else
+    Log::warning(line);
+  return a;
+}
+
+std::unique_ptr<SdlAudio> SdlAudio::openQuietly(const std::string& audioDir, std::string& line) {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    Log::warning(std::string("Audio: no sound device (") + SDL_GetError() + "); the game goes on in silence");
+    line = std::string("Audio: no sound device (") + SDL_GetError() + "); the game goes on in silence";
     return nullptr;
   }
   auto a = detached(audioDir);
@@ -29,11 +43,11 @@ std::unique_ptr<SdlAudio> SdlAudio::open(const std::string& audioDir) {
   want.userdata = a.get();
   a->device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
   if (!a->device_) {
-    Log::warning(std::string("Audio: no sound device (") + SDL_GetError() + "); the game goes on in silence");
+    line = std::string("Audio: no sound device (") + SDL_GetError() + "); the game goes on in silence";
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return nullptr;
   }
-  Log::info(std::string("Audio: ") + SDL_GetCurrentAudioDriver() + " at " + std::to_string(have.freq) + " Hz");
+  line = std::string("Audio: ") + SDL_GetCurrentAudioDriver() + " at " + std::to_string(have.freq) + " Hz";
   SDL_PauseAudioDevice(a->device_, 0);
   return a;
 }
@@ -165,15 +179,48 @@ void SdlAudio::update(float masterVolume) {
 }
 
 namespace {
-// Opens the device when the first scene starts, once every start-up hook (the log's sinks
-// among them) has run, so its one line reaches the terminal.
+// Opens the device on a thread of its own when the first scene starts, and installs it at the
+// end of the frame in which it is ready: opening a device (or finding there is none, when SDL
+// then waits for its device-watching thread) takes up to a tenth of a second, which the
+// menu's first frame does not wait for. The one line about it is logged then, on the main
+// thread, once every start-up hook (the log's sinks among them) has run.
 struct DeviceOpener : EngineModule {
   std::string dir;
-  bool done = false;
+  bool started = false;
+  std::thread worker;
+  std::atomic<bool> ready{false};
+  std::unique_ptr<SdlAudio> opened;  // the worker's, until `ready`
+  std::string line;
+
+  ~DeviceOpener() override { finish(); }
+  void finish() {
+    if (worker.joinable()) worker.join();
+  }
   void onSceneStarting(Scene&) override {
-    if (done) return;
-    done = true;
-    if (auto a = SdlAudio::open(dir)) AudioBackend::install(std::move(a));
+    if (started) return;
+    started = true;
+    worker = std::thread([this] {
+      opened = SdlAudio::openQuietly(dir, line);
+      ready = true;
+    });
+  }
+  void onFrameEnd() override {
+    if (!ready || !worker.joinable()) return;
+    finish();
+    if (!opened) {
+      Log::warning(line);
+      return;
+    }
+    Log::info(line);
+    AudioBackend::install(std::move(opened));
+    // Looping sources (the music) started in silence before the device was there.
+    if (Scene* s = Engine::activeSceneOrNull())
+      for (AudioSource* src : s->findAll<AudioSource>())
+        if (src->loop && src->isPlaying()) AudioBackend::current().play(*src);
+  }
+  void onQuit() override {
+    finish();
+    opened.reset();
   }
 };
 

@@ -18,6 +18,9 @@ class SdlAudio : public AudioBackend {
   // Opens the default device (SDL_AUDIODRIVER chooses the driver); null, with one line in the
   // log, when none opens: the game then goes on in silence.
   static std::unique_ptr<SdlAudio> open(const std::string& audioDir);
+  // The same without touching the log (from any thread, the game's main thread being busy
+  // elsewhere): `line` is what open() would log, a warning when the result is null.
+  static std::unique_ptr<SdlAudio> openQuietly(const std::string& audioDir, std::string& line);
   // A backend with no device (tests): mix() is then called by hand.
   static std::unique_ptr<SdlAudio> detached(const std::string& audioDir);
   ~SdlAudio() override;
