@@ -250,12 +250,16 @@ uniform vec4 uFlare;   // sun on screen (uv), strength, aspect
 uniform vec3 uFlareColor;
 #ifdef FXAA
 float luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
+// The picture's own pixel and its four diagonal neighbours are read whole (texelFetch, clamped
+// to the edge): the same values as filtered reads at texel centres, for a quarter of the work.
+vec3 texelAt(ivec2 p) { return texelFetch(uScene, clamp(p, ivec2(0), textureSize(uScene, 0) - 1), 0).rgb; }
 vec3 fxaa(vec2 uv) {
-  vec3 nw = texture(uScene, uv + vec2(-1.0, -1.0) * uTexel).rgb;
-  vec3 ne = texture(uScene, uv + vec2(1.0, -1.0) * uTexel).rgb;
-  vec3 sw = texture(uScene, uv + vec2(-1.0, 1.0) * uTexel).rgb;
-  vec3 se = texture(uScene, uv + vec2(1.0, 1.0) * uTexel).rgb;
-  vec3 m = texture(uScene, uv).rgb;
+  ivec2 px = ivec2(gl_FragCoord.xy);
+  vec3 nw = texelAt(px + ivec2(-1, -1));
+  vec3 ne = texelAt(px + ivec2(1, -1));
+  vec3 sw = texelAt(px + ivec2(-1, 1));
+  vec3 se = texelAt(px + ivec2(1, 1));
+  vec3 m = texelFetch(uScene, px, 0).rgb;
   float lnw = luma(nw), lne = luma(ne), lsw = luma(sw), lse = luma(se), lm = luma(m);
   float lmin = min(lm, min(min(lnw, lne), min(lsw, lse)));
   float lmax = max(lm, max(max(lnw, lne), max(lsw, lse)));
