@@ -442,7 +442,7 @@ struct Renderer::Impl {
   void gatherObject(SceneObject& o, const Mat4& parent);
   void renderShadows(const Vector3& camPos, const Frustum& view);
   void drawItems(const Mat4& vp, const Vector3& camPos, const Camera& cam, bool flatPass, const Frustum& fr);
-  void drawSky(const Mat4& vp, const Vector3& camPos);
+  void drawSky(const Mat4& vp);
   void drawTexts(const Mat4& vp);
   void drawEditor(const Mat4& vp);
   void drawLines(const std::vector<Vertex>& verts, GLenum mode, const Mat4& vp);
@@ -934,14 +934,13 @@ void Renderer::Impl::drawItems(const Mat4& vp, const Vector3& camPos, const Came
   glDisable(GL_CULL_FACE);
 }
 
-void Renderer::Impl::drawSky(const Mat4& vp, const Vector3& camPos) {
+void Renderer::Impl::drawSky(const Mat4& vp) {
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_FALSE);
   glUseProgram(sky.id);
   Mat4 inv = vp.inverse();
   glUniformMatrix4fv(sky.u("uInvViewProj"), 1, GL_FALSE, inv.m);
-  glUniform3f(sky.u("uCamPos"), camPos.x, camPos.y, camPos.z);
   Vector3 z = untonemapped(RenderSettings::skyColor), h = untonemapped(RenderSettings::horizonColor);
   glUniform3f(sky.u("uZenith"), z.x, z.y, z.z);
   glUniform3f(sky.u("uHorizon"), h.x, h.y, h.z);
@@ -1220,7 +1219,7 @@ void Renderer::renderFrame(Scene* scene, int width, int height, bool toScreen) {
     d.drawItems(vp, v.pos, cam, false, Frustum(vp));
     lap(&stats_.sceneMs);
     // The sky after the scene, only where nothing was drawn (the cleared depth of 1).
-    if (first) d.drawSky(vp, v.pos);
+    if (first) d.drawSky(vp);
     first = false;
     lap(&stats_.skyMs);
     d.drawTexts(vp);
@@ -1229,7 +1228,7 @@ void Renderer::renderFrame(Scene* scene, int width, int height, bool toScreen) {
   if (first) {  // no camera: the sky alone, seen level toward the north
     glClear(GL_COLOR_BUFFER_BIT);
     Mat4 vp = Mat4::perspective(60, aspect, 0.3f, 1000) * Mat4::view({0, 1.5f, 0}, Quaternion::identity());
-    d.drawSky(vp, {0, 1.5f, 0});
+    d.drawSky(vp);
   }
   lap(&stats_.sceneMs);
   d.postProcess(mainView, mainVp, width, height, toScreen);

@@ -211,26 +211,37 @@ void main() {
 }
 )";
 
-const char* kSkyFS = R"(
-in vec2 vUv;
-in vec2 vNdc;
-layout(location = 0) out vec4 fragColor;
+// The sky behind the scene. The view ray is worked out at the three corners and interpolated:
+// with the far and near planes at fixed depths it is linear across the screen. Powers are
+// products and a square root (a software GL pays for pow in full on every pixel).
+const char* kSkyVS = R"(
 uniform mat4 uInvViewProj;
-uniform vec3 uCamPos;
+out vec3 vRay;
+void main() {
+  vec2 p = vec2(float((gl_VertexID & 1) * 4 - 1), float((gl_VertexID & 2) * 2 - 1));
+  vec4 far = uInvViewProj * vec4(p, 1.0, 1.0);
+  vec4 near = uInvViewProj * vec4(p, -1.0, 1.0);
+  vRay = far.xyz / far.w - near.xyz / near.w;
+  gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+const char* kSkyFS = R"(
+in vec3 vRay;
+layout(location = 0) out vec4 fragColor;
 uniform vec3 uZenith;
 uniform vec3 uHorizon;
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
 )" LAPLINE_TONEMAP R"(
 void main() {
-  vec4 far = uInvViewProj * vec4(vNdc, 1.0, 1.0);
-  vec4 near = uInvViewProj * vec4(vNdc, -1.0, 1.0);
-  vec3 dir = normalize(far.xyz / far.w - near.xyz / near.w);
+  vec3 dir = normalize(vRay);
   float h = dir.y;
-  vec3 col = mix(uHorizon, uZenith, pow(clamp(h, 0.0, 1.0), 0.5));
+  vec3 col = mix(uHorizon, uZenith, sqrt(clamp(h, 0.0, 1.0)));
   float sd = max(dot(dir, uSunDir), 0.0);
   float disc = smoothstep(0.99955, 0.9998, sd);
-  vec3 glow = uSunColor * (pow(sd, 48.0) * 0.22 + pow(sd, 6.0) * 0.06);
+  float s2 = sd * sd, s4 = s2 * s2, s16 = (s4 * s4) * (s4 * s4);
+  vec3 glow = uSunColor * (s16 * s16 * s16 * 0.22 + s4 * s2 * 0.06);
   col += glow * clamp(h * 4.0 + 1.0, 0.0, 1.0) + uSunColor * disc * 6.0;
   fragColor = vec4(toSrgb(tonemap(col)), 1.0);
 }
@@ -343,7 +354,7 @@ const std::vector<ShaderProgramSource>& shaderPrograms() {
   static const std::vector<ShaderProgramSource> list = {
       {"lit", kLitVS, kLitFS, {kLitFeatures, kLitFeatures + kLitFeatureCount}},
       {"depth", kDepthVS, kDepthFS, {}},
-      {"sky", kScreenVS, kSkyFS, {}},
+      {"sky", kSkyVS, kSkyFS, {}},
       {"post", kScreenVS, kPostFS, {kPostFeatures, kPostFeatureCount + kPostFeatures}},
       {"blur", kScreenVS, kBlurFS, {}},
       {"flat", kFlatVS, kFlatFS, {}},
