@@ -5,7 +5,7 @@
 //
 // Prints the median, 99th percentile and worst frame, draw calls and triangles a frame, the
 // processor time of a frame over every thread (the GL's own threads included: steadier than
-// wall time on a busy machine), the start-up to the menu's first frame, and the peak resident
+// wall time on a busy machine), the warm start-up to the menu's first frame, and the peak resident
 // memory after the menu and after the race. With RENDER_BENCH_PASSES=1 also the wall time of
 // each pass of the menu and the race (each waited for, so their sum exceeds a frame). Not a
 // Google Benchmark: the figures are distributions of whole frames.
@@ -32,6 +32,7 @@
 #include "platform/scene/Scene.h"
 #include "platform/scene/TypeRegistry.h"
 #include "platform/store/Store.h"
+#include "platform/store/StoreModule.h"
 #include "platform/ui/Button.h"
 #include "platform/vehicle/CarController.h"
 #include "platform/window/GlWindow.h"
@@ -106,9 +107,18 @@ void print(const char* what, const Passes& p) {
 int main(int argc, char** argv) {
   // The track to race: a build index 1-7 as the first argument (default 1).
   const int track = argc > 1 ? std::max(1, std::min(7, std::atoi(argv[1]))) : 1;
-  auto start = Clock::now();
+  // A warm start: the player's data folder and its store are there from an earlier run (making
+  // a new store waits for the disk several times), the clock starts after.
   std::string dataDir = (std::filesystem::temp_directory_path() / ("render_bench_" + std::to_string(::getpid()))).string();
   std::filesystem::create_directories(dataDir);
+  {
+    std::string err;
+    if (!StoreModule::open(dataDir, err)) {
+      std::fprintf(stderr, "render_bench: %s\n", err.c_str());
+      return 1;
+    }
+  }
+  auto start = Clock::now();
   useOffscreenIfNoDisplay();
   GlWindowOptions wo;
   wo.width = kW;
