@@ -34,19 +34,20 @@ constexpr size_t kGrace = 600;
 }  // namespace
 
 std::string checkReplay(const AppOptions& o) {
-  ReplayFile file;
-  if (std::string err = file.load(o.replay); !err.empty()) return err;
+  ReplayStream file;
+  if (std::string err = file.open(o.replay); !err.empty()) return err;
   if (!o.headless) return checkWindow(o);
   return {};
 }
 
 int runReplay(Engine& engine, const AppOptions& o) {
-  ReplayFile file;
-  if (std::string err = file.load(o.replay); !err.empty()) {
+  // Read a piece at a time as it plays: an hour's race is never held whole.
+  auto file = std::make_unique<ReplayStream>();
+  if (std::string err = file->open(o.replay); !err.empty()) {
     std::cerr << "lapline: " << err << "\n";
     return 2;
   }
-  const ReplayFile::Setup setup = file.setup;
+  const ReplayFile::Setup setup = file->setup;
   if (!engine.sceneList().byIndex(setup.track)) {
     std::cerr << "lapline: the replay " << o.replay << " is of track " << setup.track << ", which this game does not have\n";
     return 2;
@@ -56,7 +57,7 @@ int runReplay(Engine& engine, const AppOptions& o) {
     std::cerr << "lapline: this build cannot play replays\n";
     return 1;
   }
-  const size_t frames = file.frameCount();
+  const size_t frames = file->frameCount();
   applySetup(setup);
   replay->play(engine, std::move(file));
   auto session = std::make_shared<RaceSession>(false, &std::cout, false);

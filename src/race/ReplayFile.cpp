@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <istream>
+#include <optional>
 #include <utility>
 
 #include "platform/system/FileBytes.h"
@@ -54,10 +57,14 @@ bool getVarint(const std::string& in, size_t& pos, int64_t& v) {
 
 constexpr uint64_t kFnvStart = 14695981039346656037ull;
 
-// FNV-1a carried on from `h` over bytes [from, to).
-uint64_t fnv1a(uint64_t h, const std::string& bytes, size_t from, size_t to) {
-  for (size_t i = from; i < to; ++i) h = (h ^ static_cast<unsigned char>(bytes[i])) * 1099511628211ull;
+// FNV-1a carried on from `h` over `n` bytes.
+uint64_t fnv1a(uint64_t h, const char* p, size_t n) {
+  for (size_t i = 0; i < n; ++i) h = (h ^ static_cast<unsigned char>(p[i])) * 1099511628211ull;
   return h;
+}
+
+uint64_t fnv1a(uint64_t h, const std::string& bytes, size_t from, size_t to) {
+  return fnv1a(h, bytes.data() + from, to - from);
 }
 
 // What a piece of the file is, its first byte.
@@ -129,43 +136,189 @@ void putResult(Writer& w, const ReplayFile::Result& r) {
   w.seal();
 }
 
+// Reads the file's bytes in order from a stream of `size` bytes, keeping the running sum.
 class Reader {
  public:
-  explicit Reader(const std::string& b) : bytes(b) {}
-  template <class T>
-  bool get(T& v) {
-    if (bytes.size() - pos < sizeof(T)) return false;
-    std::memcpy(&v, bytes.data() + pos, sizeof(T));
-    pos += sizeof(T);
-    return true;
-  }
-  // Appends a length-prefixed text of at most `most` bytes to `s`.
-  bool text(std::string& s, uint64_t most) {
-    uint32_t n = 0;
-    if (!get(n) || n > most || bytes.size() - pos < n) return false;
-    s.append(bytes, pos, n);
+  Reader(std::istream& in, uint64_t size) : in_(in), size_(size) {}
+  bool bytes(char* out, size_t n) {
+    if (size_ - pos < n || !in_.read(out, static_cast<std::streamsize>(n))) return false;
+    sum_ = fnv1a(sum_, out, n);
     pos += n;
     return true;
+  }
+  template <class T>
+  bool get(T& v) {
+    char b[sizeof(T)];
+    if (!bytes(b, sizeof b)) return false;
+    std::memcpy(&v, b, sizeof(T));
+    return true;
+  }
+  // A length-prefixed text of at most `most` bytes into `s`.
+  bool text(std::string& s, uint64_t most) {
+    uint32_t n = 0;
+    if (!get(n) || n > most || size_ - pos < n) return false;
+    s.resize(n);
+    return bytes(s.data(), n);
   }
   bool count(uint32_t& n) { return get(n) && n <= kMostEntries; }
   // Reads the sum written here: false when the bytes end first; `matches` whether it is the
   // sum of every byte before it.
   bool seal(bool& matches) {
-    const uint64_t before = fnv1a(sum_, bytes, checked_, pos);
+    const uint64_t before = sum_;
     uint64_t want = 0;
     if (!get(want)) return false;
     matches = want == before;
-    sum_ = fnv1a(before, bytes, pos - sizeof want, pos);
-    checked_ = pos;
     return true;
   }
-  const std::string& bytes;
-  size_t pos = 0;
+  bool atEnd() const { return pos == size_; }
+  uint64_t pos = 0;
 
  private:
+  std::istream& in_;
+  uint64_t size_;
   uint64_t sum_ = kFnvStart;
-  size_t checked_ = 0;
 };
+
+// A stream over a string's bytes, without a copy of them.
+class StringSource : public std::streambuf {
+ public:
+  explicit StringSource(const std::string& s) {
+    char* p = const_cast<char*>(s.data());
+    setg(p, p, p + s.size());
+  }
+};
+
+// The next record of packed frame or step bytes at `pos`, against the one before (`last`,
+// which it becomes); false when the bytes there do not hold a whole one.
+bool readFrame(const std::string& b, size_t& pos, ReplayFrame& last) {
+  if (pos >= b.size()) return false;
+  const uint8_t tag = static_cast<uint8_t>(b[pos++]);
+  if (tag & ~kFrameTagBits) return false;
+  ReplayFrame f = last;
+  int64_t d = 0;
+  if (tag & kRealMoved) {
+    if (!getVarint(b, pos, d)) return false;
+    f.realUs = static_cast<int64_t>(static_cast<uint64_t>(f.realUs) + static_cast<uint64_t>(d));
+  }
+  if (tag & kGameMoved) {
+    if (!getVarint(b, pos, d)) return false;
+    f.gameUs = static_cast<int64_t>(static_cast<uint64_t>(f.gameUs) + static_cast<uint64_t>(d));
+  }
+  if (tag & kStepsMoved) {
+    if (pos >= b.size()) return false;
+    f.steps = static_cast<uint8_t>(b[pos++]);
+  }
+  f.events = static_cast<uint8_t>((tag >> kEventShift) & 3u);
+  last = f;
+  return true;
+}
+
+bool readStep(const std::string& b, size_t& pos, VehicleInput& last) {
+  if (pos >= b.size()) return false;
+  const uint8_t tag = static_cast<uint8_t>(b[pos++]);
+  if (tag >> kInputFields) return false;
+  VehicleInput in = last;
+  for (int i = 0; i < kInputFields; ++i) {
+    if (!(tag & (1u << i))) continue;
+    if (b.size() - pos < sizeof(float)) return false;
+    std::memcpy(fieldsOf(in) + i, b.data() + pos, sizeof(float));
+    pos += sizeof(float);
+  }
+  last = in;
+  return true;
+}
+
+// Whether packed bytes hold exactly `count` whole records, nothing more.
+template <class Record, class Read>
+bool holdsExactly(const std::string& b, uint32_t count, Read read) {
+  size_t pos = 0;
+  Record last{};
+  for (uint32_t i = 0; i < count; ++i)
+    if (!read(b, pos, last)) return false;
+  return pos == b.size();
+}
+
+const char kCutShort[] = "cut short";
+const char kBadSum[] = "damaged or cut short (its check sum does not match)";
+const char kBadContents[] = "damaged (its contents do not add up)";
+
+// Reads a file a piece at a time: the set-up, each piece of frames and steps (every record of
+// a piece whole, every sum checked), then the result and the file's end.
+class PieceReader {
+ public:
+  PieceReader(std::istream& in, uint64_t size) : r_(in, size) {}
+
+  // Empty, or what is wrong.
+  std::string setup(ReplayFile::Setup& s) {
+    char magic[kMagicLength];
+    if (!r_.bytes(magic, kMagicLength) || std::memcmp(magic, kMagic, kMagicLength) != 0) return "not a Lapline replay";
+    uint16_t format = 0;
+    if (!r_.get(format)) return kCutShort;
+    if (format != ReplayFile::kFormat)
+      return "written in replay format " + std::to_string(format) + ", this build reads format " +
+             std::to_string(ReplayFile::kFormat);
+    uint8_t pole = 0;
+    bool matches = false;
+    if (!(r_.get(s.track) && r_.get(s.laps) && r_.text(s.mode, 16) && r_.get(s.car) && r_.get(s.color) &&
+          r_.get(pole) && r_.get(s.firstRace) && r_.seal(matches)))
+      return kCutShort;
+    if (!matches) return kBadSum;
+    s.pole = pole != 0;
+    return {};
+  }
+
+  enum Got { kPiece, kResult, kBad };
+  // The next piece's frames and steps into `p` (replacing what it held), or the result into
+  // `result`; kBad with `error` set when the file goes wrong there.
+  Got next(ReplayPacking& p, ReplayFile::Result& result) {
+    ++piece_;
+    uint8_t kind = 0;
+    if (!r_.get(kind)) return bad("cut short (it ends before the race's result)");
+    auto cutInPiece = [this] { return bad("cut short (in part " + std::to_string(piece_) + ")"); };
+    bool matches = false;
+    if (kind == kRacePiece) {
+      if (!(r_.count(p.frameCount) && r_.text(p.frameBytes, kMostEntries * 22ull) && r_.count(p.stepCount) &&
+            r_.text(p.stepBytes, kMostEntries * 21ull) && r_.seal(matches)))
+        return cutInPiece();
+      if (!matches) return bad(kBadSum);
+      if (!holdsExactly<ReplayFrame>(p.frameBytes, p.frameCount, readFrame) ||
+          !holdsExactly<VehicleInput>(p.stepBytes, p.stepCount, readStep))
+        return bad(kBadContents);
+      return kPiece;
+    }
+    if (kind != kResultPiece) return bad(kBadContents);
+    ReplayFile::Result got;
+    uint8_t ended = 0, won = 0;
+    uint32_t n = 0;
+    bool ok = r_.get(ended) && r_.get(won) && r_.count(n);
+    for (uint32_t i = 0; ok && i < n; ++i) ok = r_.get(got.playerLaps.emplace_back());
+    ok = ok && r_.count(n);
+    for (uint32_t i = 0; ok && i < n; ++i) ok = r_.get(got.finishSteps.emplace_back());
+    if (!ok || !r_.seal(matches)) return cutInPiece();
+    if (!matches) return bad(kBadSum);
+    if (!r_.atEnd()) return bad("damaged (bytes after its end)");
+    got.ended = ended != 0;
+    got.won = won != 0;
+    result = std::move(got);
+    return kResult;
+  }
+  std::string error;
+
+ private:
+  Got bad(std::string what) {
+    error = std::move(what);
+    return kBad;
+  }
+  Reader r_;
+  int piece_ = 0;
+};
+
+// What a whole file's set-up must hold beyond its bytes adding up.
+std::string checkSetup(const ReplayFile::Setup& s) {
+  if (s.mode != "season" && s.mode != "pvp" && s.mode != "knockout") return "damaged (unknown race mode '" + s.mode + "')";
+  if (s.track < 1 || s.laps < 1) return "damaged (no track or lap count)";
+  return {};
+}
 
 }  // namespace
 
@@ -202,43 +355,15 @@ void ReplayPacking::startPiece() {
 }
 
 bool ReplayFile::FrameReader::next(const ReplayFile& file, Frame& out) {
-  const std::string& b = file.packed_.frameBytes;
-  if (taken_ >= file.packed_.frameCount || pos_ >= b.size()) return false;
-  const uint8_t tag = static_cast<uint8_t>(b[pos_++]);
-  if (tag & ~kFrameTagBits) return false;
-  Frame f = last_;
-  int64_t d = 0;
-  if (tag & kRealMoved) {
-    if (!getVarint(b, pos_, d)) return false;
-    f.realUs = static_cast<int64_t>(static_cast<uint64_t>(f.realUs) + static_cast<uint64_t>(d));
-  }
-  if (tag & kGameMoved) {
-    if (!getVarint(b, pos_, d)) return false;
-    f.gameUs = static_cast<int64_t>(static_cast<uint64_t>(f.gameUs) + static_cast<uint64_t>(d));
-  }
-  if (tag & kStepsMoved) {
-    if (pos_ >= b.size()) return false;
-    f.steps = static_cast<uint8_t>(b[pos_++]);
-  }
-  f.events = static_cast<uint8_t>((tag >> kEventShift) & 3u);
-  last_ = out = f;
+  if (taken_ >= file.packed_.frameCount || !readFrame(file.packed_.frameBytes, pos_, last_)) return false;
+  out = last_;
   ++taken_;
   return true;
 }
 
 bool ReplayFile::StepReader::next(const ReplayFile& file, VehicleInput& out) {
-  const std::string& b = file.packed_.stepBytes;
-  if (taken_ >= file.packed_.stepCount || pos_ >= b.size()) return false;
-  const uint8_t tag = static_cast<uint8_t>(b[pos_++]);
-  if (tag >> kInputFields) return false;
-  VehicleInput in = last_;
-  for (int i = 0; i < kInputFields; ++i) {
-    if (!(tag & (1u << i))) continue;
-    if (b.size() - pos_ < sizeof(float)) return false;
-    std::memcpy(fieldsOf(in) + i, b.data() + pos_, sizeof(float));
-    pos_ += sizeof(float);
-  }
-  last_ = out = in;
+  if (taken_ >= file.packed_.stepCount || !readStep(file.packed_.stepBytes, pos_, last_)) return false;
+  out = last_;
   ++taken_;
   return true;
 }
@@ -269,82 +394,142 @@ std::string ReplayFile::encode() const {
 }
 
 std::string ReplayFile::decode(const std::string& bytes) {
-  if (bytes.size() < kMagicLength || bytes.compare(0, kMagicLength, kMagic) != 0) return "not a Lapline replay";
-  Reader r(bytes);
-  r.pos = kMagicLength;
-  uint16_t format = 0;
-  if (!r.get(format)) return "cut short";
-  if (format != kFormat)
-    return "written in replay format " + std::to_string(format) + ", this build reads format " + std::to_string(kFormat);
-  const std::string cutShort = "cut short";
-  const std::string badSum = "damaged or cut short (its check sum does not match)";
-  const std::string badContents = "damaged (its contents do not add up)";
+  StringSource source(bytes);
+  std::istream in(&source);
+  return decode(in, bytes.size());
+}
+
+std::string ReplayFile::decode(std::istream& in, uint64_t size) {
+  PieceReader pieces(in, size);
   ReplayFile f;
-  uint8_t pole = 0, ended = 0, won = 0;
-  bool matches = false;
-  if (!(r.get(f.setup.track) && r.get(f.setup.laps) && r.text(f.setup.mode, 16) && r.get(f.setup.car) &&
-        r.get(f.setup.color) && r.get(pole) && r.get(f.setup.firstRace) && r.seal(matches)))
-    return cutShort;
-  if (!matches) return badSum;
-  // The pieces as the race went, then the result; every piece whole and sealed.
+  if (std::string err = pieces.setup(f.setup); !err.empty()) return err;
+  ReplayPacking piece;
   uint64_t frames = 0, steps = 0;
-  for (int piece = 1;; ++piece) {
-    uint8_t kind = 0;
-    if (!r.get(kind)) return cutShort + " (it ends before the race's result)";
-    const std::string inPiece = cutShort + " (in part " + std::to_string(piece) + ")";
-    if (kind == kRacePiece) {
-      uint32_t n = 0, m = 0;
-      if (!(r.count(n) && r.text(f.packed_.frameBytes, kMostEntries * 22ull) && r.count(m) &&
-            r.text(f.packed_.stepBytes, kMostEntries * 21ull) && r.seal(matches)))
-        return inPiece;
-      if (!matches) return badSum;
-      frames += n;
-      steps += m;
-      if (frames > kMostEntries || steps > kMostEntries) return badContents;
-      continue;
-    }
-    if (kind != kResultPiece) return badContents;
-    uint32_t n = 0;
-    bool ok = r.get(ended) && r.get(won) && r.count(n);
-    for (uint32_t i = 0; ok && i < n; ++i) ok = r.get(f.result.playerLaps.emplace_back());
-    ok = ok && r.count(n);
-    for (uint32_t i = 0; ok && i < n; ++i) ok = r.get(f.result.finishSteps.emplace_back());
-    if (!ok || !r.seal(matches)) return inPiece;
-    if (!matches) return badSum;
-    if (r.pos != bytes.size()) return "damaged (bytes after its end)";
-    break;
+  for (;;) {
+    const PieceReader::Got got = pieces.next(piece, f.result);
+    if (got == PieceReader::kBad) return pieces.error;
+    if (got == PieceReader::kResult) break;
+    frames += piece.frameCount;
+    steps += piece.stepCount;
+    if (frames > kMostEntries || steps > kMostEntries) return kBadContents;
+    f.packed_.frameBytes += piece.frameBytes;
+    f.packed_.stepBytes += piece.stepBytes;
   }
+  if (std::string err = checkSetup(f.setup); !err.empty()) return err;
   f.packed_.frameCount = static_cast<uint32_t>(frames);
   f.packed_.stepCount = static_cast<uint32_t>(steps);
-  // The packed frames and steps must read back whole: every record, and nothing after.
-  FrameReader fr;
-  Frame frame;
-  while (fr.next(f, frame)) {}
-  StepReader sr;
-  VehicleInput in;
-  size_t stepsRead = 0;
-  while (sr.next(f, in)) ++stepsRead;
-  if (fr.taken() != frames || fr.pos() != f.packed_.frameBytes.size() || stepsRead != steps ||
-      sr.pos() != f.packed_.stepBytes.size())
-    return badContents;
-  f.packed_.lastFrame = frame;
-  f.packed_.lastStep = in;
-  f.setup.pole = pole != 0;
-  f.result.ended = ended != 0;
-  f.result.won = won != 0;
-  if (f.setup.mode != "season" && f.setup.mode != "pvp" && f.setup.mode != "knockout")
-    return "damaged (unknown race mode '" + f.setup.mode + "')";
-  if (f.setup.track < 1 || f.setup.laps < 1) return "damaged (no track or lap count)";
+  // The last frame and step, for frames and steps added after these.
+  for (FrameReader r; r.next(f, f.packed_.lastFrame);) {}
+  for (StepReader r; r.next(f, f.packed_.lastStep);) {}
   *this = std::move(f);
   return {};
 }
 
+namespace {
+
+// Opens `path` for reading from its start; its size, or −1 when it cannot be read.
+int64_t openForReading(std::ifstream& in, const std::string& path) {
+  in.open(path, std::ios::binary | std::ios::ate);
+  const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1;
+  return size >= 0 && in.seekg(0) ? size : -1;
+}
+
+}  // namespace
+
 std::string ReplayFile::load(const std::string& path) {
-  const std::optional<std::string> bytes = FileBytes::read(path);
-  if (!bytes) return "cannot read the replay " + path;
-  if (std::string err = decode(*bytes); !err.empty()) return "the replay " + path + " is " + err;
+  std::ifstream in;
+  const int64_t size = openForReading(in, path);
+  if (size < 0) return "cannot read the replay " + path;
+  if (std::string err = decode(in, static_cast<uint64_t>(size)); !err.empty()) return "the replay " + path + " is " + err;
   return {};
 }
+
+// One way through the file, frames or steps, a piece at a time.
+struct ReplayStream::Cursor {
+  std::ifstream in;
+  std::optional<PieceReader> pieces;
+  ReplayPacking piece;
+  size_t pos = 0;
+  bool done = false;
+  size_t taken = 0;
+  ReplayFrame lastFrame;
+  VehicleInput lastStep;
+
+  explicit Cursor(const std::string& path) {
+    const int64_t size = openForReading(in, path);
+    ReplayFile::Setup setup;
+    if (size < 0 || !pieces.emplace(in, static_cast<uint64_t>(size)).setup(setup).empty()) done = true;
+  }
+  // The packed bytes of this way (frames or steps) with a record at `pos`, the next piece read
+  // when this one is used up; null at the end.
+  const std::string* bytes(bool frames) {
+    for (;;) {
+      const std::string& b = frames ? piece.frameBytes : piece.stepBytes;
+      if (pos < b.size()) return &b;
+      ReplayFile::Result result;
+      if (done || pieces->next(piece, result) != PieceReader::kPiece) {
+        done = true;
+        return nullptr;
+      }
+      pos = 0;
+    }
+  }
+};
+
+ReplayStream::ReplayStream() = default;
+ReplayStream::~ReplayStream() = default;
+
+std::string ReplayStream::open(const std::string& path) {
+  std::ifstream in;
+  const int64_t size = openForReading(in, path);
+  if (size < 0) return "cannot read the replay " + path;
+  PieceReader pieces(in, static_cast<uint64_t>(size));
+  std::string err = pieces.setup(setup);
+  ReplayPacking piece;
+  uint64_t frames = 0, steps = 0;
+  for (PieceReader::Got got = PieceReader::kPiece; err.empty() && got == PieceReader::kPiece;) {
+    got = pieces.next(piece, result);
+    if (got == PieceReader::kBad) err = pieces.error;
+    frames += piece.frameCount;
+    steps += piece.stepCount;
+    piece.startPiece();
+  }
+  if (err.empty() && (frames > kMostEntries || steps > kMostEntries)) err = kBadContents;
+  if (err.empty()) err = checkSetup(setup);
+  if (!err.empty()) return "the replay " + path + " is " + err;
+  path_ = path;
+  frameCount_ = frames;
+  stepCount_ = steps;
+  rewind();
+  return {};
+}
+
+void ReplayStream::rewind() {
+  frames_.reset();
+  steps_.reset();
+}
+
+bool ReplayStream::nextFrame(ReplayFrame& out) {
+  if (!frames_) frames_ = std::make_unique<Cursor>(path_);
+  Cursor& c = *frames_;
+  const std::string* b = c.taken < frameCount_ ? c.bytes(true) : nullptr;
+  if (!b || !readFrame(*b, c.pos, c.lastFrame)) return false;
+  out = c.lastFrame;
+  ++c.taken;
+  return true;
+}
+
+bool ReplayStream::nextStep(VehicleInput& out) {
+  if (!steps_) steps_ = std::make_unique<Cursor>(path_);
+  Cursor& c = *steps_;
+  const std::string* b = c.taken < stepCount_ ? c.bytes(false) : nullptr;
+  if (!b || !readStep(*b, c.pos, c.lastStep)) return false;
+  out = c.lastStep;
+  ++c.taken;
+  return true;
+}
+
+size_t ReplayStream::framesTaken() const { return frames_ ? frames_->taken : 0; }
 
 std::string ReplayFile::save(const std::string& path) const {
   const std::string err = FileBytes::writeReplacing(path, encode());

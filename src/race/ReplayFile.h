@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 #include <cstdio>
+#include <iosfwd>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -99,6 +101,7 @@ struct ReplayFile {
   std::string encode() const;
   // Empty on success; else what is wrong with the bytes (the caller names the file).
   std::string decode(const std::string& bytes);
+  std::string decode(std::istream& in, uint64_t size);  // `size` bytes from where `in` stands
 
   // Reads or writes a file; an error message naming the file, or empty. Writing goes through
   // a temporary file renamed into place, so a crash never leaves half a replay.
@@ -107,6 +110,35 @@ struct ReplayFile {
 
  private:
   ReplayPacking packed_;
+};
+
+// A replay played from its file: checked whole when opened (every piece and sum, as
+// ReplayFile::load does), then its frames and steps read a piece at a time as the race plays,
+// so a long race is never held whole. A file changed under it while it plays simply ends early.
+class ReplayStream {
+ public:
+  ReplayStream();
+  ~ReplayStream();
+  // Empty, or an error naming the file.
+  std::string open(const std::string& path);
+
+  ReplayFile::Setup setup;
+  ReplayFile::Result result;
+  size_t frameCount() const { return frameCount_; }
+  size_t stepCount() const { return stepCount_; }
+
+  // The frames or the steps in order, from the first; false past the last.
+  bool nextFrame(ReplayFrame& out);
+  bool nextStep(VehicleInput& out);
+  size_t framesTaken() const;
+  // Both from the first again.
+  void rewind();
+
+ private:
+  struct Cursor;
+  std::string path_;
+  size_t frameCount_ = 0, stepCount_ = 0;
+  std::unique_ptr<Cursor> frames_, steps_;
 };
 
 // Writes a replay as the race runs: the set-up at once, then a piece whenever the packed frames

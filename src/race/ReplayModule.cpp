@@ -35,14 +35,14 @@ std::string ReplayModule::bestFile(int track, const std::string& mode, int laps)
          std::to_string(laps) + ".lapreplay";
 }
 
-void ReplayModule::play(Engine& engine, ReplayFile file) {
+void ReplayModule::play(Engine& engine, std::unique_ptr<ReplayStream> file) {
   play_ = std::move(file);
   engine.setFrameSource([this] { return nextFrame(); });
 }
 
 std::optional<Engine::FrameOverride> ReplayModule::nextFrame() {
   ReplayFile::Frame f;
-  if (!play_ || !racing_ || !frames_.next(*play_, f)) return std::nullopt;
+  if (!play_ || !racing_ || !play_->nextFrame(f)) return std::nullopt;
   framePlayed_ = f;
   return Engine::FrameOverride{f.realUs, f.gameUs, f.steps};
 }
@@ -50,11 +50,12 @@ std::optional<Engine::FrameOverride> ReplayModule::nextFrame() {
 void ReplayModule::onSceneStarting(Scene& scene) {
   racing_ = scene.findFirst<CheckpointsLaps>(false) != nullptr;
   recording_ = racing_ && !play_;
-  frames_ = {};
   framePlayed_.reset();
-  steps_ = {};
   stepNext_.reset();
-  if (play_) takeStep();
+  if (play_) {
+    play_->rewind();
+    takeStep();
+  }
   lapsChecked_ = 0;
   status_ = {};
   GamePlayRewardedAd* offer = scene.findFirst<GamePlayRewardedAd>(false);
@@ -99,7 +100,7 @@ void ReplayModule::onPhysicsStep(Scene&, float) {
 
 void ReplayModule::takeStep() {
   VehicleInput in;
-  if (steps_.next(*play_, in)) stepNext_ = in;
+  if (play_->nextStep(in)) stepNext_ = in;
   else stepNext_.reset();
 }
 
@@ -208,7 +209,7 @@ void ReplayModule::check() {
     if (now != want) diverge(want.ended ? "the race ended otherwise (order or finish times)" : "the recording never ended");
     return;
   }
-  if (frames_.taken() >= play_->frameCount()) diverge("the recording ran out before the race ended");
+  if (play_->framesTaken() >= play_->frameCount()) diverge("the recording ran out before the race ended");
 }
 
 }  // namespace lapline

@@ -25,10 +25,10 @@ class ReplayModule : public EngineModule {
  public:
   static ReplayModule* current();
 
-  // Plays `file` back from the next race scene on. Frames are taken from the recording from
-  // then on (`engine` asks this module at each frame's start).
-  void play(Engine& engine, ReplayFile file);
-  bool playing() const { return play_.has_value(); }
+  // Plays `file` (opened) back from the next race scene on. Frames are taken from the
+  // recording from then on (`engine` asks this module at each frame's start).
+  void play(Engine& engine, std::unique_ptr<ReplayStream> file);
+  bool playing() const { return play_ != nullptr; }
 
   struct Playback {
     bool ended = false;     // the played race has ended
@@ -68,10 +68,8 @@ class ReplayModule : public EngineModule {
   std::optional<ReplayFile::Frame> frameNow_;  // the frame under way, kept once it is whole
   bool offerOpen_ = false, countdownOpen_ = false;
 
-  std::optional<ReplayFile> play_;
-  ReplayFile::FrameReader frames_;               // the recorded frames still to run
+  std::unique_ptr<ReplayStream> play_;            // the recording played, read as it plays
   std::optional<ReplayFile::Frame> framePlayed_;  // the recorded frame being run, once one was
-  ReplayFile::StepReader steps_;
   std::optional<VehicleInput> stepNext_;          // the recorded step to run next
   size_t lapsChecked_ = 0;
   Playback status_;

@@ -139,6 +139,25 @@ TEST(ReplayWriter, StreamedPiecesReadBackAsTheWholeRace) {
   ASSERT_EQ(steps.size(), wholeSteps.size());
   EXPECT_EQ(std::memcmp(steps.data(), wholeSteps.data(), steps.size() * sizeof(VehicleInput)), 0);
 
+  // Played from the file a piece at a time: the same frames and steps, and again after a rewind.
+  ReplayStream stream;
+  ASSERT_EQ(stream.open(path), "");
+  EXPECT_EQ(stream.setup, whole.setup);
+  EXPECT_EQ(stream.result, whole.result);
+  EXPECT_EQ(stream.frameCount(), 3000u);
+  EXPECT_EQ(stream.stepCount(), 3000u);
+  for (int pass = 0; pass < 2; ++pass) {
+    std::vector<ReplayFile::Frame> streamed;
+    for (ReplayFile::Frame f; stream.nextFrame(f);) streamed.push_back(f);
+    EXPECT_EQ(streamed, whole.allFrames()) << "pass " << pass;
+    EXPECT_EQ(stream.framesTaken(), 3000u);
+    std::vector<VehicleInput> streamedSteps;
+    for (VehicleInput in; stream.nextStep(in);) streamedSteps.push_back(in);
+    ASSERT_EQ(streamedSteps.size(), wholeSteps.size());
+    EXPECT_EQ(std::memcmp(streamedSteps.data(), wholeSteps.data(), steps.size() * sizeof(VehicleInput)), 0);
+    stream.rewind();
+  }
+
   // Cut anywhere, in the middle of a piece or between two, the file is refused by name.
   const std::string bytes = *FileBytes::read(path);
   const size_t firstPiece = bytes.find('\x01', 14 + 2 + 4 + 4 + 4 + whole.setup.mode.size() + 4 + 4 + 1 + 4 + 8);
@@ -148,6 +167,7 @@ TEST(ReplayWriter, StreamedPiecesReadBackAsTheWholeRace) {
     ReplayFile f;
     const std::string err = f.load(cutPath);
     EXPECT_NE(err.find("the replay " + cutPath + " is cut short"), std::string::npos) << cut << ": " << err;
+    EXPECT_EQ(ReplayStream().open(cutPath), err) << "played as loaded";
     std::filesystem::remove(cutPath);
   }
   std::filesystem::remove(path);
