@@ -162,6 +162,11 @@ struct ColliderEntry {
   Vector3 lastPosition;
   Quaternion lastRotation;
   std::vector<Collider*> inside;  // triggers: colliders overlapping after the latest step
+  // Triggers: the static colliders (of no body) among `inside`, the world's staticVersion and
+  // the trigger's pose they were found at (0: not found yet).
+  std::vector<Collider*> staticFound;
+  uint64_t staticFoundVersion = 0;
+  btTransform staticFoundPose = btTransform::getIdentity();
 };
 
 // The objects that belong to no body (static colliders and static triggers) whose bounds meet a
@@ -260,6 +265,11 @@ struct PhysicsWorld::Impl {
   // The one of `rayBoxes` for a ray whose bounds are lo–hi: one that holds them, else the least
   // recently used (left for castAmong to fill); null for a ray too long to be worth a box.
   RayNeighbourhood* rayBoxFor(const btVector3& lo, const btVector3& hi) const;
+  // The objects of colliders that belong to a body (its triggers, a mesh on it).
+  const std::vector<const btCollisionObject*>& objectsOnBodies() const;
+  // Triggers keep what static colliders they meet while nothing moves (off: every step asks
+  // the broadphase, for tests that hold the short cut to it).
+  bool triggerShortCuts = true;
 
   // The collider behind a ray or contact result (a compound's child by index).
   Collider* colliderOf(const btCollisionObject* o, int childIndex) const;

@@ -227,8 +227,8 @@ void PhysicsWorld::Impl::buildStandalone(ColliderEntry& e) {
     e.object->setActivationState(ISLAND_SLEEPING);
     world->addCollisionObject(e.object.get(), btBroadphaseProxy::StaticFilter,
                               btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
-    ++staticVersion;
   }
+  ++staticVersion;  // a ray's or a trigger's static neighbours may include it
 }
 
 void PhysicsWorld::Impl::rebuildBody(BodyState& b) {
@@ -550,49 +550,88 @@ struct BoundsCandidates : btBroadphaseAabbCallback {
 
 // A box trigger against boxes (standalone or a body's children) is answered exactly here;
 // any other pair of shapes goes to Bullet's contact test for that pair alone.
+// Whether an object belongs to no body: it moves only when code moves it, which counts in
+// the world's staticVersion.
+bool isStatic(const btCollisionObject* o) {
+  return o->getUserIndex() == kColliderObject && !static_cast<const ColliderEntry*>(o->getUserPointer())->body;
+}
+
+// The shape-against-shape test of one candidate; what it meets joins cb.found.
+void testTriggerAgainst(PhysicsWorld::Impl& w, btCollisionObject* self, bool boxTrigger, const btVector3& th,
+                        const btCollisionObject* o, OverlapCallback& cb) {
+  const btCollisionShape* shape = o->getCollisionShape();
+  auto add = [&](int index) {
+    if (Collider* c = w.colliderOf(o, index))
+      if (std::find(cb.found.begin(), cb.found.end(), c) == cb.found.end()) cb.found.push_back(c);
+  };
+  if (boxTrigger && shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+    if (boxesOverlap(th, self->getWorldTransform(), static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin(),
+                     o->getWorldTransform()))
+      add(-1);
+    return;
+  }
+  if (boxTrigger && shape->getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE) {
+    if (boxMeetsMesh(th, self->getWorldTransform(), *static_cast<const btBvhTriangleMeshShape*>(shape),
+                     o->getWorldTransform()))
+      add(-1);
+    return;
+  }
+  if (boxTrigger && shape->getShapeType() == COMPOUND_SHAPE_PROXYTYPE) {
+    auto* compound = static_cast<const btCompoundShape*>(shape);
+    bool allBoxes = true;
+    for (int i = 0; i < compound->getNumChildShapes() && allBoxes; ++i)
+      allBoxes = compound->getChildShape(i)->getShapeType() == BOX_SHAPE_PROXYTYPE;
+    if (allBoxes) {
+      for (int i = 0; i < compound->getNumChildShapes(); ++i)
+        if (boxesOverlap(th, self->getWorldTransform(),
+                         static_cast<const btBoxShape*>(compound->getChildShape(i))->getHalfExtentsWithMargin(),
+                         o->getWorldTransform() * compound->getChildTransform(i)))
+          add(i);
+      return;
+    }
+  }
+  w.world->contactPairTest(self, const_cast<btCollisionObject*>(o), cb);
+}
+
+// A trigger that stands where it stood, among static objects that stand where they stood, meets
+// the same of them as before: those are taken from the last step, and only the moving objects
+// (the bodies and what is on them) are tested, each when its broadphase bounds meet the
+// trigger's as the broadphase's own query decides. The order of cb.found differs from the
+// broadphase's, which the events' ordering does not depend on.
 void findOverlaps(PhysicsWorld::Impl& w, ColliderEntry& trigger, OverlapCallback& cb) {
   btCollisionObject* self = trigger.object.get();
   btVector3 lo, hi;
   self->getCollisionShape()->getAabb(self->getWorldTransform(), lo, hi);
-  BoundsCandidates near(cb);
-  w.broadphase->aabbTest(lo, hi, near);
   const btCollisionShape* tshape = self->getCollisionShape();
   const bool boxTrigger = tshape->getShapeType() == BOX_SHAPE_PROXYTYPE;
   const btVector3 th = boxTrigger ? static_cast<const btBoxShape*>(tshape)->getHalfExtentsWithMargin() : btVector3();
-  for (const btCollisionObject* o : near.found) {
-    const btCollisionShape* shape = o->getCollisionShape();
-    auto add = [&](int index) {
-      if (Collider* c = w.colliderOf(o, index))
-        if (std::find(cb.found.begin(), cb.found.end(), c) == cb.found.end()) cb.found.push_back(c);
+  const btTransform& pose = self->getWorldTransform();
+  const bool reuse = w.triggerShortCuts && trigger.staticFoundVersion == w.staticVersion &&
+                     trigger.staticFoundPose.getOrigin() == pose.getOrigin() &&
+                     trigger.staticFoundPose.getBasis() == pose.getBasis();
+  if (reuse) {
+    cb.found = trigger.staticFound;
+    const btDbvtVolume box = btDbvtVolume::FromMM(lo, hi);
+    auto consider = [&](const btCollisionObject* o) {
+      auto* proxy = static_cast<btDbvtProxy*>(const_cast<btCollisionObject*>(o)->getBroadphaseHandle());
+      if (proxy && proxy->leaf && Intersect(proxy->leaf->volume, box) && cb.needsCollision(proxy))
+        testTriggerAgainst(w, self, boxTrigger, th, o, cb);
     };
-    if (boxTrigger && shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
-      if (boxesOverlap(th, self->getWorldTransform(), static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin(),
-                       o->getWorldTransform()))
-        add(-1);
-      continue;
-    }
-    if (boxTrigger && shape->getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE) {
-      if (boxMeetsMesh(th, self->getWorldTransform(), *static_cast<const btBvhTriangleMeshShape*>(shape),
-                       o->getWorldTransform()))
-        add(-1);
-      continue;
-    }
-    if (boxTrigger && shape->getShapeType() == COMPOUND_SHAPE_PROXYTYPE) {
-      auto* compound = static_cast<const btCompoundShape*>(shape);
-      bool allBoxes = true;
-      for (int i = 0; i < compound->getNumChildShapes() && allBoxes; ++i)
-        allBoxes = compound->getChildShape(i)->getShapeType() == BOX_SHAPE_PROXYTYPE;
-      if (allBoxes) {
-        for (int i = 0; i < compound->getNumChildShapes(); ++i)
-          if (boxesOverlap(th, self->getWorldTransform(),
-                           static_cast<const btBoxShape*>(compound->getChildShape(i))->getHalfExtentsWithMargin(),
-                           o->getWorldTransform() * compound->getChildTransform(i)))
-            add(i);
-        continue;
-      }
-    }
-    w.world->contactPairTest(self, const_cast<btCollisionObject*>(o), cb);
+    for (const auto& [rb, b] : w.bodies)
+      if (b->body) consider(b->body.get());
+    for (const btCollisionObject* o : w.objectsOnBodies()) consider(o);
+    return;
   }
+  BoundsCandidates near(cb);
+  w.broadphase->aabbTest(lo, hi, near);
+  trigger.staticFound.clear();
+  for (const btCollisionObject* o : near.found) {
+    const size_t before = cb.found.size();
+    testTriggerAgainst(w, self, boxTrigger, th, o, cb);
+    if (isStatic(o)) trigger.staticFound.insert(trigger.staticFound.end(), cb.found.begin() + before, cb.found.end());
+  }
+  trigger.staticFoundVersion = w.staticVersion;
+  trigger.staticFoundPose = pose;
 }
 
 // Holds the trigger's collider, not its registry entry: a callback that switches a trigger off
@@ -761,19 +800,24 @@ void PhysicsWorld::Impl::castAmong(const btVector3& from, const btVector3& to, R
   lo.setMin(to);
   hi.setMax(to);
   if (n.version != staticVersion || !n.holds(lo, hi)) fillNeighbourhood(n, lo, hi);
+  // The bodies move every sub-step, and the triggers on them with them: all of them, each
+  // against its own bounds.
+  movingScratch.clear();
+  for (const auto& [rb, b] : bodies)
+    if (b->body && b.get() != ignore) movingScratch.push_back(b->body.get());
+  const auto& onBodies = objectsOnBodies();
+  movingScratch.insert(movingScratch.end(), onBodies.begin(), onBodies.end());
+  castExactRayAmong(from, to, movingScratch, n.statics, cb);
+}
+
+const std::vector<const btCollisionObject*>& PhysicsWorld::Impl::objectsOnBodies() const {
   if (onBodiesVersion != staticVersion) {
     onBodies.clear();
     for (const auto& [c, e] : colliders)
       if (e && e->object && e->body) onBodies.push_back(e->object.get());
     onBodiesVersion = staticVersion;
   }
-  // The bodies move every sub-step, and the triggers on them with them: all of them, each
-  // against its own bounds.
-  movingScratch.clear();
-  for (const auto& [rb, b] : bodies)
-    if (b->body && b.get() != ignore) movingScratch.push_back(b->body.get());
-  movingScratch.insert(movingScratch.end(), onBodies.begin(), onBodies.end());
-  castExactRayAmong(from, to, movingScratch, n.statics, cb);
+  return onBodies;
 }
 
 RayNeighbourhood* PhysicsWorld::Impl::rayBoxFor(const btVector3& lo, const btVector3& hi) const {

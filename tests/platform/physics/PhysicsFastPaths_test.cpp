@@ -3,13 +3,17 @@
 // Each must give the same answer to the bit, in the same order, or the races' paths move.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
 
+#include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsInternal.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RigidBody.h"
+#include "platform/scene/Behaviour.h"
+#include "platform/scene/TypeRegistry.h"
 #include "platform/scene/Scene.h"
 #include "support/TestWorld.h"
 
@@ -215,4 +219,67 @@ TEST(PhysicsFastPaths, ShortRaycastsFromTheWorldsBoxesMeetWhatTheBroadphaseMeets
   w.frames(1);
   sweep("after the other car moved", -1, 1);
   sweep("after the other car moved");
+}
+
+namespace {
+
+// Records trigger events on its object as "Name enter:Other" / "Name exit:Other", with the frame.
+class GateLog : public Behaviour {
+ public:
+  static inline std::vector<std::string> events;
+  static inline int frame = 0;
+  void onTriggerEnter(Collider& other) override { note("enter", other); }
+  void onTriggerExit(Collider& other) override { note("exit", other); }
+
+ private:
+  void note(const char* what, Collider& other) {
+    events.push_back(std::to_string(frame) + " " + gameObject().name() + " " + what + ":" + other.gameObject().name());
+  }
+};
+LAPLINE_REGISTER_TYPE(GateLog) {}
+
+// Gates (triggers on a kinematic body, as a track's checkpoints are) over a ramp mesh and kerb
+// boxes, a car sliding through them, and changes to the static colliders and the gates while
+// they overlap.
+std::vector<std::string> gateEvents(bool shortCuts) {
+  GateLog::events.clear();
+  test::TestWorld w;
+  Scene& scene = w.loadText(R"({"objects": [
+    {"name": "Ramp", "components": [{"type": "MeshCollider",
+      "vertices": [[-20,-0.5,-5],[20,-0.5,-5],[-20,1.5,40],[20,1.5,40]], "triangles": [0, 2, 1, 1, 2, 3]}]},
+    {"name": "KerbA", "position": [3, 0.4, 20], "components": [{"type": "BoxCollider", "size": [1, 0.4, 3]}]},
+    {"name": "KerbC", "position": [12, 0.4, 30], "components": [{"type": "BoxCollider", "size": [1, 0.4, 1]}]},
+    {"name": "Late", "active": false, "position": [-2, 0.5, 10], "components": [{"type": "BoxCollider", "size": [1, 1, 1]}]},
+    {"name": "Gates", "components": [{"type": "RigidBody", "isKinematic": true}], "children": [
+      {"name": "G0", "position": [0, 1, 10], "components": [{"type": "BoxCollider", "isTrigger": true, "size": [10, 2, 2]}, {"type": "GateLog"}]},
+      {"name": "G1", "position": [0, 1, 20], "rotation": [0, 20, 0], "components": [{"type": "BoxCollider", "isTrigger": true, "size": [10, 2, 2]}, {"type": "GateLog"}]}]},
+    {"name": "Car", "position": [0, 1.6, 0], "components": [{"type": "RigidBody", "useGravity": false}],
+     "children": [{"name": "Hull", "components": [{"type": "BoxCollider", "size": [1.8, 0.6, 4]}]}]}
+  ]})");
+  PhysicsWorld::of(scene)->impl().triggerShortCuts = shortCuts;
+  SceneObject* car = scene.find("/Car");
+  for (GateLog::frame = 0; GateLog::frame < 140; ++GateLog::frame) {
+    const int f = GateLog::frame;
+    if (f == 1) car->getComponent<RigidBody>()->setVelocity({0, 0.2f, 12});
+    if (f == 20) scene.find("/Late")->setActive(true);
+    if (f == 40) scene.find("/KerbA")->setActive(false);
+    if (f == 60) scene.find("/KerbC")->transform().setPosition({1, 1, 10});
+    if (f == 80) scene.find("/Gates")->transform().setPosition({0, 3, 0});
+    if (f == 100) scene.find("/Gates")->transform().setPosition({0, 0, 0});
+    w.frames(1);
+  }
+  return GateLog::events;
+}
+
+}  // namespace
+
+TEST(PhysicsFastPaths, TriggersKeepingTheirStaticNeighboursReportWhatTheBroadphaseFinds) {
+  const std::vector<std::string> fast = gateEvents(true), slow = gateEvents(false);
+  EXPECT_EQ(fast, slow);
+  // The run meets what it is meant to: the ramp, kerbs coming and moving, the car passing.
+  auto has = [&](const std::string& e) { return std::find(fast.begin(), fast.end(), e) != fast.end(); };
+  for (const char* e : {"1 G0 enter:Ramp", "1 G1 enter:KerbA", "20 G0 enter:Late", "61 G0 enter:KerbC", "80 G0 exit:Ramp",
+                        "80 G0 exit:KerbC", "100 G0 enter:Late", "100 G1 enter:Hull", "117 G1 exit:Hull"})
+    EXPECT_TRUE(has(e)) << e;
+  for (const std::string& e : fast) EXPECT_FALSE(e.ends_with("exit:KerbA")) << "a collider that goes leaves silently";
 }
