@@ -167,6 +167,42 @@ TEST_F(GlRenderer, CarShadowIsDarkerThanLitGround) {
   EXPECT_GT(shadow.luma(), 15) << "shadows are lit by the sky, never black";
 }
 
+TEST_F(GlRenderer, TheShadowMapIsDrawnAgainOnlyWhenACasterMoves) {
+  test::TestWorld world;
+  Scene& s = world.loadText(R"({"objects": [
+    {"name": "Cam", "tag": "MainCamera", "position": [0, 20, 0], "rotation": [90, 0, 0],
+     "components": [{"type": "Camera", "orthographic": true, "orthographicSize": 5}]},
+    {"name": "Sun", "rotation": [60, 0, 0], "components": [{"type": "Light"}]},
+    {"name": "Ground", "position": [0, -0.5, 0], "scale": [40, 1, 40],
+     "components": [{"type": "MeshRenderer", "mesh": "cube", "material": "ground", "castShadows": false}]},
+    {"name": "Car", "position": [0, 3, 0], "components": [{"type": "MeshRenderer", "mesh": "cube", "material": "testRed"}]},
+    {"name": "Post", "position": [-3, 3, -3], "components": [{"type": "MeshRenderer", "mesh": "cube", "material": "testRed"}]}
+  ]})");
+  auto pixelOf = [](float x, float z) { return std::pair<int, int>{int((x / 5 / (float(kW) / kH) * 0.5f + 0.5f) * kW), int((0.5f - z / 5 * 0.5f) * kH)}; };
+  auto luma = [&](const std::vector<uint8_t>& px, float x, float z) {
+    auto [u, v] = pixelOf(x, z);
+    return at(px, u, v).luma();
+  };
+  auto first = draw(s);
+  EXPECT_EQ(renderer_->stats().shadowTriangles, 24);
+  ASSERT_LT(luma(first, -3, -1.3f), luma(first, 3, -1.3f) * 0.8f) << "the post casts its shadow";
+  // Nothing moved, then the car by a millimetre: the map drawn before still holds.
+  SceneObject* car = s.find("/Car");
+  for (Vector3 at : {Vector3{0, 3, 0}, Vector3{0.001f, 3, 0}}) {
+    car->transform().setPosition(at);
+    auto again = draw(s);
+    EXPECT_EQ(renderer_->stats().shadowTriangles, 0);
+    EXPECT_EQ(renderer_->stats().shadowCasters, 2);
+    EXPECT_NEAR(luma(again, 0, 1.7f), luma(first, 0, 1.7f), 1.0f) << "the shadow stays where it was";
+  }
+  // Moved by two units: the map is drawn again and the shadow goes with the car.
+  car->transform().setPosition({2, 3, 0});
+  auto moved = draw(s);
+  EXPECT_EQ(renderer_->stats().shadowTriangles, 24);
+  EXPECT_LT(luma(moved, 2, 1.7f), luma(moved, 0, 1.7f) * 0.8f);
+  EXPECT_NEAR(luma(moved, -3, -1.3f), luma(first, -3, -1.3f), 1.0f) << "the post's shadow is drawn again in its place";
+}
+
 TEST_F(GlRenderer, OnlyCastersWhoseShadowCanBeSeenCast) {
   // The camera looks along +Z from 2 units up; the sun 60° high. A box 10 units ahead casts;
   // one 15 units behind the camera, whose shadow cannot reach the view, does not.

@@ -428,6 +428,14 @@ struct Renderer::Impl {
   Vector3 sunColor{2.5f, 2.3f, 2.0f};
   Mat4 shadowMatrix;
   bool shadowOn = false;
+  // What the shadow map holds: each caster's mesh and pose when it was drawn, and the sun.
+  struct ShadowCaster {
+    const GpuMesh* mesh;
+    Mat4 world;
+  };
+  std::vector<ShadowCaster> shadowCasters, shadowCastersNow;
+  Mat4 shadowDrawnMatrix;
+  bool shadowDrawn = false;
 
   int roadLayer = 9, terrainLayer = 10, minimapLayer = 12;
 
@@ -441,6 +449,7 @@ struct Renderer::Impl {
   void gather(Scene& s);
   void gatherObject(SceneObject& o, const Mat4& parent);
   void renderShadows(const Vector3& camPos, const Frustum& view);
+  bool shadowMapStillHolds(const Mat4& vp) const;
   void drawItems(const Mat4& vp, const Vector3& camPos, const Camera& cam, bool flatPass, const Frustum& fr);
   void drawSky(const Mat4& vp);
   void drawTexts(const Mat4& vp);
@@ -767,6 +776,24 @@ void Renderer::Impl::renderShadows(const Vector3& camPos, const Frustum& view) {
   Mat4 vp = Mat4::orthographic(kShadowHalfSize, 1.0f, 0.0f, kShadowDepth) * Mat4::view(eye, rot);
   shadowMatrix = vp;
 
+  Frustum fr(vp);
+  std::vector<ShadowCaster>& now = shadowCastersNow;
+  now.clear();
+  for (const Item& it : items) {
+    if (!it.casts || !fr.overlaps(it.bmin, it.bmax) || it.beyondReach(camPos) || !shadowSeen(it)) continue;
+    // Small detailed parts (wheels, a driver's helmet) cast the shadow of their box: under the
+    // car it reads the same, for a fraction of the triangles.
+    Vector3 ext = it.bmax - it.bmin;
+    bool proxy = it.mesh->model && it.mesh->count / 3 > kProxyTriangles && std::max({ext.x, ext.y, ext.z}) < kSmallPart;
+    now.push_back({proxy ? &fallbackCube : it.mesh, proxy ? boundsBox(it.world, it.mesh->bmin, it.mesh->bmax) : it.world});
+  }
+  stats->shadowCasters = static_cast<int>(now.size());
+  shadowOn = !now.empty();
+  if (!shadowOn || shadowMapStillHolds(vp)) return;
+  shadowDrawn = true;
+  shadowDrawnMatrix = vp;
+  shadowCasters.swap(now);
+
   glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
   glViewport(0, 0, kShadowSize, kShadowSize);
   glEnable(GL_DEPTH_TEST);
@@ -775,26 +802,37 @@ void Renderer::Impl::renderShadows(const Vector3& camPos, const Frustum& view) {
   glDisable(GL_CULL_FACE);  // both faces: thin car parts still cast, and acne stays on the far side
   glUseProgram(depth.id);
   glUniformMatrix4fv(depth.u("uViewProj"), 1, GL_FALSE, vp.m);
-  Frustum fr(vp);
-  int casters = 0;
-  for (const Item& it : items) {
-    if (!it.casts || !fr.overlaps(it.bmin, it.bmax) || it.beyondReach(camPos) || !shadowSeen(it)) continue;
-    // Small detailed parts (wheels, a driver's helmet) cast the shadow of their box: under the
-    // car it reads the same, for a fraction of the triangles.
-    Vector3 ext = it.bmax - it.bmin;
-    bool proxy = it.mesh->model && it.mesh->count / 3 > kProxyTriangles && std::max({ext.x, ext.y, ext.z}) < kSmallPart;
-    const GpuMesh* mesh = proxy ? &fallbackCube : it.mesh;
-    Mat4 world = proxy ? boundsBox(it.world, it.mesh->bmin, it.mesh->bmax) : it.world;
-    glUniformMatrix4fv(depth.u("uModel"), 1, GL_FALSE, world.m);
-    glBindVertexArray(mesh->vao);
-    glDrawElements(GL_TRIANGLES, mesh->count, GL_UNSIGNED_INT, nullptr);
+  for (const ShadowCaster& c : shadowCasters) {
+    glUniformMatrix4fv(depth.u("uModel"), 1, GL_FALSE, c.world.m);
+    glBindVertexArray(c.mesh->vao);
+    glDrawElements(GL_TRIANGLES, c.mesh->count, GL_UNSIGNED_INT, nullptr);
     ++stats->drawCalls;
-    stats->triangles += mesh->count / 3;
-    stats->shadowTriangles += mesh->count / 3;
-    ++casters;
+    stats->triangles += c.mesh->count / 3;
+    stats->shadowTriangles += c.mesh->count / 3;
   }
-  stats->shadowCasters = casters;
-  shadowOn = casters > 0;
+}
+
+// True when the map drawn last still shows these casters: the same box over the ground, the
+// same casters, none moved by as much as half a texel (2.3 cm). A software GL waits for the
+// map to be drawn before it can start on the picture, so the showroom's slowly turning car is
+// drawn into the map every second or third frame, where its shadow's steps stay under a pixel
+// of the soft edge; a racing car moves farther than that every frame.
+bool Renderer::Impl::shadowMapStillHolds(const Mat4& vp) const {
+  const std::vector<ShadowCaster>& now = shadowCastersNow;
+  if (!shadowDrawn || now.size() != shadowCasters.size()) return false;
+  for (int i = 0; i < 16; ++i)
+    if (vp.m[i] != shadowDrawnMatrix.m[i]) return false;
+  const float limit = 0.5f * 2.0f * kShadowHalfSize / kShadowSize;
+  for (size_t i = 0; i < now.size(); ++i) {
+    const ShadowCaster &a = now[i], &b = shadowCasters[i];
+    if (a.mesh != b.mesh) return false;
+    for (int c = 0; c < 8; ++c) {
+      Vector3 corner{c & 1 ? a.mesh->bmax.x : a.mesh->bmin.x, c & 2 ? a.mesh->bmax.y : a.mesh->bmin.y,
+                     c & 4 ? a.mesh->bmax.z : a.mesh->bmin.z};
+      if ((a.world.point(corner) - b.world.point(corner)).sqrMagnitude() > limit * limit) return false;
+    }
+  }
+  return true;
 }
 
 void Renderer::Impl::setLitFrameUniforms(Program& lit) {
