@@ -244,6 +244,7 @@ class TrackBuilder:
                 d, k = w.grid.nearest(mx, mz, 30.0)
                 if k >= 0 and all(w.grid.nearest(p[0], p[2], 30.0)[0] < self.samples[k].w / 2 - 1 for p in P):
                     under.add((i, j))  # wholly under the road: never seen
+        self.under = under
 
         def vertex(prim, i, j):
             key = (i, j)

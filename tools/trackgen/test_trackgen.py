@@ -1,17 +1,20 @@
 #!/usr/bin/env python3
-"""The generator refuses a definition that cannot make a sound track, naming the track and field."""
+"""The generator refuses a definition that cannot make a sound track, naming the track and field;
+the ground it draws has no cracks where its cells change size."""
 import copy
 import json
 import os
 import sys
 import tempfile
 import unittest
+from collections import defaultdict
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
 import trackgen  # noqa: E402
-from geometry import TrackError  # noqa: E402
+from build import TrackBuilder  # noqa: E402
+from geometry import TrackError, sample_centreline  # noqa: E402
 
 with open(os.path.join(HERE, "..", "..", "assets", "tracks", "track1.track.json")) as f:
     GOOD = json.load(f)
@@ -71,6 +74,60 @@ class RefusesBadTracks(unittest.TestCase):
             with self.assertRaises(TrackError) as err:
                 trackgen.generate(src, tmp)
             self.assertIn("broken.track.json: not valid JSON", str(err.exception))
+
+
+def open_edges(prims):
+    """The triangle edges no other triangle shares, by their corners' positions."""
+    count = defaultdict(int)
+    for p in prims:
+        for k in range(0, len(p.idx), 3):
+            t = [tuple(round(c, 4) for c in p.pos[p.idx[k + q]]) for q in range(3)]
+            for a, b in ((t[0], t[1]), (t[1], t[2]), (t[2], t[0])):
+                count[(min(a, b), max(a, b))] += 1
+    return [e for e, n in count.items() if n == 1]
+
+
+def within(p, a, b, tol=1e-3):
+    """Whether point p lies on the segment a-b (in 3D)."""
+    ab = [b[i] - a[i] for i in range(3)]
+    length2 = sum(v * v for v in ab)
+    t = sum((p[i] - a[i]) * ab[i] for i in range(3)) / length2
+    return -1e-9 <= t <= 1 + 1e-9 and sum((a[i] + ab[i] * t - p[i]) ** 2 for i in range(3)) < tol * tol
+
+
+class DrawnGround(unittest.TestCase):
+    def test_cells_of_different_sizes_meet_without_cracks(self):
+        with open(os.path.join(HERE, "..", "..", "assets", "tracks", "track7.track.json")) as f:
+            track = json.load(f)
+        samples, length = sample_centreline(track)
+        b = TrackBuilder(track, samples, length, track["mood"])
+        b.place_items()
+        b.build_terrain()
+        w = b.w
+        ground = [c["trackGround"] for c in w.model.chunks.values() if "trackGround" in c]
+        edges = open_edges(ground)
+        sizes = {round(abs(e[1][0] - e[0][0]) + abs(e[1][2] - e[0][2])) for e in edges}
+        self.assertTrue({10, 20, 40} <= sizes, "the ground has cells of every size, and they meet")
+        x1, z1 = w.x0 + (w.nx - 1) * w.cell, w.z0 + (w.nz - 1) * w.cell
+
+        def border(e):
+            return any(all(abs(v[k] - lim) < 1e-3 for v in e) for k, lim in ((0, w.x0), (0, x1), (2, w.z0), (2, z1)))
+
+        def beside_hole(e):
+            (ax, _, az), (bx, _, bz) = e
+            i, j = int(round((min(ax, bx) - w.x0) / w.cell)), int(round((min(az, bz) - w.z0) / w.cell))
+            side = [(i, j), (i - 1, j)] if abs(ax - bx) < 1e-3 else [(i, j), (i, j - 1)]
+            return any(c in b.under for c in side)
+        for e in edges:
+            if border(e) or beside_hole(e):
+                continue
+            # Inside the ground, an open edge is a side of a cell next to a larger one, lying on
+            # the larger cell's edge, or that edge, covered end to end by the smaller cells' sides.
+            longer = [f for f in edges if f != e and within(e[0], *f) and within(e[1], *f)]
+            shorter = [f for f in edges if f != e and within(f[0], *e) and within(f[1], *e)]
+            span = sum(sum((f[1][i] - f[0][i]) ** 2 for i in range(3)) ** 0.5 for f in shorter)
+            whole = sum((e[1][i] - e[0][i]) ** 2 for i in range(3)) ** 0.5
+            self.assertTrue(longer or abs(span - whole) < 1e-3, "a crack along %s" % (e,))
 
 
 if __name__ == "__main__":
