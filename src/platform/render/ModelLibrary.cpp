@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <limits>
 #include <map>
+#include <set>
 
 #include "platform/system/AssetPath.h"
 #include "platform/core/Log.h"
@@ -421,24 +422,49 @@ std::unique_ptr<ModelData> ModelLibrary::loadFile(const std::string& path, std::
   return data;
 }
 
+namespace {
+
+// Reads `name` under the assets' models folder; null with one error line (by `log`) when it
+// cannot be used.
+std::unique_ptr<ModelData> readNamed(const std::string& name, bool log) {
+  if (!AssetPath::staysInside(name)) {
+    if (log) Log::error("Model '" + name + "': must be a path inside assets/models; drawn with the fallback look");
+    return nullptr;
+  }
+  Engine* e = Engine::instance();
+  std::string path = (e ? e->config().assetsDir : std::string(LAPLINE_DEFAULT_ASSETS)) + "/models/" + name;
+  std::string error;
+  auto data = ModelLibrary::loadFile(path, error);
+  if (!data && log) Log::error("Model '" + name + "' (" + path + "): " + error + "; drawn with the fallback look");
+  return data;
+}
+
+std::set<std::string>& failedReads() {
+  static std::set<std::string> names;
+  return names;
+}
+
+}  // namespace
+
 const ModelData* ModelLibrary::get(const std::string& name) {
   auto& models = cache();
   if (auto it = models.find(name); it != models.end()) return it->second.get();
-  std::unique_ptr<ModelData> data;
-  if (!AssetPath::staysInside(name)) {
-    Log::error("Model '" + name + "': must be a path inside assets/models; drawn with the fallback look");
-  } else {
-    Engine* e = Engine::instance();
-    std::string path = (e ? e->config().assetsDir : std::string(LAPLINE_DEFAULT_ASSETS)) + "/models/" + name;
-    std::string error;
-    data = loadFile(path, error);
-    if (!data) Log::error("Model '" + name + "' (" + path + "): " + error + "; drawn with the fallback look");
-  }
+  std::unique_ptr<ModelData> data = readNamed(name, true);
   const ModelData* result = data.get();
   models[name] = std::move(data);  // a failure is remembered too, so it is logged once
   return result;
 }
 
-void ModelLibrary::clear() { cache().clear(); }
+std::unique_ptr<ModelData> ModelLibrary::read(const std::string& name) {
+  bool logged = failedReads().count(name) > 0;
+  auto data = readNamed(name, !logged);
+  if (!data) failedReads().insert(name);
+  return data;
+}
+
+void ModelLibrary::clear() {
+  cache().clear();
+  failedReads().clear();
+}
 
 }  // namespace lapline

@@ -1,5 +1,7 @@
 #include "platform/scene/Scene.h"
 
+#include <atomic>
+
 #include "platform/core/Log.h"
 #include "platform/scene/CallbackGuard.h"
 #include "platform/scene/TypeRegistry.h"
@@ -7,7 +9,10 @@
 namespace lapline {
 
 Scene::Scene(std::string name, int buildIndex, std::string file)
-    : name_(std::move(name)), buildIndex_(buildIndex), file_(std::move(file)) {}
+    : name_(std::move(name)), buildIndex_(buildIndex), file_(std::move(file)) {
+  static std::atomic<uint64_t> made{0};
+  serial_ = ++made;
+}
 
 Scene::~Scene() {
   if (live_) unload();

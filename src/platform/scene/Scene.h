@@ -87,6 +87,9 @@ class Scene {
   void noteActivationChanged() { ++version_; }
   // Counts every onEnable: while it stands still, no component has become due its first frame.
   uint64_t enables() const { return enables_; }
+  // A number no other scene of this run has: tells a newly loaded scene from the one before,
+  // even at the same address.
+  uint64_t serial() const { return serial_; }
   void destroyObject(SceneObject* obj);
 
  private:
@@ -107,6 +110,7 @@ class Scene {
   bool orderDirty_ = true;
   uint64_t version_ = 1;
   uint64_t enables_ = 0;
+  uint64_t serial_;
   struct FirstFound {
     uint64_t version = 0;
     void* found = nullptr;  // a T* of the slot's type

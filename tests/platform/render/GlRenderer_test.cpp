@@ -264,6 +264,26 @@ TEST_F(GlRenderer, MinimapCameraDrawsIntoItsTexture) {
   EXPECT_LT(edge.luma(), 10) << "the minimap's background colour";
 }
 
+TEST_F(GlRenderer, ANewSceneKeepsOnlyTheModelsItDraws) {
+  test::TestWorld world(LAPLINE_DEFAULT_ASSETS);
+  auto scene = [&](const char* mesh) -> Scene& {
+    return world.loadText(std::string(R"({"objects": [
+      {"name": "Cam", "tag": "MainCamera", "position": [0, 0.6, -3], "components": [{"type": "Camera"}]},
+      {"name": "Thing", "components": [{"type": "MeshRenderer", "mesh": ")") + mesh + R"("}]}]})");
+  };
+  draw(scene("cars/driver.glb"));
+  EXPECT_EQ(renderer_->stats().models, 1);
+  const int64_t modelTriangles = renderer_->stats().triangles;
+  EXPECT_GT(modelTriangles, 12) << "more than a box";
+  draw(scene("cube"));
+  EXPECT_EQ(renderer_->stats().models, 0) << "the last scene's model is let go";
+  draw(scene("cars/driver.glb"));
+  EXPECT_EQ(renderer_->stats().models, 1);
+  EXPECT_EQ(renderer_->stats().triangles, modelTriangles) << "read again and drawn whole";
+  draw(scene("cars/driver.glb"));
+  EXPECT_EQ(renderer_->stats().models, 1) << "kept while the scene draws it";
+}
+
 TEST_F(GlRenderer, BlurSoftensEdges) {
   test::TestWorld world;
   Scene& s = world.loadText(boxScene("", "}, {\"type\": \"BlurEffect\", \"enabled\": false"));

@@ -207,6 +207,18 @@ TEST(ModelLibrary, CachesModelsAndLogsEachBadNameOnce) {
     EXPECT_EQ(world.errorCount(), before + 1);
     EXPECT_TRUE(world.loggedContaining(std::string("Model '") + bad + "'"));
   }
+
+  // Read without the cache (the renderer keeps its own copy): a fresh copy each time, and a
+  // bad name still logged once.
+  auto fresh = ModelLibrary::read("cars/model.gltf");
+  ASSERT_NE(fresh, nullptr);
+  EXPECT_NE(fresh.get(), a);
+  EXPECT_EQ(fresh->meshes.size(), a->meshes.size());
+  ModelLibrary::clear();
+  int before = world.errorCount();
+  EXPECT_EQ(ModelLibrary::read("cars/missing.glb"), nullptr);
+  EXPECT_EQ(ModelLibrary::read("cars/missing.glb"), nullptr);
+  EXPECT_EQ(world.errorCount(), before + 1);
   ModelLibrary::clear();
 }
 

@@ -47,9 +47,20 @@ struct CpuMesh {
   std::vector<uint32_t> indices;
 };
 
+// A mesh's vertex as the GL buffer holds it (24 bytes, not Vertex's 40; the software GL keeps
+// every buffer in main memory): the normal in signed 16-bit steps, the colour in 8 bits a
+// channel, as the models store their colours.
+struct PackedVertex {
+  float px, py, pz;
+  int16_t nx, ny, nz, pad;
+  uint8_t r, g, b, a;
+};
+static_assert(sizeof(PackedVertex) == 24);
+
 struct GpuMesh {
   GLuint vao = 0, vbo = 0, ebo = 0;
   GLsizei count = 0;
+  GLenum indexType = GL_UNSIGNED_INT;  // 16-bit where the vertices allow
   Vector3 bmin, bmax;
   bool cwFront = true;  // faces whose numeric cross product is the outward normal
   bool model = false;   // a part of a model (the only meshes detailed enough to stand in for)
@@ -184,23 +195,40 @@ bool crossIsOutward(const std::vector<Vertex>& v, const std::vector<uint32_t>& i
   return agree >= disagree;
 }
 
+int16_t snorm16(float v) { return static_cast<int16_t>(std::lround(std::clamp(v, -1.0f, 1.0f) * 32767.0f)); }
+uint8_t unorm8(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+
 GpuMesh upload(const CpuMesh& m) {
   GpuMesh g;
   if (m.vertices.empty() || m.indices.empty()) return g;
+  std::vector<PackedVertex> packed;
+  packed.reserve(m.vertices.size());
+  for (const Vertex& v : m.vertices) {
+    Vector3 n{v.nx, v.ny, v.nz};
+    float len = n.magnitude();
+    n = len > 1e-12f ? n * (1.0f / len) : Vector3::up();
+    packed.push_back({v.px, v.py, v.pz, snorm16(n.x), snorm16(n.y), snorm16(n.z), 0, unorm8(v.r), unorm8(v.g), unorm8(v.b), unorm8(v.a)});
+  }
   glGenVertexArrays(1, &g.vao);
   glGenBuffers(1, &g.vbo);
   glGenBuffers(1, &g.ebo);
   glBindVertexArray(g.vao);
   glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.vertices.size() * sizeof(Vertex)), m.vertices.data(), GL_STATIC_DRAW);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(packed.size() * sizeof(PackedVertex)), packed.data(), GL_STATIC_DRAW);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.indices.size() * sizeof(uint32_t)), m.indices.data(), GL_STATIC_DRAW);
+  if (m.vertices.size() <= 65536) {
+    std::vector<uint16_t> small(m.indices.begin(), m.indices.end());
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(small.size() * sizeof(uint16_t)), small.data(), GL_STATIC_DRAW);
+    g.indexType = GL_UNSIGNED_SHORT;
+  } else {
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.indices.size() * sizeof(uint32_t)), m.indices.data(), GL_STATIC_DRAW);
+  }
   glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(0));
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(PackedVertex), reinterpret_cast<void*>(0));
   glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(12));
+  glVertexAttribPointer(1, 3, GL_SHORT, GL_TRUE, sizeof(PackedVertex), reinterpret_cast<void*>(12));
   glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(24));
+  glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(PackedVertex), reinterpret_cast<void*>(20));
   glBindVertexArray(0);
   g.count = static_cast<GLsizei>(m.indices.size());
   g.bmin = g.bmax = {m.vertices[0].px, m.vertices[0].py, m.vertices[0].pz};
@@ -350,15 +378,18 @@ struct Renderer::Impl {
     GpuMesh mesh;
     int material = -1;
   };
+  // A model as uploaded: its meshes in GL buffers and its materials; the file's CPU copy is
+  // not kept.
   struct Model {
-    const ModelData* data = nullptr;
+    std::vector<ModelMaterial> materials;
     std::vector<ModelPart> parts;
     bool hasPaintSlot = false;
+    uint64_t lastFrame = 0;  // the frame it was last gathered in
   };
   // What a MeshRenderer's mesh name stands for, resolved once per name.
   struct MeshEntry {
     const GpuMesh* builtin = nullptr;
-    const Model* model = nullptr;
+    Model* model = nullptr;
     bool missing = false;
   };
   // One thing to draw this frame.
@@ -417,6 +448,7 @@ struct Renderer::Impl {
   bool historyValid = false;
   GLuint shadowFbo = 0, shadowTex = 0;
   uint64_t frameNumber = 0;
+  uint64_t sceneSerial = 0;  // the scene of the last frame
 
   // Gathered each frame.
   std::vector<Item> items;
@@ -444,7 +476,8 @@ struct Renderer::Impl {
   bool init(std::string& error);
   void release();
   const MeshEntry& resolveMesh(const std::string& name);
-  const Model* loadModel(const std::string& name);
+  Model* loadModel(const std::string& name);
+  void releaseModelsNotIn(uint64_t frame);
   Material materialFor(const MeshRenderer& mr, const ModelMaterial* own);
   void gather(Scene& s);
   void gatherObject(SceneObject& o, const Mat4& parent);
@@ -571,13 +604,13 @@ void Renderer::Impl::release() {
   if (lineVbo) glDeleteBuffers(1, &lineVbo);
 }
 
-const Renderer::Impl::Model* Renderer::Impl::loadModel(const std::string& name) {
+Renderer::Impl::Model* Renderer::Impl::loadModel(const std::string& name) {
   auto it = models.find(name);
   if (it != models.end()) return it->second.get();
   std::unique_ptr<Model> m;
-  if (const ModelData* data = ModelLibrary::get(name)) {
+  if (std::unique_ptr<ModelData> data = ModelLibrary::read(name)) {
     m = std::make_unique<Model>();
-    m->data = data;
+    m->materials = data->materials;
     for (const auto& mat : data->materials)
       if (mat.name == "paint") m->hasPaintSlot = true;
     for (const ModelMesh& mesh : data->meshes) {
@@ -600,9 +633,26 @@ const Renderer::Impl::Model* Renderer::Impl::loadModel(const std::string& name) 
       if (part.mesh.vao) m->parts.push_back(part);
     }
   }
-  const Model* out = m.get();
+  Model* out = m.get();
   models[name] = std::move(m);
   return out;
+}
+
+// A new scene keeps the models its first frame draws; the rest (another track, the menu's
+// showroom) go, and come back from their files if a later frame asks for them.
+void Renderer::Impl::releaseModelsNotIn(uint64_t frame) {
+  for (auto it = models.begin(); it != models.end();) {
+    Model* m = it->second.get();
+    if (m && m->lastFrame == frame) {
+      ++it;
+      continue;
+    }
+    if (m)
+      for (auto& p : m->parts) destroy(p.mesh);
+    shadowDrawn = false;  // the map's casters may name the meshes going now
+    meshes.erase(it->first);  // a model's mesh entry has the model's name
+    it = models.erase(it);
+  }
 }
 
 const Renderer::Impl::MeshEntry& Renderer::Impl::resolveMesh(const std::string& name) {
@@ -675,9 +725,10 @@ void Renderer::Impl::gatherObject(SceneObject& o, const Mat4& parent) {
       } else if (e.missing) {
         add(&fallbackCube, MaterialTable::missing());
       } else if (e.model) {
+        e.model->lastFrame = frameNumber;
         for (const auto& part : e.model->parts) {
-          const ModelMaterial* own = part.material >= 0 && part.material < int(e.model->data->materials.size())
-                                         ? &e.model->data->materials[part.material]
+          const ModelMaterial* own = part.material >= 0 && part.material < int(e.model->materials.size())
+                                         ? &e.model->materials[part.material]
                                          : nullptr;
           ModelMaterial unnamed;
           if (!own) own = &unnamed;
@@ -805,7 +856,7 @@ void Renderer::Impl::renderShadows(const Vector3& camPos, const Frustum& view) {
   for (const ShadowCaster& c : shadowCasters) {
     glUniformMatrix4fv(depth.u("uModel"), 1, GL_FALSE, c.world.m);
     glBindVertexArray(c.mesh->vao);
-    glDrawElements(GL_TRIANGLES, c.mesh->count, GL_UNSIGNED_INT, nullptr);
+    glDrawElements(GL_TRIANGLES, c.mesh->count, c.mesh->indexType, nullptr);
     ++stats->drawCalls;
     stats->triangles += c.mesh->count / 3;
     stats->shadowTriangles += c.mesh->count / 3;
@@ -928,7 +979,7 @@ void Renderer::Impl::drawItems(const Mat4& vp, const Vector3& camPos, const Came
       glFrontFace(cw ? GL_CW : GL_CCW);
     }
     glBindVertexArray(it.mesh->vao);
-    glDrawElements(GL_TRIANGLES, it.mesh->count, GL_UNSIGNED_INT, nullptr);
+    glDrawElements(GL_TRIANGLES, it.mesh->count, it.mesh->indexType, nullptr);
     ++stats->drawCalls;
     stats->triangles += it.mesh->count / 3;
   };
@@ -1179,10 +1230,15 @@ void Renderer::renderFrame(Scene* scene, int width, int height, bool toScreen) {
   ++d.frameNumber;
   width = std::max(width, 1);
   height = std::max(height, 1);
-  if (scene)
+  if (scene) {
     d.gather(*scene);
-  else
+    if (scene->serial() != d.sceneSerial) {
+      if (d.sceneSerial) d.releaseModelsNotIn(d.frameNumber);
+      d.sceneSerial = scene->serial();
+    }
+  } else {
     d.items.clear(), d.cameras.clear(), d.texts.clear(), d.points.clear();
+  }
   stats_.cameras = static_cast<int>(d.cameras.size());
 
   using PassClock = std::chrono::steady_clock;
@@ -1271,6 +1327,7 @@ void Renderer::renderFrame(Scene* scene, int width, int height, bool toScreen) {
   lap(&stats_.sceneMs);
   d.postProcess(mainView, mainVp, width, height, toScreen);
   lap(&stats_.postMs);
+  for (const auto& [name, m] : d.models) stats_.models += m ? 1 : 0;
   glBindVertexArray(0);
   glUseProgram(0);
 }
