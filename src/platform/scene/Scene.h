@@ -58,7 +58,7 @@ class Scene {
     T* found = nullptr;
     for (Component* c : orderedComponents())
       if (!c->destroyed() && (!activeOnly || c->gameObject().activeInHierarchy()))
-        if ((found = dynamic_cast<T*>(c))) break;
+        if ((found = componentCast<T>(c))) break;
     slot = {version_, found};
     return found;
   }
@@ -67,7 +67,7 @@ class Scene {
     std::vector<T*> out;
     for (Component* c : orderedComponents())
       if (!c->destroyed() && (!activeOnly || c->gameObject().activeInHierarchy()))
-        if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+        if (auto* t = componentCast<T>(c)) out.push_back(t);
     return out;
   }
   // The n-th (from 0) component of exactly this registered type in scene order, active or not.

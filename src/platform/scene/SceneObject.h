@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/scene/Component.h"
+#include "platform/scene/ComponentCast.h"
 #include "platform/scene/Object.h"
 #include "platform/scene/Transform.h"
 
@@ -65,7 +66,7 @@ class SceneObject : public Object {
   T* getComponent() const {
     for (auto& c : components_)
       if (!c->destroyed())
-        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        if (auto* t = componentCast<T>(c.get())) return t;
     return nullptr;
   }
   template <class T>
@@ -73,7 +74,7 @@ class SceneObject : public Object {
     std::vector<T*> out;
     for (auto& c : components_)
       if (!c->destroyed())
-        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        if (auto* t = componentCast<T>(c.get())) out.push_back(t);
     return out;
   }
   // First component of T on this object or below, depth-first; inactive objects are skipped

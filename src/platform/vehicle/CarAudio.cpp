@@ -29,7 +29,7 @@ void CarAudio::onDraw(Scene& scene) {
   if (&scene != carsOf_ || scene.version() != carsVersion_) {
     cars_.clear();
     for (Component* c : scene.orderedComponents())
-      if (auto* car = dynamic_cast<CarController*>(c)) cars_.push_back(car);
+      if (auto* car = componentCast<CarController>(c)) cars_.push_back(car);
     carsOf_ = &scene;
     carsVersion_ = scene.version();
   }

@@ -24,7 +24,7 @@ bool released(const CarController& car) {
 AIDriverInput* DrivableCar::aiVehicle() const {
   for (auto& c : gameObject().components())
     if (!c->destroyed())
-      if (auto* d = dynamic_cast<AIDriverInput*>(c.get())) return d;
+      if (auto* d = componentCast<AIDriverInput>(c.get())) return d;
   return nullptr;
 }
 
