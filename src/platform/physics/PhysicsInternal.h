@@ -161,6 +161,10 @@ struct ColliderEntry {
   std::unique_ptr<MeshGrid> meshGrid;
   Vector3 lastPosition;
   Quaternion lastRotation;
+  // Static colliders: the transform's world values and centre the pose was last worked out from.
+  bool rawKnown = false;
+  Vector3 rawPosition, rawScale, rawCenter;
+  Quaternion rawRotation;
   std::vector<Collider*> inside;  // triggers: colliders overlapping after the latest step
   // Triggers: the static colliders (of no body) among `inside`, the world's staticVersion and
   // the trigger's pose they were found at (0: not found yet).

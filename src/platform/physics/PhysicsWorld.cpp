@@ -363,6 +363,15 @@ void PhysicsWorld::Impl::preStep() {
   }
   for (auto& [c, e] : colliders) {
     if (!e->object || e->body) continue;
+    // The pose is a function of these alone: while they stand, so does the pose.
+    const Transform& t = c->gameObject().transform();
+    const Vector3 rawPosition = t.position(), rawScale = t.lossyScale();
+    const Quaternion rawRotation = t.rotation();
+    if (e->rawKnown && rawPosition == e->rawPosition && rawRotation == e->rawRotation && rawScale == e->rawScale &&
+        c->center == e->rawCenter)
+      continue;
+    e->rawKnown = true;
+    e->rawPosition = rawPosition, e->rawRotation = rawRotation, e->rawScale = rawScale, e->rawCenter = c->center;
     Vector3 p;
     Quaternion q;
     colliderPose(*c, e->shape->getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE, p, q);
