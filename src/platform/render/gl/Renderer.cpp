@@ -490,17 +490,20 @@ struct Renderer::Impl {
   void drawLines(const std::vector<Vertex>& verts, GLenum mode, const Mat4& vp);
   void postProcess(const CameraView* effects, const Mat4& vp, int w, int h, bool toScreen);
   Program* variant(std::unordered_map<unsigned, Program>& variants, const char* program, unsigned bits);
-  Program& useLit(unsigned bits);
+  Program* useLit(unsigned bits);
   void setLitFrameUniforms(Program& p);
 };
 
 Program* Renderer::Impl::variant(std::unordered_map<unsigned, Program>& variants, const char* program, unsigned bits) {
   auto it = variants.find(bits);
   if (it != variants.end()) return &it->second;
+  const unsigned key = (std::string(program) == "lit" ? 1u << 16 : 2u << 16) | bits;
+  if (brokenVariants.count(key)) return nullptr;
   std::string error;
   GLuint id = buildProgram(*findShaderProgram(program), GlslDialect::Core330, error, bits);
   if (!id) {
-    if (brokenVariants.insert((std::string(program) == "lit" ? 1u << 16 : 2u << 16) | bits).second) Log::error(error);
+    brokenVariants.insert(key);
+    Log::error(error);
     return nullptr;
   }
   Program& p = variants[bits];
@@ -509,26 +512,28 @@ Program* Renderer::Impl::variant(std::unordered_map<unsigned, Program>& variants
 }
 
 // The lit variant with these bits, its frame uniforms set for the current pass; a variant that
-// does not build falls back to the plain one (built at start).
-Program& Renderer::Impl::useLit(unsigned bits) {
+// does not build falls back to the plain one, and null (logged) when that does not build either.
+Program* Renderer::Impl::useLit(unsigned bits) {
   Program* p = variant(litVariants, "lit", bits);
-  if (!p) p = &litVariants.at(bits & kLitUnlit);
+  if (!p) p = variant(litVariants, "lit", bits & kLitUnlit);
+  if (!p) return nullptr;
   glUseProgram(p->id);
   if (p->pass != litPass) {
     p->pass = litPass;
     setLitFrameUniforms(*p);
   }
-  return *p;
+  return p;
 }
 
 bool Renderer::Impl::init(std::string& error) {
+  // The lit and post variants are built when a frame first needs them (start-up builds only
+  // what the first frame draws).
   struct {
     Program* p;
     const char* name;
-  } progs[] = {{&litVariants[0], "lit"},   {&litVariants[kLitUnlit], "lit"}, {&depth, "depth"},
-               {&sky, "sky"},             {&postVariants[0], "post"},      {&blur, "blur"}, {&flat, "flat"}};
+  } progs[] = {{&depth, "depth"}, {&sky, "sky"}, {&blur, "blur"}, {&flat, "flat"}};
   for (auto& p : progs) {
-    p.p->id = buildProgram(*findShaderProgram(p.name), GlslDialect::Core330, error, p.p == &litVariants[kLitUnlit] ? unsigned(kLitUnlit) : 0u);
+    p.p->id = buildProgram(*findShaderProgram(p.name), GlslDialect::Core330, error);
     if (!p.p->id) return false;
   }
   glGenVertexArrays(1, &emptyVao);
@@ -959,7 +964,9 @@ void Renderer::Impl::drawItems(const Mat4& vp, const Vector3& camPos, const Came
       if (shadowOn && shadowBox.overlaps(item.bmin, item.bmax)) bits |= kLitShadow;
       if (pointsOn) bits |= kLitPoints;
     }
-    Program& lit = useLit(bits);
+    Program* program = useLit(bits);
+    if (!program) return;
+    Program& lit = *program;
     glUniformMatrix4fv(lit.u("uModel"), 1, GL_FALSE, it.world.m);
     float nm[9];
     normalMatrix(it.world, nm);
@@ -1180,7 +1187,11 @@ void Renderer::Impl::postProcess(const CameraView* effects, const Mat4& vp, int 
   }
   unsigned bits = (blurOn ? 0u : unsigned(kPostFxaa)) | (flare > 0 ? unsigned(kPostFlare) : 0u) | (motion > 0 ? unsigned(kPostMotion) : 0u);
   Program* post = variant(postVariants, "post", bits);
-  if (!post) post = &postVariants.at(0);
+  if (!post) post = variant(postVariants, "post", 0);
+  if (!post) {  // logged; nothing to draw the picture with
+    glBindFramebuffer(GL_FRAMEBUFFER, out);
+    return;
+  }
   glUseProgram(post->id);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, source);
