@@ -233,6 +233,7 @@ struct PhysicsWorld::Impl {
   uint64_t staticVersion = 1;
   mutable std::vector<const btCollisionObject*> movingScratch;
   mutable std::vector<const btCollisionObject*> onBodies;  // objects of colliders that belong to a body
+  mutable std::vector<const btCollisionObject*> solidOnBodies;  // the same without the triggers
   mutable uint64_t onBodiesVersion = 0;
   mutable std::array<RayNeighbourhood, 4> rayBoxes;  // for short ray casts through raycast()
   mutable uint64_t rayBoxUses = 0;
@@ -262,15 +263,17 @@ struct PhysicsWorld::Impl {
   bool castRay(const btVector3& from, const btVector3& to, const BodyState* ignore, RayResult& out,
                bool throughBroadphase = false) const;
   // The hits of from→to among the objects of `n` (filled again if the ray leaves it) and every
-  // moving object: the bodies, and the colliders that belong to them.
-  void castAmong(const btVector3& from, const btVector3& to, RayNeighbourhood& n, const BodyState* ignore,
+  // moving object: the bodies, and the colliders that belong to them (their triggers only for a
+  // ray that can hit triggers).
+  void castAmong(const btVector3& from, const btVector3& to, RayNeighbourhood& n, const BodyState* ignore, bool triggers,
                  btCollisionWorld::RayResultCallback& cb) const;
   void fillNeighbourhood(RayNeighbourhood& n, const btVector3& lo, const btVector3& hi) const;
   // The one of `rayBoxes` for a ray whose bounds are lo–hi: one that holds them, else the least
   // recently used (left for castAmong to fill); null for a ray too long to be worth a box.
   RayNeighbourhood* rayBoxFor(const btVector3& lo, const btVector3& hi) const;
-  // The objects of colliders that belong to a body (its triggers, a mesh on it).
-  const std::vector<const btCollisionObject*>& objectsOnBodies() const;
+  // The objects of colliders that belong to a body (its triggers, a mesh on it); without the
+  // objects built as triggers unless `triggers`.
+  const std::vector<const btCollisionObject*>& objectsOnBodies(bool triggers = true) const;
   // Triggers keep what static colliders they meet while nothing moves (off: every step asks
   // the broadphase, for tests that hold the short cut to it).
   bool triggerShortCuts = true;

@@ -804,7 +804,7 @@ void PhysicsWorld::Impl::fillNeighbourhood(RayNeighbourhood& n, const btVector3&
 }
 
 void PhysicsWorld::Impl::castAmong(const btVector3& from, const btVector3& to, RayNeighbourhood& n,
-                                   const BodyState* ignore, btCollisionWorld::RayResultCallback& cb) const {
+                                   const BodyState* ignore, bool triggers, btCollisionWorld::RayResultCallback& cb) const {
   btVector3 lo = from, hi = from;
   lo.setMin(to);
   hi.setMax(to);
@@ -814,19 +814,23 @@ void PhysicsWorld::Impl::castAmong(const btVector3& from, const btVector3& to, R
   movingScratch.clear();
   for (const auto& [rb, b] : bodies)
     if (b->body && b.get() != ignore) movingScratch.push_back(b->body.get());
-  const auto& onBodies = objectsOnBodies();
+  const auto& onBodies = objectsOnBodies(triggers);
   movingScratch.insert(movingScratch.end(), onBodies.begin(), onBodies.end());
   castExactRayAmong(from, to, movingScratch, n.statics, cb);
 }
 
-const std::vector<const btCollisionObject*>& PhysicsWorld::Impl::objectsOnBodies() const {
+const std::vector<const btCollisionObject*>& PhysicsWorld::Impl::objectsOnBodies(bool triggers) const {
   if (onBodiesVersion != staticVersion) {
     onBodies.clear();
-    for (const auto& [c, e] : colliders)
-      if (e && e->object && e->body) onBodies.push_back(e->object.get());
+    solidOnBodies.clear();
+    for (const auto& [c, e] : colliders) {
+      if (!e || !e->object || !e->body) continue;
+      onBodies.push_back(e->object.get());
+      if (!(e->object->getBroadphaseHandle()->m_collisionFilterGroup & kTriggerGroup)) solidOnBodies.push_back(e->object.get());
+    }
     onBodiesVersion = staticVersion;
   }
-  return onBodies;
+  return triggers ? onBodies : solidOnBodies;
 }
 
 RayNeighbourhood* PhysicsWorld::Impl::rayBoxFor(const btVector3& lo, const btVector3& hi) const {
@@ -852,7 +856,7 @@ bool PhysicsWorld::Impl::castRay(const btVector3& from, const btVector3& to, con
   btVector3 lo = from, hi = from;
   lo.setMin(to);
   hi.setMax(to);
-  if (ignore && !throughBroadphase && finiteBox(lo, hi)) castAmong(from, to, ignore->rayNeighbourhood, ignore, cb);
+  if (ignore && !throughBroadphase && finiteBox(lo, hi)) castAmong(from, to, ignore->rayNeighbourhood, ignore, false, cb);
   else castExactRay(*world, from, to, cb);
   if (!cb.collider) return false;
   out.fraction = cb.m_closestHitFraction;
@@ -873,7 +877,7 @@ bool PhysicsWorld::raycast(const Vector3& origin, const Vector3& direction, floa
   btVector3 lo = from, hi = from;
   lo.setMin(to);
   hi.setMax(to);
-  if (RayNeighbourhood* n = throughBroadphase_ ? nullptr : impl_->rayBoxFor(lo, hi)) impl_->castAmong(from, to, *n, nullptr, cb);
+  if (RayNeighbourhood* n = throughBroadphase_ ? nullptr : impl_->rayBoxFor(lo, hi)) impl_->castAmong(from, to, *n, nullptr, hitTriggers, cb);
   else castExactRay(*impl_->world, from, to, cb);
   if (!cb.collider) return false;
   hit.distance = cb.m_closestHitFraction * maxDistance;
