@@ -12,6 +12,7 @@
 #include "platform/render/BlurEffect.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Materials.h"
+#include "platform/render/MotionBlur.h"
 #include "platform/render/RenderTargets.h"
 #include "platform/render/gl/Renderer.h"
 #include "platform/render/gl/Shaders.h"
@@ -282,6 +283,46 @@ TEST_F(GlRenderer, ANewSceneKeepsOnlyTheModelsItDraws) {
   EXPECT_EQ(renderer_->stats().triangles, modelTriangles) << "read again and drawn whole";
   draw(scene("cars/driver.glb"));
   EXPECT_EQ(renderer_->stats().models, 1) << "kept while the scene draws it";
+}
+
+// The box stands left for a few frames, then moves right: with motion blur its last place
+// still shows a trace of red, drawn into the frame or straight to the window.
+TEST_F(GlRenderer, MotionBlurKeepsATraceOfTheLastPicture) {
+  for (bool toScreen : {false, true}) {
+    SCOPED_TRACE(toScreen ? "to the window" : "into the frame");
+    test::TestWorld world;
+    Scene& s = world.loadText(boxScene(R"("position": [-1.2, 0, 0], )", R"(}, {"type": "MotionBlur", "blurAmount": 0)"));
+    auto* blur = s.find("/Cam")->getComponent<MotionBlur>();
+    auto frame = [&] {
+      renderer_->renderFrame(&s, kW, kH, toScreen);
+      std::vector<uint8_t> px(static_cast<size_t>(kW) * kH * 4);
+      if (toScreen) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        glReadPixels(0, 0, kW, kH, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+        return px;  // rows from the bottom: the middle row reads the same
+      }
+      int w = 0, h = 0;
+      return renderer_->readFrame(w, h);
+    };
+    auto red = [&](const std::vector<uint8_t>& px, int x) { return at(px, x, kH / 2).r - at(px, x, kH / 2).b; };
+    std::vector<uint8_t> before = frame();
+    int left = -1;
+    for (int x = 0; x < kW / 2 && left < 0; ++x)
+      if (reddish(at(before, x, kH / 2))) left = x + 4;
+    ASSERT_GE(left, 0) << "the box shows left of the middle";
+    for (float amount : {0.0f, 0.6f}) {
+      SCOPED_TRACE(amount);
+      blur->blurAmount = amount;
+      s.find("/Box")->transform().setLocalPosition({-1.2f, 0, 0});
+      for (int i = 0; i < 3; ++i) frame();
+      s.find("/Box")->transform().setLocalPosition({1.2f, 0, 0});
+      std::vector<uint8_t> after = frame();
+      if (amount > 0)
+        EXPECT_GT(red(after, left), red(before, left) / 3) << "a trace where the box stood";
+      else
+        EXPECT_FALSE(reddish(at(after, left, kH / 2))) << "no trace without motion blur";
+    }
+  }
 }
 
 TEST_F(GlRenderer, BlurSoftensEdges) {

@@ -442,9 +442,8 @@ struct Renderer::Impl {
   std::unordered_map<std::string, std::unique_ptr<Model>> models;
   std::set<std::string> warnedMaterials;
   std::map<std::string, RenderTexture> targets;
-  ColorTarget scene, history[2], frame, blurA, blurB;
+  ColorTarget scene, history, frame, blurA, blurB;
   bool frameOnScreen = false;  // the last frame went straight to the window
-  int historyIndex = 0;
   bool historyValid = false;
   GLuint shadowFbo = 0, shadowTex = 0;
   uint64_t frameNumber = 0;
@@ -601,7 +600,7 @@ void Renderer::Impl::release() {
     glDeleteRenderbuffers(1, &t.depth);
   }
   targets.clear();
-  for (ColorTarget* t : {&scene, &history[0], &history[1], &frame, &blurA, &blurB}) destroy(*t);
+  for (ColorTarget* t : {&scene, &history, &frame, &blurA, &blurB}) destroy(*t);
   if (shadowFbo) glDeleteFramebuffers(1, &shadowFbo);
   if (shadowTex) glDeleteTextures(1, &shadowTex);
   if (emptyVao) glDeleteVertexArrays(1, &emptyVao);
@@ -1156,18 +1155,13 @@ void Renderer::Impl::postProcess(const CameraView* effects, const Mat4& vp, int 
     }
   }
   if (!historyValid) motion = 0.0f;
-  // Motion blur mixes in the last picture (without the layers), so it needs a picture of its
-  // own that is then copied into the frame; without it the pass writes the frame directly.
-  int cur = historyIndex ^ 1;
+  // Motion blur mixes in the last picture (without the layers): the pass writes the frame,
+  // which is then copied into the one picture kept for the next frame.
   frameOnScreen = toScreen;
-  if (!toScreen) makeColorTarget(frame, w, h, true);
+  if (!toScreen) makeColorTarget(frame, w, h, false);
   GLuint out = toScreen ? 0 : frame.fbo;
-  if (mbWanted) {
-    makeColorTarget(history[cur], w, h, false);
-    glBindFramebuffer(GL_FRAMEBUFFER, history[cur].fbo);
-  } else {
-    glBindFramebuffer(GL_FRAMEBUFFER, out);
-  }
+  if (mbWanted) makeColorTarget(history, w, h, false);
+  glBindFramebuffer(GL_FRAMEBUFFER, out);
   glViewport(0, 0, w, h);
   glDisable(GL_DEPTH_TEST);
   glBindVertexArray(emptyVao);
@@ -1197,7 +1191,7 @@ void Renderer::Impl::postProcess(const CameraView* effects, const Mat4& vp, int 
   glBindTexture(GL_TEXTURE_2D, source);
   glUniform1i(post->u("uScene"), 0);
   glActiveTexture(GL_TEXTURE1);
-  glBindTexture(GL_TEXTURE_2D, historyValid && history[historyIndex].color ? history[historyIndex].color : source);
+  glBindTexture(GL_TEXTURE_2D, historyValid && history.color ? history.color : source);
   glUniform1i(post->u("uHistory"), 1);
   glActiveTexture(GL_TEXTURE0);
   glUniform2f(post->u("uTexel"), 1.0f / w, 1.0f / h);
@@ -1207,16 +1201,14 @@ void Renderer::Impl::postProcess(const CameraView* effects, const Mat4& vp, int 
   glDrawArrays(GL_TRIANGLES, 0, 3);
   ++stats->drawCalls;
   if (mbWanted) {
-    historyIndex = cur;
     historyValid = true;
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, history[cur].fbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, out);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, out);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, history.fbo);
     glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
   } else {
     historyValid = false;  // a blur that starts later starts from its own frame
   }
   glBindFramebuffer(GL_FRAMEBUFFER, out);
-  if (!toScreen) glClear(GL_DEPTH_BUFFER_BIT);
 }
 
 // --- the public face ---
