@@ -73,7 +73,7 @@ TEST_P(TrackRace, SeasonRaceOnTheAutopilot) {
   std::vector<CarWatch> cars{{"/EnemyCar1"}, {"/EnemyCar2"}, {"/EnemyCar3"}};
   for (auto& c : cars) c.car = world.scene().find(c.path);
   std::vector<double> playerLaps;
-  double playerLapAt = 5.0, playerStill = 0, playerWorstStill = 0;
+  double playerLapAt = 5.0, playerStill = 0, playerWorstStill = 0, playerOffRoad = 0;
   int playerLap = 0;
   Vector3 playerStuckAt;
   const double dt = 1.0 / 60.0;
@@ -100,12 +100,14 @@ TEST_P(TrackRace, SeasonRaceOnTheAutopilot) {
       playerLapAt = t, playerLap = CheckpointsLaps::completedLaps;
     }
     playerStill = std::fabs(player->forwardSpeed()) < 2.0f ? playerStill + dt : 0;
+    if (!onRoad(player->gameObject())) playerOffRoad += dt;
     if (playerStill > playerWorstStill) playerWorstStill = playerStill, playerStuckAt = player->transform().position();
   }
   EXPECT_EQ(Time::timeScale(), 0.0f) << "the race did not end";
   EXPECT_EQ(static_cast<int>(playerLaps.size()), 2);
   std::printf("track %d: autopilot laps", track);
   for (double l : playerLaps) std::printf(" %.1f", l);
+  std::printf(" (off road %.1f s)", playerOffRoad);
   for (auto& c : cars) {
     std::printf(" | %s", c.path + 1);
     for (double l : c.laps) std::printf(" %.1f", l);
