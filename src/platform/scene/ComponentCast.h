@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <type_traits>
 #include <typeinfo>
 
@@ -25,7 +26,12 @@ T* componentCast(C* c) {
     bool is = false;
   };
   constexpr size_t kSlots = 256;  // far more than the game's component types
-  thread_local Slot slots[kSlots];
+  // Each thread's table is made when that thread first casts: as a thread_local array it sat in
+  // every thread's static TLS (8 KB per instantiation, some 300 KB in all), written out for each
+  // of the GL driver's thirty threads, which never cast.
+  thread_local std::unique_ptr<Slot[]> table;
+  if (!table) table.reset(new Slot[kSlots]());
+  Slot* slots = table.get();
   const size_t hash = (reinterpret_cast<std::uintptr_t>(type) >> 4) ^ static_cast<size_t>(top);
   for (size_t i = 0; i < kSlots; ++i) {
     Slot& s = slots[(hash + i) % kSlots];
