@@ -168,6 +168,27 @@ TEST_F(GlRenderer, CarShadowIsDarkerThanLitGround) {
   EXPECT_GT(shadow.luma(), 15) << "shadows are lit by the sky, never black";
 }
 
+TEST_F(GlRenderer, GroundWhereNoShadowCanFallIsLitTheSame) {
+  // The ground is drawn with the shadow taps only where the box's shadow can fall (x within
+  // half a unit of the box, toward +Z): lit ground inside and outside that part matches.
+  test::TestWorld world;
+  auto px = draw(world.loadText(R"({"objects": [
+    {"name": "Cam", "tag": "MainCamera", "position": [0, 20, 0], "rotation": [90, 0, 0],
+     "components": [{"type": "Camera", "orthographic": true, "orthographicSize": 5}]},
+    {"name": "Sun", "rotation": [60, 0, 0], "components": [{"type": "Light"}]},
+    {"name": "Ground", "position": [0, -0.5, 0], "scale": [40, 1, 40],
+     "components": [{"type": "MeshRenderer", "mesh": "cube", "material": "ground", "castShadows": false}]},
+    {"name": "Car", "position": [0, 3, 0], "components": [{"type": "MeshRenderer", "mesh": "cube", "material": "testRed"}]}
+  ]})"));
+  auto pixelOf = [](float x, float z) { return std::pair<int, int>{int((x / 5 / (float(kW) / kH) * 0.5f + 0.5f) * kW), int((0.5f - z / 5 * 0.5f) * kH)}; };
+  auto luma = [&](float x, float z) {
+    auto [u, v] = pixelOf(x, z);
+    return at(px, u, v).luma();
+  };
+  EXPECT_LT(luma(0, 1.7f), luma(3, 1.7f) * 0.8f) << "the shadow is there";
+  for (float x : {-4.0f, -2.0f, -0.3f, 0.3f, 2.0f, 4.0f}) EXPECT_NEAR(luma(x, 4), luma(-6, 4), 1.0f) << "at x " << x;
+}
+
 TEST_F(GlRenderer, TheShadowMapIsDrawnAgainOnlyWhenACasterMoves) {
   test::TestWorld world;
   Scene& s = world.loadText(R"({"objects": [

@@ -266,6 +266,10 @@ struct Frustum {
   }
 };
 
+bool overlapsBox(const Vector3& amn, const Vector3& amx, const Vector3& bmn, const Vector3& bmx) {
+  return amn.x <= bmx.x && bmn.x <= amx.x && amn.y <= bmx.y && bmn.y <= amx.y && amn.z <= bmx.z && bmn.z <= amx.z;
+}
+
 void worldBounds(const Mat4& m, const Vector3& mn, const Vector3& mx, Vector3& omn, Vector3& omx) {
   Vector3 c = m.point((mn + mx) * 0.5f);
   Vector3 e = (mx - mn) * 0.5f;
@@ -467,6 +471,9 @@ struct Renderer::Impl {
   std::vector<ShadowCaster> shadowCasters, shadowCastersNow;
   Mat4 shadowDrawnMatrix;
   bool shadowDrawn = false;
+  // Where this frame's casters can put a shadow: their bounds stretched away from the sun down
+  // to ground a little below them (world box). Nothing outside it needs the shadow taps.
+  Vector3 shadowReachMin, shadowReachMax;
 
   int roadLayer = 9, terrainLayer = 10, minimapLayer = 12;
 
@@ -482,6 +489,7 @@ struct Renderer::Impl {
   void gatherObject(SceneObject& o, const Mat4& parent);
   void renderShadows(const Vector3& camPos, const Frustum& view);
   bool shadowMapStillHolds(const Mat4& vp) const;
+  bool shadowRect(const Item& item, const Mat4& vp, const GLint viewport[4], int rect[4]) const;
   void drawItems(const Mat4& vp, const Vector3& camPos, const Camera& cam, bool flatPass, const Frustum& fr);
   void drawSky(const Mat4& vp);
   void drawTexts(const Mat4& vp);
@@ -798,10 +806,14 @@ void Renderer::Impl::renderShadows(const Vector3& camPos, const Frustum& view) {
   // away from the sun as far as the shadow of its top reaches on ground a little below it (a
   // car behind the chase camera casts nothing anyone sees).
   const float drop = 1.0f / std::max(sunToward.y, 0.05f);
-  auto shadowSeen = [&](const Item& it) {
+  auto stretched = [&](const Item& it, Vector3& mn, Vector3& mx) {
     Vector3 s = -sunToward * ((it.bmax.y - it.bmin.y + kShadowDrop) * drop);
-    Vector3 mn{std::min(it.bmin.x, it.bmin.x + s.x), std::min(it.bmin.y, it.bmin.y + s.y), std::min(it.bmin.z, it.bmin.z + s.z)};
-    Vector3 mx{std::max(it.bmax.x, it.bmax.x + s.x), std::max(it.bmax.y, it.bmax.y + s.y), std::max(it.bmax.z, it.bmax.z + s.z)};
+    mn = {std::min(it.bmin.x, it.bmin.x + s.x), std::min(it.bmin.y, it.bmin.y + s.y), std::min(it.bmin.z, it.bmin.z + s.z)};
+    mx = {std::max(it.bmax.x, it.bmax.x + s.x), std::max(it.bmax.y, it.bmax.y + s.y), std::max(it.bmax.z, it.bmax.z + s.z)};
+  };
+  auto shadowSeen = [&](const Item& it) {
+    Vector3 mn, mx;
+    stretched(it, mn, mx);
     return view.overlaps(mn, mx);
   };
   // Centre on those casters near the camera (the cars), so the small map covers what matters.
@@ -834,8 +846,14 @@ void Renderer::Impl::renderShadows(const Vector3& camPos, const Frustum& view) {
   Frustum fr(vp);
   std::vector<ShadowCaster>& now = shadowCastersNow;
   now.clear();
+  shadowReachMin = {1e9f, 1e9f, 1e9f};
+  shadowReachMax = {-1e9f, -1e9f, -1e9f};
   for (const Item& it : items) {
     if (!it.casts || !fr.overlaps(it.bmin, it.bmax) || it.beyondReach(camPos) || !shadowSeen(it)) continue;
+    Vector3 smn, smx;
+    stretched(it, smn, smx);
+    shadowReachMin = {std::min(shadowReachMin.x, smn.x), std::min(shadowReachMin.y, smn.y), std::min(shadowReachMin.z, smn.z)};
+    shadowReachMax = {std::max(shadowReachMax.x, smx.x), std::max(shadowReachMax.y, smx.y), std::max(shadowReachMax.z, smx.z)};
     // Small detailed parts (wheels, a driver's helmet) cast the shadow of their box: under the
     // car it reads the same, for a fraction of the triangles.
     Vector3 ext = it.bmax - it.bmin;
@@ -872,6 +890,37 @@ void Renderer::Impl::renderShadows(const Vector3& camPos, const Frustum& view) {
 // map to be drawn before it can start on the picture, so the showroom's slowly turning car is
 // drawn into the map every second or third frame, where its shadow's steps stay under a pixel
 // of the soft edge; a racing car moves farther than that every frame.
+// The screen rectangle (x, y, width, height in the viewport's pixels) of the part of a
+// receiver where shadows can fall, when that part is clearly smaller than the receiver; false
+// when the receiver is to be drawn whole (it lies inside that part, or the part reaches behind
+// the camera).
+bool Renderer::Impl::shadowRect(const Item& item, const Mat4& vp, const GLint viewport[4], int rect[4]) const {
+  Vector3 mn{std::max(item.bmin.x, shadowReachMin.x), std::max(item.bmin.y, shadowReachMin.y), std::max(item.bmin.z, shadowReachMin.z)};
+  Vector3 mx{std::min(item.bmax.x, shadowReachMax.x), std::min(item.bmax.y, shadowReachMax.y), std::min(item.bmax.z, shadowReachMax.z)};
+  Vector3 size = item.bmax - item.bmin, part = mx - mn;
+  if (part.x * part.z > 0.5f * size.x * size.z && part.y >= 0.5f * size.y) return false;
+  float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+  for (int c = 0; c < 8; ++c) {
+    Vector3 p{c & 1 ? mx.x : mn.x, c & 2 ? mx.y : mn.y, c & 4 ? mx.z : mn.z};
+    float clip[4];
+    for (int r = 0; r < 4; ++r) clip[r] = vp.at(r, 0) * p.x + vp.at(r, 1) * p.y + vp.at(r, 2) * p.z + vp.at(r, 3);
+    if (clip[3] < 1e-3f) return false;
+    x0 = std::min(x0, clip[0] / clip[3]), x1 = std::max(x1, clip[0] / clip[3]);
+    y0 = std::min(y0, clip[1] / clip[3]), y1 = std::max(y1, clip[1] / clip[3]);
+  }
+  // To pixels, a pixel wider all round for rounding.
+  auto px = [](float ndc, int origin, int extent) { return origin + (std::clamp(ndc, -1.0f, 1.0f) * 0.5f + 0.5f) * extent; };
+  int left = static_cast<int>(std::floor(px(x0, viewport[0], viewport[2]))) - 1;
+  int bottom = static_cast<int>(std::floor(px(y0, viewport[1], viewport[3]))) - 1;
+  int right = static_cast<int>(std::ceil(px(x1, viewport[0], viewport[2]))) + 1;
+  int top = static_cast<int>(std::ceil(px(y1, viewport[1], viewport[3]))) + 1;
+  rect[0] = std::max(left, static_cast<int>(viewport[0]));
+  rect[1] = std::max(bottom, static_cast<int>(viewport[1]));
+  rect[2] = std::max(0, std::min(right, static_cast<int>(viewport[0] + viewport[2])) - rect[0]);
+  rect[3] = std::max(0, std::min(top, static_cast<int>(viewport[1] + viewport[3])) - rect[1]);
+  return true;
+}
+
 bool Renderer::Impl::shadowMapStillHolds(const Mat4& vp) const {
   const std::vector<ShadowCaster>& now = shadowCastersNow;
   if (!shadowDrawn || now.size() != shadowCasters.size()) return false;
@@ -942,8 +991,11 @@ void Renderer::Impl::drawItems(const Mat4& vp, const Vector3& camPos, const Came
   litCamPos = camPos;
   litFar = cam.farClipPlane;
   const bool pointsOn = !flatPass && !points.empty();
-  // What lies outside the shadow map's box receives no shadow: its variant reads no map.
+  // What lies outside the shadow map's box, or where no caster's shadow can fall, receives no
+  // shadow: its variant reads no map.
   const Frustum shadowBox(shadowMatrix);
+  GLint viewport[4] = {0, 0, 1, 1};
+  glGetIntegerv(GL_VIEWPORT, viewport);
   std::vector<const Item*> transparent;
   auto drawOne = [&](const Item& item) {
     // Seen from a minimap camera, a detailed mesh off the minimap's own layer (a car) is a flat
@@ -960,19 +1012,30 @@ void Renderer::Impl::drawItems(const Mat4& vp, const Vector3& camPos, const Came
     } else {
       if (m.noise > 0) bits |= kLitNoise;
       if (m.clearcoat > 0) bits |= kLitCoat;
-      if (shadowOn && shadowBox.overlaps(item.bmin, item.bmax)) bits |= kLitShadow;
+      if (shadowOn && shadowBox.overlaps(item.bmin, item.bmax) && overlapsBox(item.bmin, item.bmax, shadowReachMin, shadowReachMax))
+        bits |= kLitShadow;
       if (pointsOn) bits |= kLitPoints;
     }
-    Program* program = useLit(bits);
-    if (!program) return;
-    Program& lit = *program;
-    glUniformMatrix4fv(lit.u("uModel"), 1, GL_FALSE, it.world.m);
+    // A receiver reaching well beyond where shadows fall (the showroom floor, a big piece of
+    // ground) is drawn twice: with the shadow variant inside the screen rectangle of that part
+    // of it, then with the plain one, which the depth test keeps off the pixels already drawn.
+    int rect[4];
+    const bool split = (bits & kLitShadow) && !m.transparent && shadowRect(item, vp, viewport, rect);
     float nm[9];
     normalMatrix(it.world, nm);
-    glUniformMatrix3fv(lit.u("uNormalMat"), 1, GL_FALSE, nm);
-    glUniform4f(lit.u("uBase"), m.baseColor.r, m.baseColor.g, m.baseColor.b, m.baseColor.a);
-    glUniform3f(lit.u("uEmissive"), m.emissive.x, m.emissive.y, m.emissive.z);
-    glUniform4f(lit.u("uSurface"), m.roughness, m.metallic, m.clearcoat, m.noise);
+    auto issue = [&](unsigned variantBits) {
+      Program* program = useLit(variantBits);
+      if (!program) return;
+      Program& lit = *program;
+      glUniformMatrix4fv(lit.u("uModel"), 1, GL_FALSE, it.world.m);
+      glUniformMatrix3fv(lit.u("uNormalMat"), 1, GL_FALSE, nm);
+      glUniform4f(lit.u("uBase"), m.baseColor.r, m.baseColor.g, m.baseColor.b, m.baseColor.a);
+      glUniform3f(lit.u("uEmissive"), m.emissive.x, m.emissive.y, m.emissive.z);
+      glUniform4f(lit.u("uSurface"), m.roughness, m.metallic, m.clearcoat, m.noise);
+      glDrawElements(GL_TRIANGLES, it.mesh->count, it.mesh->indexType, nullptr);
+      ++stats->drawCalls;
+      stats->triangles += it.mesh->count / 3;
+    };
     if (m.doubleSided || flatPass) {
       glDisable(GL_CULL_FACE);
     } else {
@@ -985,9 +1048,15 @@ void Renderer::Impl::drawItems(const Mat4& vp, const Vector3& camPos, const Came
       glFrontFace(cw ? GL_CW : GL_CCW);
     }
     glBindVertexArray(it.mesh->vao);
-    glDrawElements(GL_TRIANGLES, it.mesh->count, it.mesh->indexType, nullptr);
-    ++stats->drawCalls;
-    stats->triangles += it.mesh->count / 3;
+    if (split) {
+      glEnable(GL_SCISSOR_TEST);
+      glScissor(rect[0], rect[1], rect[2], rect[3]);
+      issue(bits);
+      glDisable(GL_SCISSOR_TEST);
+      issue(bits & ~unsigned(kLitShadow));
+    } else {
+      issue(bits);
+    }
   };
   glEnable(GL_DEPTH_TEST);
   glDepthMask(GL_TRUE);

@@ -38,6 +38,8 @@ out vec4 vColor;
 #ifdef SHADOW
 out vec4 vShadow;
 #endif
+// The same depth from every variant: a receiver is drawn in two variants, one over the other.
+invariant gl_Position;
 void main() {
   vec4 w = uModel * vec4(aPos, 1.0);
   vWorld = w.xyz;
