@@ -507,6 +507,10 @@ Program* Renderer::Impl::variant(std::unordered_map<unsigned, Program>& variants
   const unsigned key = (std::string(program) == "lit" ? 1u << 16 : 2u << 16) | bits;
   if (brokenVariants.count(key)) return nullptr;
   std::string error;
+  // A software GL holds the pass drawn so far (its binned triangles) until it is finished;
+  // finished first, that memory serves the compiler's, rather than both at once at the
+  // frame's peak. Only the frames that meet a new variant wait.
+  glFinish();
   GLuint id = buildProgram(*findShaderProgram(program), GlslDialect::Core330, error, bits);
   if (!id) {
     brokenVariants.insert(key);
@@ -625,7 +629,7 @@ Renderer::Impl::Model* Renderer::Impl::loadModel(const std::string& name) {
     m->materials = data->materials;
     for (const auto& mat : data->materials)
       if (mat.name == "paint") m->hasPaintSlot = true;
-    for (const ModelMesh& mesh : data->meshes) {
+    for (ModelMesh& mesh : data->meshes) {
       CpuMesh cpu;
       cpu.vertices.reserve(mesh.positions.size());
       for (size_t i = 0; i < mesh.positions.size(); ++i) {
@@ -638,10 +642,12 @@ Renderer::Impl::Model* Renderer::Impl::loadModel(const std::string& name) {
       for (uint32_t ix : mesh.indices)
         if (ix < mesh.positions.size()) cpu.indices.push_back(ix);
       cpu.indices.resize(cpu.indices.size() - cpu.indices.size() % 3);
+      const int material = mesh.material;
+      mesh = ModelMesh();  // each mesh's CPU copy goes once converted
       ModelPart part;
       part.mesh = upload(cpu);
       part.mesh.model = true;
-      part.material = mesh.material;
+      part.material = material;
       if (part.mesh.vao) m->parts.push_back(part);
     }
   }
