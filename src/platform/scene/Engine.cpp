@@ -155,10 +155,12 @@ SceneObject* Engine::instantiate(const TemplateRef& tmpl, const Vector3& positio
 // ---------------------------------------------------------------- the frame
 
 template <class F>
-void Engine::forEachLive(Scene& s, const char* what, F&& f) {
+void Engine::forEachLive(Scene& s, FrameCallback cb, const char* what, F&& f) {
   // A snapshot: behaviours created during the phase join from the next frame, first frame
-  // first; destroyed ones are skipped at once.
-  snapshot_ = s.orderedComponents();
+  // first; destroyed ones are skipped at once. Only the components whose class overrides the
+  // callback are visited: for the others it is the base's no-op, and most of a track's thousand
+  // components have few of the callbacks.
+  snapshot_ = s.componentsWith(cb);
   for (Component* c : snapshot_) {
     if (c->destroyed_ || !c->firstFrameDone_ || !c->enabledCalled_) continue;
     guardedCall(*c, what, [&] { f(*c); });
@@ -175,7 +177,7 @@ void Engine::runFirstFrames(Scene& s) {
   for (Component* c : snapshot_) {
     if (c->destroyed_ || c->firstFrameDone_ || !c->enabledCalled_) continue;
     c->firstFrameDone_ = true;
-    guardedCall(*c, "onFirstFrame", [&] { c->onFirstFrame(); });
+    if (c->hasFrameCallback(FrameCallback::FirstFrame)) guardedCall(*c, "onFirstFrame", [&] { c->onFirstFrame(); });
   }
 }
 
@@ -191,7 +193,7 @@ void Engine::runPhysicsSteps(Scene& s, int64_t gameUs, int maxSteps) {
     }
     physicsAccumUs_ -= Time::kPhysicsStepUs;
     ++steps;
-    forEachLive(s, "onPhysicsStep", [](Component& c) { c.onPhysicsStep(); });
+    forEachLive(s, FrameCallback::PhysicsStep, "onPhysicsStep", [](Component& c) { c.onPhysicsStep(); });
     for (auto& m : modules_) m->onPhysicsStep(s, Time::physicsStepTime());
   }
 }
@@ -246,17 +248,17 @@ void Engine::runFrame(double realSeconds) {
   // 4. Physics: behaviours first, then the world step and its trigger events.
   runPhysicsSteps(s, gameUs, maxSteps);
   // 5. Per-frame logic.
-  forEachLive(s, "onFrame", [](Component& c) { c.onFrame(); });
+  forEachLive(s, FrameCallback::Frame, "onFrame", [](Component& c) { c.onFrame(); });
   // 6. Delayed calls fall after onFrame, so a call due now sees this frame's state.
   serviceDelayedCalls();
   // 7. Routines.
   stepRoutines();
   // 8. Late logic: the chase camera follows what everything else moved.
-  forEachLive(s, "onLateFrame", [](Component& c) { c.onLateFrame(); });
+  forEachLive(s, FrameCallback::LateFrame, "onLateFrame", [](Component& c) { c.onLateFrame(); });
   // 9. Drawing, then the immediate-mode GUI on top.
   for (auto& m : modules_) m->onDraw(s);
   Gui::beginFrame();
-  forEachLive(s, "onGui", [](Component& c) { c.onGui(); });
+  forEachLive(s, FrameCallback::Gui, "onGui", [](Component& c) { c.onGui(); });
   Gui::endFrame();
   for (auto& m : modules_) m->onAfterGui(s);
   // 10. Between frames: free what was destroyed, then take a requested load.

@@ -127,7 +127,7 @@ class Engine {
   void switchTo(std::unique_ptr<Scene> next);
   void runFirstFrames(Scene& s);
   template <class F>
-  void forEachLive(Scene& s, const char* what, F&& f);
+  void forEachLive(Scene& s, FrameCallback cb, const char* what, F&& f);
   void runPhysicsSteps(Scene& s, int64_t gameUs, int maxSteps);
   void serviceDelayedCalls();
   void stepRoutines();

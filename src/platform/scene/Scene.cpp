@@ -69,7 +69,20 @@ const std::vector<Component*>& Scene::orderedComponents() {
     for (auto& c : o->components_)
       if (!c->destroyed()) order_.push_back(c.get());
   orderDirty_ = false;
+  ++orderBuilds_;
   return order_;
+}
+
+const std::vector<Component*>& Scene::componentsWith(FrameCallback cb) {
+  const std::vector<Component*>& all = orderedComponents();
+  WithCallback& with = withCallback_[static_cast<size_t>(cb)];
+  if (with.orderBuild != orderBuilds_) {
+    with.components.clear();
+    for (Component* c : all)
+      if (c->hasFrameCallback(cb)) with.components.push_back(c);
+    with.orderBuild = orderBuilds_;
+  }
+  return with.components;
 }
 
 std::vector<SceneObject*> Scene::allObjects() const {

@@ -41,6 +41,8 @@ class Scene {
   SceneObject* find(std::string_view path) const;
   // Every component in scene order: depth-first pre-order of objects, components in order.
   const std::vector<Component*>& orderedComponents();
+  // The components of orderedComponents() whose class overrides `cb`, in the same order.
+  const std::vector<Component*>& componentsWith(FrameCallback cb);
   // Every object in scene order.
   std::vector<SceneObject*> allObjects() const;
 
@@ -108,6 +110,12 @@ class Scene {
   std::vector<std::unique_ptr<SceneObject>> graveyard_;
   std::vector<Component*> order_;
   bool orderDirty_ = true;
+  uint64_t orderBuilds_ = 0;  // how many times order_ was rebuilt
+  struct WithCallback {
+    uint64_t orderBuild = 0;  // the order_ this list was filtered from; 0: never
+    std::vector<Component*> components;
+  };
+  std::array<WithCallback, kFrameCallbacks> withCallback_;
   uint64_t version_ = 1;
   uint64_t enables_ = 0;
   uint64_t serial_;

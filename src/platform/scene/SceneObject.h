@@ -54,7 +54,7 @@ class SceneObject : public Object {
   // Adds a component; on a live, active object it gets onCreate and onEnable at once.
   template <class T>
   T* addComponent() {
-    auto c = std::make_unique<T>();
+    auto c = Component::make<T>();
     T* raw = c.get();
     attach(std::move(c));
     return raw;

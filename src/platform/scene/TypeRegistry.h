@@ -262,7 +262,7 @@ bool registerType(const char* name, void (*build)(TypeBuilder<T>&), TypeRegistry
     info = &refused;
   }
   if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>)
-    if (creatable) info->create = [] { return std::unique_ptr<Component>(new T()); };
+    if (creatable) info->create = [] { return std::unique_ptr<Component>(Component::make<T>()); };
   TypeBuilder<T> b(*info, registry);
   build(b);
   return info != &refused;
