@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
+#include <vector>
 
 #include "platform/physics/PhysicsInternal.h"
 
@@ -93,7 +95,21 @@ struct MeshRay : btTriangleRaycastCallback {
 struct ExactRay : btBroadphaseRayCallback {
   btVector3 from, to;
   btCollisionWorld::RayResultCallback& out;
-  std::vector<uint32_t> candidates;
+  // The triangles of the cells the ray crosses. Every wheel casts several rays a step, so the
+  // storage is borrowed from the thread's last ray and handed back at the end (a ray cast from
+  // inside a result callback borrows nothing and makes its own).
+  std::vector<uint32_t> candidates = std::exchange(spareCandidates(), {});
+
+  static std::vector<uint32_t>& spareCandidates() {
+    thread_local std::vector<uint32_t> spare;
+    return spare;
+  }
+  ~ExactRay() override {
+    candidates.clear();
+    if (candidates.capacity() > spareCandidates().capacity()) spareCandidates() = std::move(candidates);
+  }
+  ExactRay(const ExactRay&) = delete;
+  ExactRay& operator=(const ExactRay&) = delete;
 
   ExactRay(const btVector3& f, const btVector3& t, btCollisionWorld::RayResultCallback& o) : from(f), to(t), out(o) {
     btVector3 dir = (to - from).normalized();

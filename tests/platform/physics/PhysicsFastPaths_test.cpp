@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -282,4 +284,41 @@ TEST(PhysicsFastPaths, TriggersKeepingTheirStaticNeighboursReportWhatTheBroadpha
                         "80 G0 exit:KerbC", "100 G0 enter:Late", "100 G1 enter:Hull", "117 G1 exit:Hull"})
     EXPECT_TRUE(has(e)) << e;
   for (const std::string& e : fast) EXPECT_FALSE(e.ends_with("exit:KerbA")) << "a collider that goes leaves silently";
+}
+
+// A ray keeps the storage for a mesh's candidate triangles for the next one; a ray cast from
+// inside another's result callback must neither disturb the outer ray nor be disturbed by it.
+TEST(PhysicsFastPaths, ARayCastInsideAnothersCallbackMeetsWhatItMeetsAlone) {
+  test::TestWorld w;
+  Scene& scene = w.loadText(groundScene());
+  w.frames(2);
+  const btCollisionWorld& world = *PhysicsWorld::of(scene)->impl().world;
+  // Down onto the mesh where no box stands, one slanted across several cells.
+  const btVector3 outerFrom(-15, 3, -15), outerTo(-14, -3, -14.5f), innerFrom(14, 3, 15), innerTo(9, -1, 11);
+  auto alone = [&](const btVector3& from, const btVector3& to) {
+    btCollisionWorld::ClosestRayResultCallback r(from, to);
+    castExactRay(world, from, to, r);
+    return r;
+  };
+  struct Nesting : btCollisionWorld::ClosestRayResultCallback {
+    using ClosestRayResultCallback::ClosestRayResultCallback;
+    std::function<void()> inside;
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
+      if (inside) std::exchange(inside, {})();
+      return ClosestRayResultCallback::addSingleResult(r, normalInWorld);
+    }
+  };
+  const auto outerAlone = alone(outerFrom, outerTo), innerAlone = alone(innerFrom, innerTo);
+  ASSERT_TRUE(outerAlone.hasHit());
+  ASSERT_TRUE(innerAlone.hasHit());
+  Nesting outer(outerFrom, outerTo);
+  btCollisionWorld::ClosestRayResultCallback inner(innerFrom, innerTo);
+  outer.inside = [&] { castExactRay(world, innerFrom, innerTo, inner); };
+  castExactRay(world, outerFrom, outerTo, outer);
+  using Result = btCollisionWorld::ClosestRayResultCallback;
+  for (const auto& [nested, single] : {std::pair<const Result*, const Result*>{&outer, &outerAlone}, {&inner, &innerAlone}}) {
+    EXPECT_EQ(nested->m_collisionObject, single->m_collisionObject);
+    EXPECT_EQ(nested->m_closestHitFraction, single->m_closestHitFraction);
+    EXPECT_EQ(nested->m_hitNormalWorld, single->m_hitNormalWorld);
+  }
 }
