@@ -304,6 +304,14 @@ TEST_F(GlRenderer, ANewSceneKeepsOnlyTheModelsItDraws) {
   EXPECT_EQ(renderer_->stats().triangles, modelTriangles) << "read again and drawn whole";
   draw(scene("cars/driver.glb"));
   EXPECT_EQ(renderer_->stats().models, 1) << "kept while the scene draws it";
+
+  // The lit programs go with a scene that draws nothing lit; the picture's own stays.
+  const int withLit = renderer_->stats().variants;
+  draw(world.loadText(R"({"objects": [{"name": "Cam", "tag": "MainCamera", "components": [{"type": "Camera"}]}]})"));
+  EXPECT_LT(renderer_->stats().variants, withLit);
+  EXPECT_GE(renderer_->stats().variants, 1);
+  draw(scene("cube"));
+  EXPECT_GT(renderer_->stats().variants, 1) << "built again when asked for";
 }
 
 // The box stands left for a few frames, then moves right: with motion blur its last place

@@ -300,6 +300,7 @@ void normalMatrix(const Mat4& m, float out[9]) {
 struct Program {
   GLuint id = 0;
   uint64_t pass = 0;  // the drawItems pass whose uniforms it holds (lit variants)
+  uint64_t lastFrame = 0;  // the frame it was last asked for in (variants)
   std::unordered_map<std::string, GLint> loc;
   GLint u(const char* name) {
     auto it = loc.find(name);
@@ -452,6 +453,7 @@ struct Renderer::Impl {
   GLuint shadowFbo = 0, shadowTex = 0;
   uint64_t frameNumber = 0;
   uint64_t sceneSerial = 0;  // the scene of the last frame
+  bool releaseVariants = false;  // at the end of a new scene's first frame
 
   // Gathered each frame.
   std::vector<Item> items;
@@ -503,7 +505,10 @@ struct Renderer::Impl {
 
 Program* Renderer::Impl::variant(std::unordered_map<unsigned, Program>& variants, const char* program, unsigned bits) {
   auto it = variants.find(bits);
-  if (it != variants.end()) return &it->second;
+  if (it != variants.end()) {
+    it->second.lastFrame = frameNumber;
+    return &it->second;
+  }
   const unsigned key = (std::string(program) == "lit" ? 1u << 16 : 2u << 16) | bits;
   if (brokenVariants.count(key)) return nullptr;
   std::string error;
@@ -519,6 +524,7 @@ Program* Renderer::Impl::variant(std::unordered_map<unsigned, Program>& variants
   }
   Program& p = variants[bits];
   p.id = id;
+  p.lastFrame = frameNumber;
   return &p;
 }
 
@@ -1312,6 +1318,7 @@ void Renderer::renderFrame(Scene* scene, int width, int height, bool toScreen) {
     d.gather(*scene);
     if (scene->serial() != d.sceneSerial) {
       if (d.sceneSerial) d.releaseModelsNotIn(d.frameNumber);
+      d.releaseVariants = d.sceneSerial != 0;
       d.sceneSerial = scene->serial();
     }
   } else {
@@ -1405,7 +1412,22 @@ void Renderer::renderFrame(Scene* scene, int width, int height, bool toScreen) {
   lap(&stats_.sceneMs);
   d.postProcess(mainView, mainVp, width, height, toScreen);
   lap(&stats_.postMs);
+  // Like the models, the program variants the new scene's first frame did not use go (each
+  // holds a megabyte or more of the driver's); one asked for later is built again.
+  if (d.releaseVariants) {
+    d.releaseVariants = false;
+    for (auto* variants : {&d.litVariants, &d.postVariants})
+      for (auto it = variants->begin(); it != variants->end();) {
+        if (it->second.lastFrame == d.frameNumber) {
+          ++it;
+          continue;
+        }
+        glDeleteProgram(it->second.id);
+        it = variants->erase(it);
+      }
+  }
   for (const auto& [name, m] : d.models) stats_.models += m ? 1 : 0;
+  stats_.variants = static_cast<int>(d.litVariants.size() + d.postVariants.size());
   glBindVertexArray(0);
   glUseProgram(0);
 }

@@ -29,6 +29,7 @@ struct FrameStats {
   int64_t shadowTriangles = 0;  // of `triangles`, those drawn into the shadow map
   int64_t textureTriangles = 0; // of `triangles`, those drawn by cameras into textures (minimap)
   int models = 0;               // models held in GL buffers after the frame
+  int variants = 0;             // lit and post program variants held after the frame
   // Wall milliseconds of each pass, measured only while Renderer::timePasses is on.
   double shadowMs = 0, textureMs = 0, sceneMs = 0, skyMs = 0, postMs = 0;
 };
