@@ -25,6 +25,24 @@ namespace {
 
 constexpr int kW = 160, kH = 120;
 
+// Looking straight down (screen up is +Z) on a ground 40 units wide, orthographic 5 units high,
+// the sun 60 degrees high toward +Z, a red box ("Car") 3 units up at the middle, plus `more`.
+std::string boxOverGround(const std::string& more = "") {
+  return R"({"objects": [
+    {"name": "Cam", "tag": "MainCamera", "position": [0, 20, 0], "rotation": [90, 0, 0],
+     "components": [{"type": "Camera", "orthographic": true, "orthographicSize": 5}]},
+    {"name": "Sun", "rotation": [60, 0, 0], "components": [{"type": "Light"}]},
+    {"name": "Ground", "position": [0, -0.5, 0], "scale": [40, 1, 40],
+     "components": [{"type": "MeshRenderer", "mesh": "cube", "material": "ground", "castShadows": false}]},
+    {"name": "Car", "position": [0, 3, 0], "components": [{"type": "MeshRenderer", "mesh": "cube", "material": "testRed"}]})" + more + R"(
+  ]})";
+}
+
+// The pixel of the ground point (x, z) in that view.
+std::pair<int, int> pixelOf(float x, float z) {
+  return {int((x / 5 / (float(kW) / kH) * 0.5f + 0.5f) * kW), int((0.5f - z / 5 * 0.5f) * kH)};
+}
+
 struct Px {
   int r, g, b;
   float luma() const { return 0.3f * r + 0.59f * g + 0.11f * b; }
@@ -150,17 +168,8 @@ TEST_F(GlRenderer, MissingMaterialOrMeshIsMagentaWithOneWarning) {
 
 TEST_F(GlRenderer, CarShadowIsDarkerThanLitGround) {
   test::TestWorld world;
-  // Looking straight down (screen up is +Z), the sun 60° high toward +Z: the box's shadow
-  // falls about 1 to 2.5 units toward +Z.
-  auto px = draw(world.loadText(R"({"objects": [
-    {"name": "Cam", "tag": "MainCamera", "position": [0, 20, 0], "rotation": [90, 0, 0],
-     "components": [{"type": "Camera", "orthographic": true, "orthographicSize": 5}]},
-    {"name": "Sun", "rotation": [60, 0, 0], "components": [{"type": "Light"}]},
-    {"name": "Ground", "position": [0, -0.5, 0], "scale": [40, 1, 40],
-     "components": [{"type": "MeshRenderer", "mesh": "cube", "material": "ground", "castShadows": false}]},
-    {"name": "Car", "position": [0, 3, 0], "components": [{"type": "MeshRenderer", "mesh": "cube", "material": "testRed"}]}
-  ]})"));
-  auto pixelOf = [](float x, float z) { return std::pair<int, int>{int((x / 5 / (float(kW) / kH) * 0.5f + 0.5f) * kW), int((0.5f - z / 5 * 0.5f) * kH)}; };
+  // The box's shadow falls about 1 to 2.5 units toward +Z.
+  auto px = draw(world.loadText(boxOverGround()));
   auto [sx, sy] = pixelOf(0, 1.7f);
   auto [lx, ly] = pixelOf(3, 1.7f);
   Px shadow = at(px, sx, sy), lit = at(px, lx, ly);
@@ -172,15 +181,7 @@ TEST_F(GlRenderer, GroundWhereNoShadowCanFallIsLitTheSame) {
   // The ground is drawn with the shadow taps only where the box's shadow can fall (x within
   // half a unit of the box, toward +Z): lit ground inside and outside that part matches.
   test::TestWorld world;
-  auto px = draw(world.loadText(R"({"objects": [
-    {"name": "Cam", "tag": "MainCamera", "position": [0, 20, 0], "rotation": [90, 0, 0],
-     "components": [{"type": "Camera", "orthographic": true, "orthographicSize": 5}]},
-    {"name": "Sun", "rotation": [60, 0, 0], "components": [{"type": "Light"}]},
-    {"name": "Ground", "position": [0, -0.5, 0], "scale": [40, 1, 40],
-     "components": [{"type": "MeshRenderer", "mesh": "cube", "material": "ground", "castShadows": false}]},
-    {"name": "Car", "position": [0, 3, 0], "components": [{"type": "MeshRenderer", "mesh": "cube", "material": "testRed"}]}
-  ]})"));
-  auto pixelOf = [](float x, float z) { return std::pair<int, int>{int((x / 5 / (float(kW) / kH) * 0.5f + 0.5f) * kW), int((0.5f - z / 5 * 0.5f) * kH)}; };
+  auto px = draw(world.loadText(boxOverGround()));
   auto luma = [&](float x, float z) {
     auto [u, v] = pixelOf(x, z);
     return at(px, u, v).luma();
@@ -191,16 +192,8 @@ TEST_F(GlRenderer, GroundWhereNoShadowCanFallIsLitTheSame) {
 
 TEST_F(GlRenderer, TheShadowMapIsDrawnAgainOnlyWhenACasterMoves) {
   test::TestWorld world;
-  Scene& s = world.loadText(R"({"objects": [
-    {"name": "Cam", "tag": "MainCamera", "position": [0, 20, 0], "rotation": [90, 0, 0],
-     "components": [{"type": "Camera", "orthographic": true, "orthographicSize": 5}]},
-    {"name": "Sun", "rotation": [60, 0, 0], "components": [{"type": "Light"}]},
-    {"name": "Ground", "position": [0, -0.5, 0], "scale": [40, 1, 40],
-     "components": [{"type": "MeshRenderer", "mesh": "cube", "material": "ground", "castShadows": false}]},
-    {"name": "Car", "position": [0, 3, 0], "components": [{"type": "MeshRenderer", "mesh": "cube", "material": "testRed"}]},
-    {"name": "Post", "position": [-3, 3, -3], "components": [{"type": "MeshRenderer", "mesh": "cube", "material": "testRed"}]}
-  ]})");
-  auto pixelOf = [](float x, float z) { return std::pair<int, int>{int((x / 5 / (float(kW) / kH) * 0.5f + 0.5f) * kW), int((0.5f - z / 5 * 0.5f) * kH)}; };
+  Scene& s = world.loadText(boxOverGround(R"(,
+    {"name": "Post", "position": [-3, 3, -3], "components": [{"type": "MeshRenderer", "mesh": "cube", "material": "testRed"}]})"));
   auto luma = [&](const std::vector<uint8_t>& px, float x, float z) {
     auto [u, v] = pixelOf(x, z);
     return at(px, u, v).luma();
