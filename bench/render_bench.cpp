@@ -23,11 +23,11 @@
 #include <unistd.h>
 #include <vector>
 
+#include "GlBenchWorld.h"
 #include "app/scenario/Autopilot.h"
 #include "platform/core/Time.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/render/gl/Renderer.h"
-#include "platform/scene/AppHooks.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/TypeRegistry.h"
@@ -35,7 +35,6 @@
 #include "platform/store/StoreModule.h"
 #include "platform/ui/Button.h"
 #include "platform/vehicle/CarController.h"
-#include "platform/window/GlWindow.h"
 #include "platform/window/WindowLayer.h"
 #include "race/CheckpointsLaps.h"
 #include "state/LoadingScene.h"
@@ -119,35 +118,13 @@ int main(int argc, char** argv) {
     }
   }
   auto start = Clock::now();
-  useOffscreenIfNoDisplay();
-  GlWindowOptions wo;
-  wo.width = kW;
-  wo.height = kH;
-  wo.hidden = true;
-  std::string err;
-  auto window = GlWindow::open(wo, err);
-  if (!window) {
-    std::fprintf(stderr, "render_bench: %s\n", err.c_str());
-    return 2;
+  bench::GlBenchWorld world(LAPLINE_DEFAULT_ASSETS, dataDir, kW, kH);
+  if (!world) {
+    std::fprintf(stderr, "render_bench: %s\n", world.error.c_str());
+    return world.exitCode;
   }
-  EngineConfig cfg;
-  cfg.dataDir = dataDir;
-  cfg.headless = false;
-  Engine engine(cfg);
-  AppOptions o;
-  o.dataDir = dataDir;
-  AppHooks::runAll(engine, o);
-  auto renderer = gl::Renderer::create(LAPLINE_DEFAULT_ASSETS, err);
-  if (!renderer) {
-    std::fprintf(stderr, "render_bench: %s\n", err.c_str());
-    return 2;
-  }
-  gl::setActiveRenderer(renderer.get());
-  for (auto& l : windowLayers()) l->attach(window->window(), window->context());
-  if (std::string e = engine.sceneList().load(std::string(LAPLINE_DEFAULT_ASSETS) + "/scenes/scenes.json"); !e.empty()) {
-    std::fprintf(stderr, "render_bench: %s\n", e.c_str());
-    return 1;
-  }
+  Engine& engine = *world.engine;
+  gl::Renderer* renderer = world.renderer.get();
   engine.loadSceneNow(0);
 
   double engineMs = 0;  // of the measured frames: the engine's share
@@ -224,11 +201,6 @@ int main(int argc, char** argv) {
     if (timePasses) print("menu", menuPasses);
     std::printf("start-up to the menu's first frame %.0f ms\n", startup);
     std::printf("peak memory: after the menu %.0f MB\n", menuPeak / 1024.0);
-    for (auto it = windowLayers().rbegin(); it != windowLayers().rend(); ++it) (*it)->detach();
-    gl::setActiveRenderer(nullptr);
-    renderer.reset();
-    engine.shutdown();
-    std::filesystem::remove_all(dataDir);
     return 0;
   }
 
@@ -267,10 +239,5 @@ int main(int argc, char** argv) {
   std::printf("start-up to the menu's first frame %.0f ms\n", startup);
   std::printf("peak memory: after the menu %.0f MB, after the race %.0f MB\n", menuPeak / 1024.0, racePeak / 1024.0);
 
-  for (auto it = windowLayers().rbegin(); it != windowLayers().rend(); ++it) (*it)->detach();
-  gl::setActiveRenderer(nullptr);
-  renderer.reset();
-  engine.shutdown();
-  std::filesystem::remove_all(dataDir);
   return 0;
 }

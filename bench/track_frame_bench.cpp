@@ -25,16 +25,15 @@
 #include <unistd.h>
 #include <vector>
 
+#include "GlBenchWorld.h"
 #include "app/scenario/Autopilot.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/render/gl/Renderer.h"
-#include "platform/scene/AppHooks.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/Scene.h"
 #include "platform/store/Store.h"
 #include "platform/ui/Button.h"
 #include "platform/vehicle/CarController.h"
-#include "platform/window/GlWindow.h"
 #include "platform/window/WindowLayer.h"
 #include "race/CheckpointsLaps.h"
 #include "state/LoadingScene.h"
@@ -101,37 +100,13 @@ int main(int argc, char** argv) {
   std::string dataDir =
       (std::filesystem::temp_directory_path() / ("track_frame_bench_" + std::to_string(::getpid()))).string();
   std::filesystem::create_directories(dataDir);
-  useOffscreenIfNoDisplay();
-  GlWindowOptions wo;
-  wo.width = kW;
-  wo.height = kH;
-  wo.hidden = true;
-  std::string err;
-  auto window = GlWindow::open(wo, err);
-  if (!window) {
-    std::fprintf(stderr, "track_frame_bench: %s\n", err.c_str());
-    return 2;
+  bench::GlBenchWorld world(assets, dataDir, kW, kH);
+  if (!world) {
+    std::fprintf(stderr, "track_frame_bench: %s\n", world.error.c_str());
+    return world.exitCode;
   }
-  EngineConfig cfg;
-  cfg.dataDir = dataDir;
-  cfg.headless = false;
-  cfg.assetsDir = assets;
-  Engine engine(cfg);
-  AppOptions o;
-  o.dataDir = dataDir;
-  o.assetsDir = assets;
-  AppHooks::runAll(engine, o);
-  auto renderer = gl::Renderer::create(assets, err);
-  if (!renderer) {
-    std::fprintf(stderr, "track_frame_bench: %s\n", err.c_str());
-    return 2;
-  }
-  gl::setActiveRenderer(renderer.get());
-  for (auto& l : windowLayers()) l->attach(window->window(), window->context());
-  if (std::string e = engine.sceneList().load(assets + "/scenes/scenes.json"); !e.empty()) {
-    std::fprintf(stderr, "track_frame_bench: %s\n", e.c_str());
-    return 1;
-  }
+  Engine& engine = *world.engine;
+  gl::Renderer* renderer = world.renderer.get();
   engine.loadSceneNow(0);
 
   auto step = [&]() {
@@ -239,10 +214,5 @@ int main(int argc, char** argv) {
               "worst: wall time a frame; cpu: median processor time a frame over every thread; calls and triangles\n"
               "are means a frame (main view, shadow map, minimap); max: most triangles of any frame\n");
 
-  for (auto it = windowLayers().rbegin(); it != windowLayers().rend(); ++it) (*it)->detach();
-  gl::setActiveRenderer(nullptr);
-  renderer.reset();
-  engine.shutdown();
-  std::filesystem::remove_all(dataDir);
   return failures ? 1 : 0;
 }

@@ -1,0 +1,79 @@
+#pragma once
+// What the benchmarks that draw the game share: a hidden window (SDL's offscreen driver when
+// there is no display) with its GL context, an engine with every start-up hook on `dataDir`
+// and `assets`, the renderer made active with the window's layers attached, and the game's
+// scene list loaded. The destructor takes it all down in the reverse order and removes the
+// data folder (after the engine's last flush into it).
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "platform/render/gl/Renderer.h"
+#include "platform/scene/AppHooks.h"
+#include "platform/scene/Engine.h"
+#include "platform/window/GlWindow.h"
+#include "platform/window/WindowLayer.h"
+
+namespace lapline::bench {
+
+struct GlBenchWorld {
+  std::unique_ptr<GlWindow> window;
+  std::unique_ptr<Engine> engine;
+  std::unique_ptr<gl::Renderer> renderer;
+  std::string error;  // why it could not open, empty when it did
+  int exitCode = 0;   // 2 when no window or renderer could be made, 1 for a bad scene list
+
+  GlBenchWorld(const std::string& assets, const std::string& dataDir, int width, int height) : dataDir_(dataDir) {
+    useOffscreenIfNoDisplay();
+    GlWindowOptions wo;
+    wo.width = width;
+    wo.height = height;
+    wo.hidden = true;
+    window = GlWindow::open(wo, error);
+    if (!window) {
+      exitCode = 2;
+      return;
+    }
+    EngineConfig cfg;
+    cfg.dataDir = dataDir;
+    cfg.headless = false;
+    cfg.assetsDir = assets;
+    engine = std::make_unique<Engine>(cfg);
+    AppOptions o;
+    o.dataDir = dataDir;
+    o.assetsDir = assets;
+    AppHooks::runAll(*engine, o);
+    renderer = gl::Renderer::create(assets, error);
+    if (!renderer) {
+      exitCode = 2;
+      return;
+    }
+    gl::setActiveRenderer(renderer.get());
+    for (auto& l : windowLayers()) l->attach(window->window(), window->context());
+    attached_ = true;
+    if (std::string e = engine->sceneList().load(assets + "/scenes/scenes.json"); !e.empty()) {
+      error = e;
+      exitCode = 1;
+    }
+  }
+  ~GlBenchWorld() {
+    if (attached_)
+      for (auto it = windowLayers().rbegin(); it != windowLayers().rend(); ++it) (*it)->detach();
+    gl::setActiveRenderer(nullptr);
+    renderer.reset();
+    if (engine) engine->shutdown();
+    engine.reset();
+    window.reset();
+    std::error_code ec;
+    std::filesystem::remove_all(dataDir_, ec);
+  }
+  GlBenchWorld(const GlBenchWorld&) = delete;
+  GlBenchWorld& operator=(const GlBenchWorld&) = delete;
+  explicit operator bool() const { return exitCode == 0; }
+
+ private:
+  std::string dataDir_;
+  bool attached_ = false;
+};
+
+}  // namespace lapline::bench
