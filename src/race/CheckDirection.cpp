@@ -1,7 +1,9 @@
 #include "race/CheckDirection.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <string_view>
 
 #include "platform/core/Log.h"
 #include "platform/scene/SceneObject.h"
@@ -10,14 +12,7 @@
 namespace lapline {
 namespace {
 
-// General decimal form with up to seven significant digits ("1", "-0.7071068", "1E-08").
-std::string general(float v) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%.7g", static_cast<double>(v));
-  std::string s = buf;
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
+constexpr char kAnswer[] = "Answer of Dot Product : ";
 
 }  // namespace
 
@@ -31,7 +26,15 @@ void CheckDirection::CheckPlayerDirection() {
 
 void CheckDirection::onFrame() {
   CheckPlayerDirection();
-  Log::info("Answer of Dot Product : " + general(headingDot()));
+  // Built in place, with no allocation (a line every frame): the value in general decimal form
+  // with up to seven significant digits, exponent and NaN/infinity in capitals ("1",
+  // "-0.7071068", "1E-08").
+  char buf[64];
+  const int n = std::snprintf(buf, sizeof buf, "%s%.7g", kAnswer, static_cast<double>(headingDot()));
+  const size_t len = std::min(static_cast<size_t>(std::max(n, 0)), sizeof buf - 1);
+  for (size_t i = sizeof kAnswer - 1; i < len; ++i)
+    buf[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(buf[i])));
+  Log::info(std::string_view(buf, len));
 }
 
 LAPLINE_REGISTER_TYPE(CheckDirection) {

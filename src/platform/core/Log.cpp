@@ -9,6 +9,8 @@ struct LogState {
   std::vector<std::shared_ptr<LogSink>> sinks;
   LogCapture capture;
   uint64_t frame = 0;
+  LogLine scratch;       // the line being handed to the sinks, its text's storage kept
+  bool writing = false;  // a write is under way (a sink is writing a line of its own)
 };
 LogState& state() {
   static LogState s;
@@ -75,7 +77,22 @@ std::vector<const LogLine*> LogCapture::since(uint64_t from) const {
 
 void Log::write(LogLevel level, std::string_view text) {
   auto& s = state();
-  LogLine line{level, std::string(text), s.capture.nextSeq(), s.frame};
+  // The line handed to the sinks is built in storage kept from the last write, so a line costs
+  // one allocation (the capture's copy) rather than two; the game writes lines every frame.
+  // A line a sink writes while it is handed one gets storage of its own. The text is copied
+  // before the capture takes its line: it may point into a line the capture is about to drop.
+  LogLine fresh;
+  LogLine& line = s.writing ? fresh : s.scratch;
+  struct Writing {
+    bool& flag;
+    bool was;
+    ~Writing() { flag = was; }
+  } writing{s.writing, s.writing};
+  s.writing = true;
+  line.level = level;
+  line.text.assign(text);
+  line.seq = s.capture.nextSeq();
+  line.frame = s.frame;
   s.capture.add(line);
   for (auto& sink : s.sinks) sink->write(line);
 }

@@ -53,3 +53,67 @@ TEST(LogCapture, LinesLeavingTheRingSinceTheMarkAreCountedForWatchedTexts) {
   EXPECT_EQ(c.droppedMatching("Answer 0", false), 2u);
   EXPECT_EQ(c.droppedMatching("tick", false), 0u);
 }
+
+namespace {
+
+// Records what it is handed; on a line starting "echo" writes one line of its own from inside
+// the write, and checks the line it was handed is intact after that.
+struct EchoSink : LogSink {
+  std::vector<LogLine> seen;
+  std::vector<std::string> afterEcho;
+  void write(const LogLine& line) override {
+    seen.push_back(line);
+    if (line.text.rfind("echo", 0) == 0) {
+      Log::info("reply to " + line.text);
+      afterEcho.push_back(line.text);
+    }
+  }
+};
+
+}  // namespace
+
+// Sinks see each line with the capture's sequence number and frame; a line a sink writes from
+// inside a write comes next in sequence and leaves the line it was handed as it was; a text
+// pointing into a line the capture drops is still written whole.
+TEST(Log, SinksSeeEveryLineInSequenceAlsoWhenTheyWriteThemselves) {
+  LogCapture& cap = Log::capture();
+  const size_t capacity = cap.capacity();
+  auto sink = std::make_shared<EchoSink>();
+  Log::addSink(sink);
+  Log::setFrame(7);
+  const uint64_t from = cap.nextSeq();
+  Log::info("plain");
+  Log::warning("echo a long line that does not fit in a short string");
+  Log::info("short");
+  Log::error("echo b");
+  cap.setCapacity(1);
+  const std::string kept = cap.lines().back().text;
+  Log::info(cap.lines().back().text);  // the capture drops the line its text points into
+  Log::removeSink(sink);
+  cap.setCapacity(capacity);
+  Log::setFrame(0);
+
+  const std::vector<std::pair<LogLevel, std::string>> want = {
+      {LogLevel::Info, "plain"},
+      {LogLevel::Warning, "echo a long line that does not fit in a short string"},
+      {LogLevel::Info, "reply to echo a long line that does not fit in a short string"},
+      {LogLevel::Info, "short"},
+      {LogLevel::Error, "echo b"},
+      {LogLevel::Info, "reply to echo b"},
+      {LogLevel::Info, kept},
+  };
+  ASSERT_EQ(sink->seen.size(), want.size());
+  for (size_t i = 0; i < want.size(); ++i) {
+    EXPECT_EQ(sink->seen[i].level, want[i].first) << i;
+    EXPECT_EQ(sink->seen[i].text, want[i].second) << i;
+    EXPECT_EQ(sink->seen[i].frame, 7u) << i;
+  }
+  // The sink sees a line before the reply it writes to it, which is captured first.
+  const std::vector<uint64_t> seq = {0, 1, 2, 3, 4, 5, 6};
+  for (size_t i = 0; i < want.size(); ++i) EXPECT_EQ(sink->seen[i].seq, from + seq[i]) << i;
+  EXPECT_EQ(sink->afterEcho, (std::vector<std::string>{want[1].second, want[4].second}));
+  EXPECT_EQ(kept, "reply to echo b");
+  ASSERT_FALSE(cap.lines().empty());
+  EXPECT_EQ(cap.lines().back().text, kept);
+  EXPECT_EQ(cap.lines().back().seq, from + 6);
+}
