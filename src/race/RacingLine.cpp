@@ -8,6 +8,7 @@ namespace {
 
 constexpr float kBehind = 50.0f, kAhead = 150.0f;  // m searched around the hint
 constexpr float kLostDistance = 30.0f;             // m off the line before a whole search
+constexpr float kMargin = 0.05f;                   // m; see the windowed search
 
 Vector3 flat(const Vector3& v) { return {v.x, 0, v.z}; }
 
@@ -24,7 +25,11 @@ RacingLine::RacingLine(std::vector<Vector3> points) {
   float s = 0;
   for (size_t i = 0; i < points_.size(); ++i) {
     start_.push_back(s);
-    s += (points_[(i + 1) % points_.size()] - points_[i]).magnitude();
+    const Vector3& a = points_[i];
+    const Vector3& b = points_[(i + 1) % points_.size()];
+    s += (b - a).magnitude();
+    middle_.push_back((a + b) * 0.5f);
+    halfLength_.push_back(0.5f * (b - a).magnitude());
   }
   length_ = s;
 }
@@ -80,9 +85,22 @@ float RacingLine::project(const Vector3& p, float near) const {
     if (count > 3 && ahead(windowStart, start_[j]) > kWindow) break;
   }
   Hit best{0, INFINITY};
+  // A segment whose circle lies further from the point than the best so far by a wide margin
+  // (5 cm and 0.1 %, far above the rounding of metre coordinates in floats) cannot be nearer
+  // by the exact test either, and is passed over: the answer stays that of testing them all.
+  const Vector3 fp = flat(p);
+  float reach = INFINITY;  // m: the best's distance and the margin
   auto visit = [&](size_t from, size_t to) {
-    for (size_t i = from; i < to; ++i)
-      if (Hit h = nearestInWindow(i, p, windowStart); h.distance2 < best.distance2) best = h;
+    for (size_t i = from; i < to; ++i) {
+      if (reach != INFINITY) {
+        const float r = halfLength_[i] + reach;
+        if ((fp - middle_[i]).sqrMagnitude() > r * r * 1.001f) continue;
+      }
+      if (Hit h = nearestInWindow(i, p, windowStart); h.distance2 < best.distance2) {
+        best = h;
+        reach = kMargin + std::sqrt(best.distance2 * 1.001f);
+      }
+    }
   };
   if (first + count <= n) {
     visit(first, first + count);

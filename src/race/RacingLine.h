@@ -41,6 +41,10 @@ class RacingLine {
   Hit nearestInWindow(size_t i, const Vector3& p, float windowStart) const;
 
   std::vector<Vector3> points_;
+  // Each segment's middle and half its length: a circle round it, so the windowed search can
+  // pass over a segment that cannot come near the best found so far.
+  std::vector<Vector3> middle_;
+  std::vector<float> halfLength_;
   std::vector<float> start_;  // distance along the line at each point
   float length_ = 0;
 };

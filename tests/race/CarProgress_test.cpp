@@ -2,6 +2,7 @@
 // passes and its laps.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -64,6 +65,32 @@ TEST(RacingLine, TheWindowedSearchAnswersAsAScanOfTheWholeLine) {
         ASSERT_EQ(line.project(p, near), line.projectScanningWholeLine(p, near))
             << "hint " << near << ", point " << p.x << "," << p.z;
       }
+  }
+}
+
+// A line of close points (a real track's waypoints, 1-3 m apart, some repeated) far from the
+// origin, where the windowed search passes over most segments: points just beside the line,
+// midway between its points, on a tight S where its stretches come within a few metres, and
+// just inside and outside the distance that sends it to a whole search.
+TEST(RacingLine, TheWindowedSearchPassingOverFarSegmentsAnswersAsAScan) {
+  std::vector<Vector3> pts;
+  for (int i = 0; i < 1200; ++i) {
+    const float a = 6.2831853f * (i + 0.3f * std::sin(i * 0.9f)) / 1200;
+    const float r = 400 + 60 * std::sin(3 * a) + (i % 200 < 6 ? -390 * std::sin(3.1415927f * (i % 200) / 6) : 0);
+    pts.push_back({2500 + r * std::cos(a), 40, -1800 + r * std::sin(a)});
+    if (i % 97 == 0) pts.push_back(pts.back());
+  }
+  const RacingLine line(pts);
+  const float L = line.length();
+  for (int k = 0; k < 3000; ++k) {
+    const Vector3& a = pts[(k * 7) % pts.size()];
+    const Vector3& b = pts[(k * 7 + 1) % pts.size()];
+    const float side = std::array<float, 8>{0, 0.01f, -0.5f, 3, -8, 29.9f, 30.1f, -45}[k % 8];
+    const Vector3 p = (a + b) * 0.5f + Vector3{side * 0.6f, 1, side * 0.8f};
+    const float truth = line.project(p);
+    for (const float near : {truth, truth - 40, truth + 120, truth + 260, std::fmod(truth + L / 2, L), -truth}) {
+      ASSERT_EQ(line.project(p, near), line.projectScanningWholeLine(p, near)) << "point " << k << ", hint " << near;
+    }
   }
 }
 
