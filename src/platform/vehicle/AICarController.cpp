@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/core/Time.h"
 #include "platform/physics/RigidBody.h"
@@ -60,10 +61,19 @@ void AICarController::advance(const Vector3& position) {
 // The fastest speed (km/h) from which the car can still slow down for every corner within
 // `lookAhead` of the path ahead. Each waypoint's turn is read as an arc of the path polygon:
 // radius ≈ the shorter neighbouring segment over the turn angle.
-float AICarController::cornerLimit(const Vector3& position, const Vector3& forward) const {
+namespace {
+
+// Bit for bit: equal inputs give the corner's speed exactly as it was worked out.
+bool same(const Vector3& a, const Vector3& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+bool same(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+}  // namespace
+
+float AICarController::cornerLimit(const Vector3& position, bool remembering) const {
   float limit = maxSpeed;
   const int n = static_cast<int>(waypoints_.size());
   if (n < 3) return limit;
+  if (corners_.size() != waypoints_.size()) corners_.assign(waypoints_.size(), Corner{});
   float travelled = 0;
   Vector3 from = position;
   for (int k = 0; k < n && travelled < lookAhead; ++k) {
@@ -74,14 +84,24 @@ float AICarController::cornerLimit(const Vector3& position, const Vector3& forwa
     Vector3 pa = a->transform().position();
     travelled += flat(pa - from).magnitude();
     from = pa;
-    Vector3 in = flat(pa - prev->transform().position()), out = flat(b->transform().position() - pa);
-    if (in.sqrMagnitude() < 1e-4f || out.sqrMagnitude() < 1e-4f) continue;
-    float turn = Vector3::angle(in, out) * kPi / 180.0f;
-    float radius = std::min(in.magnitude(), out.magnitude()) / std::max(turn, 1e-3f);
-    float v = std::max(std::sqrt(cornerGrip * kG * radius), minCornerSpeed / 3.6f);
+    const Vector3 pp = prev->transform().position(), pb = b->transform().position();
+    Corner& c = corners_[static_cast<size_t>((((currentWaypoint + k) % n) + n) % n)];
+    if (!remembering || !c.known || c.objects[0] != prev || c.objects[1] != a || c.objects[2] != b ||
+        !same(c.at[0], pp) || !same(c.at[1], pa) || !same(c.at[2], pb) || !same(c.grip, cornerGrip) ||
+        !same(c.minSpeed, minCornerSpeed)) {
+      c = Corner{{prev, a, b}, {pp, pa, pb}, cornerGrip, minCornerSpeed, true, false, 0};
+      Vector3 in = flat(pa - pp), out = flat(pb - pa);
+      if (in.sqrMagnitude() >= 1e-4f && out.sqrMagnitude() >= 1e-4f) {
+        float turn = Vector3::angle(in, out) * kPi / 180.0f;
+        float radius = std::min(in.magnitude(), out.magnitude()) / std::max(turn, 1e-3f);
+        c.speed = std::max(std::sqrt(cornerGrip * kG * radius), minCornerSpeed / 3.6f);
+        c.sharp = true;
+      }
+    }
+    if (!c.sharp) continue;
+    const float v = c.speed;
     limit = std::min(limit, std::sqrt(v * v + 2 * kBrakingDecel * travelled) * 3.6f);
   }
-  (void)forward;
   return limit;
 }
 
@@ -166,7 +186,7 @@ void AICarController::onPhysicsStep() {
   float wantOffset = 0;
   // Passes only where the way ahead is near straight: the line sits at the road's edge in a
   // corner, where moving off it would leave the road.
-  const float corner = cornerLimit(pos, transform().forward());
+  const float corner = cornerLimit(pos);
   const float trafficLimit = traffic(speed, corner >= 0.85f * maxSpeed, wantOffset);
   const float ease = 1.5f * Time::physicsStepTime();  // m/s of sideways line change
   lineOffset += std::clamp(wantOffset - lineOffset, -ease, ease);

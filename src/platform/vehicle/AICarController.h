@@ -53,11 +53,24 @@ class AICarController : public Component, public VehicleInputSource {
   const std::vector<Handle<SceneObject>>& waypoints() const { return waypoints_; }
   // Takes the waypoints of `source` now (tests, cars placed after the container changes).
   void useWaypoints(const WaypointSource& source);
+  // The fastest the corners ahead allow from `position`, km/h: with each corner's speed kept
+  // from the last time its three waypoints stood where they stand now (`remembering`), or all
+  // worked out afresh, which the kept answer is held to.
+  float cornerLimit(const Vector3& position, bool remembering = true) const;
 
  private:
   SceneObject* waypoint(int i) const;
   void advance(const Vector3& position);
-  float cornerLimit(const Vector3& position, const Vector3& forward) const;
+  // A corner's speed, from the three waypoints round it and the settings it was worked out with.
+  struct Corner {
+    const SceneObject* objects[3] = {nullptr, nullptr, nullptr};
+    Vector3 at[3];
+    float grip = 0, minSpeed = 0;
+    bool known = false;
+    bool sharp = false;  // a corner at all (two waypoints on one spot are none)
+    float speed = 0;     // m/s
+  };
+  mutable std::vector<Corner> corners_;  // by the index of the waypoint at the corner
   float traffic(float speed, bool mayPass, float& wantOffset);
   std::vector<Handle<SceneObject>> waypoints_;
   RoadRoom room_;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -142,4 +143,32 @@ TEST(AICarTraffic, PassesWhereThereIsRoomAndWaitsWhereThereIsNone) {
       EXPECT_LT(std::fabs(car->forwardSpeed()), 3.0f);
     }
   }
+}
+
+// The corner speeds kept from one step to the next give the limit a fresh working out gives,
+// bit for bit, while the car laps, after a waypoint moves (and moves back) and after the grip
+// changes.
+TEST(AICarController, KeptCornerSpeedsAnswerAsWorkedOutAfresh) {
+  test::TestWorld w{LAPLINE_DEFAULT_ASSETS};
+  w.loadText(fixtureText("physics/oval.scene.json"));
+  auto* ai = w.scene().find("/EnemyCar")->getComponent<AICarController>();
+  Transform& w14 = w.scene().find("/Path/W14")->transform();
+  const Vector3 w14At = w14.position();
+  auto check = [&](const char* when) {
+    const Vector3 p = ai->transform().position();
+    const float kept = ai->cornerLimit(p);
+    const float again = ai->cornerLimit(p);
+    const float fresh = ai->cornerLimit(p, false);
+    ASSERT_EQ(std::memcmp(&kept, &fresh, sizeof kept), 0) << when << " at " << Time::time();
+    ASSERT_EQ(std::memcmp(&again, &fresh, sizeof kept), 0) << when << " at " << Time::time();
+  };
+  for (int i = 0; i < 150; ++i) {
+    w.frames(4);
+    check("lapping");
+    if (i == 40) w14.setPosition(w14At + Vector3{0, 0, 25});
+    if (i == 41) check("a waypoint moved"), w14.setPosition(w14At);
+    if (i == 80) ai->cornerGrip = 0.3f;
+    if (i == 100) ai->minCornerSpeed = 60;
+  }
+  EXPECT_GT(ai->currentWaypoint + 36 * ai->lap, 10) << "the car went round";
 }
