@@ -1,4 +1,5 @@
 #pragma once
+#include <cmath>
 #include <vector>
 
 #include "platform/core/Vector3.h"
@@ -48,5 +49,17 @@ class RacingLine {
   std::vector<float> start_;  // distance along the line at each point
   float length_ = 0;
 };
+
+inline float RacingLine::ahead(float from, float to) const {
+  if (!valid()) return 0;
+  float d = to - from;
+  // The same value as fmod gives (both steps are exact within two lengths), without its cost:
+  // the windowed projection asks this for the points near the window, several times a step.
+  if (d >= length_ && d < 2 * length_) d -= length_;
+  else if (d <= -length_ && d > -2 * length_) d += length_;
+  else if (!(d > -length_ && d < length_)) d = std::fmod(d, length_);
+  if (d < 0) d += length_;
+  return d >= length_ ? 0 : d;
+}
 
 }  // namespace lapline
