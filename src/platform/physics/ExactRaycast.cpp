@@ -99,6 +99,7 @@ struct ExactRay : btBroadphaseRayCallback {
   // storage is borrowed from the thread's last ray and handed back at the end (a ray cast from
   // inside a result callback borrows nothing and makes its own).
   std::vector<uint32_t> candidates = std::exchange(spareCandidates(), {});
+  bool gatherCells = false;  // a single cell's list copied too, as a ray over several cells does
 
   static std::vector<uint32_t>& spareCandidates() {
     thread_local std::vector<uint32_t> spare;
@@ -144,15 +145,26 @@ struct ExactRay : btBroadphaseRayCallback {
     const int x0 = cellIndex(cx0, g.nx), x1 = cellIndex(cx1, g.nx);
     const int z0 = cellIndex(cz0, g.nz), z1 = cellIndex(cz1, g.nz);
     if ((x1 - x0 + 1) * (z1 - z0 + 1) > 9) return false;
-    candidates.clear();
-    for (int z = z0; z <= z1; ++z)
-      for (int x = x0; x <= x1; ++x) {
-        const size_t c = static_cast<size_t>(z) * g.nx + x;
-        candidates.insert(candidates.end(), g.triangles.begin() + g.cellStart[c], g.triangles.begin() + g.cellStart[c + 1]);
+    // One cell (most wheel rays): its own list, already in ascending order, is read in place.
+    const uint32_t* first;
+    const uint32_t* last;
+    if (x1 == x0 && z1 == z0 && !gatherCells) {
+      const size_t c = static_cast<size_t>(z0) * g.nx + x0;
+      first = g.triangles.data() + g.cellStart[c];
+      last = g.triangles.data() + g.cellStart[c + 1];
+    } else {
+      candidates.clear();
+      for (int z = z0; z <= z1; ++z)
+        for (int x = x0; x <= x1; ++x) {
+          const size_t c = static_cast<size_t>(z) * g.nx + x;
+          candidates.insert(candidates.end(), g.triangles.begin() + g.cellStart[c], g.triangles.begin() + g.cellStart[c + 1]);
+        }
+      if (x1 > x0 || z1 > z0) {
+        std::sort(candidates.begin(), candidates.end());
+        candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
       }
-    if (x1 > x0 || z1 > z0) {
-      std::sort(candidates.begin(), candidates.end());
-      candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+      first = candidates.data();
+      last = first + candidates.size();
     }
     MeshRay ray(a, b, out, o, t);
     // Bullet's test takes points a hair outside a triangle's edges; the slack keeps every such
@@ -164,7 +176,8 @@ struct ExactRay : btBroadphaseRayCallback {
     lo -= btVector3(slack, slack, slack);
     hi += btVector3(slack, slack, slack);
     btVector3 tri[3];
-    for (uint32_t i : candidates) {
+    for (const uint32_t* it = first; it != last; ++it) {
+      const uint32_t i = *it;
       const float* tb = &g.bounds[6 * static_cast<size_t>(i)];
       if (tb[0] > hi.x() || tb[1] > hi.y() || tb[2] > hi.z() || tb[3] < lo.x() || tb[4] < lo.y() || tb[5] < lo.z())
         continue;
@@ -210,9 +223,10 @@ struct ExactRay : btBroadphaseRayCallback {
 }  // namespace
 
 void castExactRay(const btCollisionWorld& world, const btVector3& from, const btVector3& to,
-                  btCollisionWorld::RayResultCallback& result) {
+                  btCollisionWorld::RayResultCallback& result, bool gatherCells) {
   if ((to - from).length2() == 0) return;
   ExactRay ray(from, to, result);
+  ray.gatherCells = gatherCells;
   const_cast<btCollisionWorld&>(world).getBroadphase()->rayTest(from, to, ray);
 }
 

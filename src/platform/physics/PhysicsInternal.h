@@ -286,9 +286,11 @@ struct PhysicsWorld::Impl {
 // in the log) for a shape that cannot be built (an empty or malformed mesh).
 std::unique_ptr<btCollisionShape> buildShape(Collider& c, ColliderEntry* meshOwner);
 // The nearest hits of the segment from→to go to `result` (its needsCollision filters the
-// objects): boxes and spheres exact, other shapes through Bullet's own ray test.
+// objects): boxes and spheres exact, other shapes through Bullet's own ray test. `gatherCells`:
+// a ray within one cell of a mesh's grid copies that cell's list as a ray over several does,
+// rather than reading it in place (what the short cut is held to).
 void castExactRay(const btCollisionWorld& world, const btVector3& from, const btVector3& to,
-                  btCollisionWorld::RayResultCallback& result);
+                  btCollisionWorld::RayResultCallback& result, bool gatherCells = false);
 // The same hits among the given objects only, in the order given: each is tested when the
 // ray meets its broadphase bounds, exactly as the broadphase's own walk decides it.
 void castExactRayAmong(const btVector3& from, const btVector3& to, const std::vector<const btCollisionObject*>& first,

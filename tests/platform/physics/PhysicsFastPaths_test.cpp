@@ -322,3 +322,31 @@ TEST(PhysicsFastPaths, ARayCastInsideAnothersCallbackMeetsWhatItMeetsAlone) {
     EXPECT_EQ(nested->m_hitNormalWorld, single->m_hitNormalWorld);
   }
 }
+
+// A ray within one of the mesh's cells reads that cell's list in place: it must meet what the
+// same ray meets with the list copied out as for a ray over several cells, to the bit. Short
+// rays down all over the ground (on cell lines and shared diagonals, inside quads, on the kerbs
+// and the cars) and slanted ones across a few cells.
+TEST(PhysicsFastPaths, MeshRaysReadingOneCellInPlaceMeetWhatTheCopiedListMeets) {
+  test::TestWorld w;
+  Scene& scene = w.loadText(groundScene());
+  w.frames(2);
+  const btCollisionWorld& world = *PhysicsWorld::of(scene)->impl().world;
+  int hits = 0;
+  for (float x = -20.5f; x <= 20.5f; x += 0.5f)
+    for (float z = -20.5f; z <= 20.5f; z += 1.25f)
+      for (const float slant : {0.0f, 0.3f, 2.5f}) {
+        const btVector3 from(x, 1.5f, z), to(x + slant, -1.5f, z - slant);
+        btCollisionWorld::ClosestRayResultCallback inPlace(from, to), copied(from, to);
+        castExactRay(world, from, to, inPlace);
+        castExactRay(world, from, to, copied, true);
+        ASSERT_EQ(inPlace.hasHit(), copied.hasHit()) << x << "," << z << " slant " << slant;
+        if (!inPlace.hasHit()) continue;
+        ++hits;
+        EXPECT_EQ(inPlace.m_collisionObject, copied.m_collisionObject) << x << "," << z << " slant " << slant;
+        EXPECT_EQ(inPlace.m_closestHitFraction, copied.m_closestHitFraction) << x << "," << z << " slant " << slant;
+        for (int i = 0; i < 3; ++i)
+          EXPECT_EQ(inPlace.m_hitNormalWorld[i], copied.m_hitNormalWorld[i]) << x << "," << z << " slant " << slant;
+      }
+  EXPECT_GT(hits, 1000) << "the rays meet the ground";
+}
