@@ -85,16 +85,18 @@ bool WidgetLayerRenderer::init() {
 void WidgetLayerRenderer::shutdown() {
   if (!context_) return;
   ImGuiContext* previous = ImGui::GetCurrentContext();
-  ImGui::SetCurrentContext(context_);
+  ImGuiContext* mine = context_;
+  ImGui::SetCurrentContext(mine);
   if (backend_) ImGui_ImplOpenGL3_Shutdown();
   if (fontTexture_) glDeleteTextures(1, &fontTexture_);
   fontTexture_ = 0;
-  ImGui::DestroyContext(context_);
+  ImGui::DestroyContext(mine);
   context_ = nullptr;
   backend_ = false;
   fontScale_ = -1;
   fonts_ = WidgetFonts{};
-  if (previous && previous != context_) ImGui::SetCurrentContext(previous);
+  // Another context that was current comes back; ours, just destroyed, must not stay current.
+  ImGui::SetCurrentContext(previous && previous != mine ? previous : nullptr);
 }
 
 // Rasterises both faces at the type scale for this screen; again only when the scale changes.

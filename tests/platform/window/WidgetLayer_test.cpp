@@ -5,6 +5,8 @@
 
 #include <cstdlib>
 
+#include <imgui.h>
+
 #include "platform/ui/Button.h"
 #include "platform/ui/UiTheme.h"
 #include "support/OffscreenGl.h"
@@ -162,4 +164,21 @@ TEST(UiThemeTest, TheShippedThemeReadsCleanlyAndABadOneKeepsTheDefaults) {
 }
 
 }  // namespace
+// Shutting the widgets down never leaves their destroyed context current (a later start-up
+// would take it for someone else's and put it back), and another context that was current
+// stays current through a start and a shutdown.
+TEST_F(WidgetLayerTest, ShuttingDownLeavesNoDestroyedContextCurrent) {
+  renderer_.shutdown();
+  EXPECT_EQ(ImGui::GetCurrentContext(), nullptr);
+  ImGuiContext* other = ImGui::CreateContext();
+  ImGui::SetCurrentContext(other);
+  ASSERT_TRUE(renderer_.init());
+  EXPECT_EQ(ImGui::GetCurrentContext(), other);
+  renderer_.shutdown();
+  EXPECT_EQ(ImGui::GetCurrentContext(), other);
+  ImGui::DestroyContext(other);
+  EXPECT_EQ(ImGui::GetCurrentContext(), nullptr);
+  ASSERT_TRUE(renderer_.init());
+}
+
 }  // namespace lapline
