@@ -132,46 +132,15 @@ struct FixtureRace : bench::BenchWorld {
   }
 };
 
-void BM_FixtureRace(benchmark::State& state) {
-  const int cars = static_cast<int>(state.range(0));
+// Races `cars` cars on `scene` (the fixture when empty) once per iteration and reports the
+// race clock and pose fingerprint as the label, and the speed as counters.
+void raceAndReport(benchmark::State& state, int cars, const std::string& scene) {
   double race = 0, wall = 0, cpu = 0;
   bool won = true;
   uint64_t poses = 0;
   for (auto _ : state) {
     FixtureRace w;
-    RaceRun r = w.run(cars);
-    if (!r.error.empty()) {
-      state.SkipWithError(r.error.c_str());
-      return;
-    }
-    state.SetIterationTime(r.wallSeconds);
-    race += r.raceSeconds;
-    wall += r.wallSeconds;
-    cpu += r.cpuSeconds;
-    won = won && r.playerWon;
-    poses = r.poses;
-  }
-  state.SetLabel("race clock " + std::to_string(race / static_cast<double>(state.iterations())) + " s, poses " + hex(poses));
-  state.counters["cars"] = cars;
-  state.counters["race_s"] = race / static_cast<double>(state.iterations());
-  state.counters["x_real_time"] = race / wall;
-  state.counters["x_real_time_cpu"] = race / cpu;
-  state.counters["cpu_ms_per_sim_s"] = 1000.0 * cpu / race;
-  state.counters["player_won"] = won;
-}
-BENCHMARK(BM_FixtureRace)->Arg(1)->Arg(4)->Arg(8)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-
-// The same four-car race on each real track (their road and terrain are meshes, not boxes):
-// `BM_TrackRace/N` races track N. The race clock is printed to the microsecond, so a change that
-// must leave the cars' paths alone can be checked against the one before it.
-void BM_TrackRace(benchmark::State& state) {
-  const int track = static_cast<int>(state.range(0));
-  double race = 0, wall = 0, cpu = 0;
-  bool won = true;
-  uint64_t poses = 0;
-  for (auto _ : state) {
-    FixtureRace w;
-    RaceRun r = w.run(4, "Track" + std::to_string(track));
+    RaceRun r = w.run(cars, scene);
     if (!r.error.empty()) {
       state.SkipWithError(r.error.c_str());
       return;
@@ -190,6 +159,20 @@ void BM_TrackRace(benchmark::State& state) {
   state.counters["x_real_time_cpu"] = race / cpu;
   state.counters["cpu_ms_per_sim_s"] = 1000.0 * cpu / race;
   state.counters["player_won"] = won;
+}
+
+void BM_FixtureRace(benchmark::State& state) {
+  const int cars = static_cast<int>(state.range(0));
+  raceAndReport(state, cars, "");
+  state.counters["cars"] = cars;
+}
+BENCHMARK(BM_FixtureRace)->Arg(1)->Arg(4)->Arg(8)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// The same four-car race on each real track (their road and terrain are meshes, not boxes):
+// `BM_TrackRace/N` races track N. The race clock is printed to the microsecond, so a change that
+// must leave the cars' paths alone can be checked against the one before it.
+void BM_TrackRace(benchmark::State& state) {
+  raceAndReport(state, 4, "Track" + std::to_string(state.range(0)));
 }
 BENCHMARK(BM_TrackRace)->DenseRange(1, 7)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
