@@ -71,11 +71,8 @@ void BM_ReadScene(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadScene)->Unit(benchmark::kMillisecond);
 
-void BM_LoadScene(benchmark::State& state) {
-  Time::reset();
-  std::string text = sceneText();
-  std::string path = (std::filesystem::temp_directory_path() / ("scene_bench_" + std::to_string(::getpid()) + ".scene.json")).string();
-  std::ofstream(path) << text;
+// Loads the scene file at `path` once per iteration in one engine, then removes the file.
+void loadEachIteration(benchmark::State& state, const std::string& path) {
   {
     EngineConfig cfg;
     Engine engine(cfg);
@@ -85,6 +82,14 @@ void BM_LoadScene(benchmark::State& state) {
     engine.shutdown();
   }
   std::filesystem::remove(path);
+}
+
+void BM_LoadScene(benchmark::State& state) {
+  Time::reset();
+  std::string text = sceneText();
+  std::string path = (std::filesystem::temp_directory_path() / ("scene_bench_" + std::to_string(::getpid()) + ".scene.json")).string();
+  std::ofstream(path) << text;
+  loadEachIteration(state, path);
   state.counters["file_bytes"] = static_cast<double>(text.size());
 }
 BENCHMARK(BM_LoadScene)->Unit(benchmark::kMillisecond);
@@ -118,15 +123,7 @@ void BM_Load20kObjects(benchmark::State& state) {
   std::string path = (std::filesystem::temp_directory_path() /
                       ("scene_bench_20k_" + std::to_string(::getpid()) + ".scene.json")).string();
   std::ofstream(path) << flatOrGrouped(grouped);
-  {
-    EngineConfig cfg;
-    Engine engine(cfg);
-    for (auto _ : state) {
-      if (std::string err = engine.loadSceneNow(path); !err.empty()) state.SkipWithError(err.c_str());
-    }
-    engine.shutdown();
-  }
-  std::filesystem::remove(path);
+  loadEachIteration(state, path);
   state.SetLabel(grouped ? "200 groups of 100" : "all at the root");
 }
 BENCHMARK(BM_Load20kObjects)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

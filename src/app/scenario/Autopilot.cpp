@@ -120,7 +120,6 @@ float Autopilot::cornerLimit(const Vector3& position) const {
 // line never leaves the road and moves sideways at 2 m/s at most.
 void Autopilot::steerRound(const CarController& car, float dt) {
   constexpr float kHalfLane = 2.3f;   // m: a car closer than this sideways is in the way
-  constexpr float kHalfWidth = 1.1f;  // m from a car's middle to its side, with a margin
   constexpr float kWidest = 5.0f;     // m off the route at most
   constexpr float kSight = 60.0f;     // m ahead in which it watches the cars
   carsAge_ += dt;
@@ -135,7 +134,7 @@ void Autopilot::steerRound(const CarController& car, float dt) {
   const Vector3 right{fwd.z, 0, -fwd.x};
   const float speed = car.forwardSpeed();
   float lo, hi;
-  room_.range(route_, next_ - 1, kWidest + kHalfWidth, kHalfWidth, lo, hi);
+  room_.range(route_, next_ - 1, kWidest + RoadRoom::kCarHalfWidth, RoadRoom::kCarHalfWidth, lo, hi);
   lo = std::max(lo, -kWidest), hi = std::min(hi, kWidest);
   float want = 0;
   for (const auto& h : cars_) {

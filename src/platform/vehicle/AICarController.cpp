@@ -19,7 +19,6 @@ constexpr float kPi = 3.14159265f;
 constexpr float kBrakingDecel = 6.0f;  // m/s² the driver plans to brake with before a corner
 constexpr float kG = 9.81f;
 constexpr float kMaxWait = 3.0f;  // s behind a standing car before going round it
-constexpr float kHalfWidth = 1.1f;  // m from a car's middle to its side, with a little margin
 
 Vector3 flat(const Vector3& v) { return {v.x, 0, v.z}; }
 }  // namespace
@@ -139,7 +138,7 @@ float AICarController::traffic(float speed, bool mayPass, float& wantOffset) {
   // Going round a car that has stood in the way for a while may take the verge; otherwise the
   // driver keeps to the road.
   float lo, hi;
-  room_.range(waypoints_, currentWaypoint - 1, passingOffset + 2.5f + kHalfWidth, kHalfWidth, lo, hi);
+  room_.range(waypoints_, currentWaypoint - 1, passingOffset + 2.5f + RoadRoom::kCarHalfWidth, RoadRoom::kCarHalfWidth, lo, hi);
   const bool goingRound = waitingFor_ >= kMaxWait;
   if (goingRound) lo = -1e9f, hi = 1e9f;
   // Offsets along the waypoint line: this car is about `lineOffset` off it, so another car

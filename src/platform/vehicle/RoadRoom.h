@@ -14,6 +14,8 @@ namespace lapline {
 // and limits nothing.
 class RoadRoom {
  public:
+  static constexpr float kCarHalfWidth = 1.1f;  // m from a car's middle to its side, with a margin
+
   struct Side {
     float left = 0, right = 0;  // m of road from the line to its edge
     bool probed = false, known = false;
