@@ -8,10 +8,16 @@
 
 namespace lapline {
 
-void VehicleModule::onSceneStarting(Scene&) {
+namespace {
+void restDrivingInput() {
   DesktopDriving::reset();
   PlayerInput::clear();
 }
+}  // namespace
+
+VehicleModule::VehicleModule() { restDrivingInput(); }
+
+void VehicleModule::onSceneStarting(Scene&) { restDrivingInput(); }
 
 namespace {
 [[maybe_unused]] const bool installed = installModuleAtStart<VehicleModule>();

@@ -3,10 +3,12 @@
 
 namespace lapline {
 
-// Starts each scene with no driving input left over from the last one: the keyboard ramps at
-// rest and no published on-screen controls.
+// Starts each engine and each scene with no driving input left over from before: the keyboard
+// ramps at rest and no published on-screen controls. Both are process-wide, so a second engine
+// in the same process (a test, a restarted game) would otherwise drive with the first one's keys.
 class VehicleModule : public EngineModule {
  public:
+  VehicleModule();
   void onSceneStarting(Scene&) override;
 };
 

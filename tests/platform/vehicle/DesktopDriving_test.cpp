@@ -36,5 +36,17 @@ TEST(DesktopDrivingTest, KeysRampAndTheStickSteersDirectly) {
   Input::setGamepadStickX(0);
 }
 
+// The ramps are process-wide: a new engine must not drive on with the last one's keys.
+TEST(DesktopDrivingTest, ANewEngineStartsWithTheRampsAtRest) {
+  {
+    test::TestWorld w;
+    w.loadText(R"({"objects": []})");
+    Input::queueKey(KeyCode::Up, true);
+    ASSERT_GT(drive(w, 30).gas, 0.9f);
+  }
+  test::TestWorld w;
+  EXPECT_FLOAT_EQ(DesktopDriving::read().gas, 0.0f);
+}
+
 }  // namespace
 }  // namespace lapline
