@@ -481,6 +481,21 @@ struct Renderer::Impl {
 
   FrameStats* stats = nullptr;
 
+  // A software GL (llvmpipe) bins each triangle into the screen tiles it covers, in system
+  // memory, about 300 bytes a triangle, and holds all of it until the frame is drawn: a frame
+  // of 48k triangles held 14 MB more at its peak than the same frame sent in pieces. So there
+  // the frame goes in pieces of kPieceTriangles: each piece is flushed to the rasteriser
+  // threads, and before the next is flushed the one before it must be done, so at most two
+  // pieces' triangles are held at once. The rasteriser starts while the rest is still being
+  // binned, which also made the race frame 5-10 % faster. A GPU keeps its own queue and gains
+  // nothing from a wait, so only a software GL is sent in pieces.
+  static constexpr int kPieceTriangles = 4000;
+  bool sendInPieces = false;
+  int pieceTriangles = 0;   // sent since the last piece was flushed
+  GLsync pieceBefore = nullptr;  // the fence after the piece flushed last
+  void sent(int triangles);
+  void dropPieceFence();
+
   bool init(std::string& error);
   void release();
   const MeshEntry& resolveMesh(const std::string& name);
@@ -542,7 +557,31 @@ Program* Renderer::Impl::useLit(unsigned bits) {
   return p;
 }
 
+void Renderer::Impl::sent(int triangles) {
+  if (!sendInPieces) return;
+  pieceTriangles += triangles;
+  if (pieceTriangles < kPieceTriangles) return;
+  pieceTriangles = 0;
+  GLsync fence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+  glFlush();
+  if (pieceBefore) {
+    // A second at most: a piece that takes longer is a driver fault, and the frame goes on.
+    glClientWaitSync(pieceBefore, 0, 1'000'000'000ull);
+    glDeleteSync(pieceBefore);
+  }
+  pieceBefore = fence;
+}
+
+void Renderer::Impl::dropPieceFence() {
+  if (pieceBefore) glDeleteSync(pieceBefore);
+  pieceBefore = nullptr;
+  pieceTriangles = 0;
+}
+
 bool Renderer::Impl::init(std::string& error) {
+  const char* gl = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  const std::string glName = gl ? gl : "";
+  sendInPieces = glName.find("llvmpipe") != std::string::npos || glName.find("softpipe") != std::string::npos;
   // The lit and post variants are built when a frame first needs them (start-up builds only
   // what the first frame draws).
   struct {
@@ -599,6 +638,7 @@ bool Renderer::Impl::init(std::string& error) {
 }
 
 void Renderer::Impl::release() {
+  dropPieceFence();
   for (auto& [n, m] : builtins) destroy(m);
   builtins.clear();
   for (auto& [n, m] : models)
@@ -894,6 +934,7 @@ void Renderer::Impl::renderShadows(const Vector3& camPos, const Frustum& view) {
     ++stats->drawCalls;
     stats->triangles += c.mesh->count / 3;
     stats->shadowTriangles += c.mesh->count / 3;
+    sent(c.mesh->count / 3);
   }
 }
 
@@ -1047,6 +1088,7 @@ void Renderer::Impl::drawItems(const Mat4& vp, const Vector3& camPos, const Came
       glDrawElements(GL_TRIANGLES, it.mesh->count, it.mesh->indexType, nullptr);
       ++stats->drawCalls;
       stats->triangles += it.mesh->count / 3;
+      sent(it.mesh->count / 3);
     };
     if (m.doubleSided || flatPass) {
       glDisable(GL_CULL_FACE);
