@@ -2,12 +2,13 @@
 // What the benchmarks that draw the game share: a hidden window (SDL's offscreen driver when
 // there is no display) with its GL context, an engine with every start-up hook on `dataDir`
 // and `assets`, the renderer made active with the window's layers attached, and the game's
-// scene list loaded. The destructor takes it all down in the reverse order and removes the
+// scene list loaded; GL programs cached across runs. The destructor takes it all down in the reverse order and removes the
 // data folder (after the engine's last flush into it).
 #include <filesystem>
 #include <memory>
 #include <string>
 
+#include "platform/render/gl/ProgramCache.h"
 #include "platform/render/gl/Renderer.h"
 #include "platform/scene/AppHooks.h"
 #include "platform/scene/Engine.h"
@@ -43,6 +44,9 @@ struct GlBenchWorld {
     o.dataDir = dataDir;
     o.assetsDir = assets;
     AppHooks::runAll(*engine, o);
+    // A returning player's start: the programs come from a cache that outlives the run, as the
+    // player's does (the first run on a machine fills it).
+    gl::ProgramCache::setFolder((std::filesystem::temp_directory_path() / "lapline-bench-programs").string());
     renderer = gl::Renderer::create(assets, error);
     if (!renderer) {
       exitCode = 2;
@@ -61,6 +65,7 @@ struct GlBenchWorld {
       for (auto it = windowLayers().rbegin(); it != windowLayers().rend(); ++it) (*it)->detach();
     gl::setActiveRenderer(nullptr);
     renderer.reset();
+    gl::ProgramCache::setFolder("");
     if (engine) engine->shutdown();
     engine.reset();
     window.reset();

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/core/Fnv1a.h"
 #include "platform/scene/Engine.h"
 #include "platform/system/FileBytes.h"
 
@@ -12,12 +13,6 @@ namespace {
 constexpr char kMagic[] = "LAPLINE-GHOST";
 constexpr size_t kMagicLength = sizeof kMagic - 1;
 constexpr uint32_t kMostPoses = 2'000'000;  // over eleven hours of one lap
-
-uint64_t fnv1a(const char* p, size_t n) {
-  uint64_t h = 14695981039346656037ull;
-  for (size_t i = 0; i < n; ++i) h = (h ^ static_cast<unsigned char>(p[i])) * 1099511628211ull;
-  return h;
-}
 
 template <class T>
 void put(std::string& out, T v) {

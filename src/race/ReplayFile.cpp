@@ -8,6 +8,7 @@
 #include <optional>
 #include <utility>
 
+#include "platform/core/Fnv1a.h"
 #include "platform/system/FileBytes.h"
 
 namespace lapline {
@@ -55,15 +56,10 @@ bool getVarint(const std::string& in, size_t& pos, int64_t& v) {
   return false;
 }
 
-constexpr uint64_t kFnvStart = 14695981039346656037ull;
+constexpr uint64_t kFnvStart = kFnv1aStart;
 
-// FNV-1a carried on from `h` over `n` bytes.
-uint64_t fnv1a(uint64_t h, const char* p, size_t n) {
-  for (size_t i = 0; i < n; ++i) h = (h ^ static_cast<unsigned char>(p[i])) * 1099511628211ull;
-  return h;
-}
-
-uint64_t fnv1a(uint64_t h, const std::string& bytes, size_t from, size_t to) {
+// The sum carried on over bytes [from, to) of `bytes`.
+uint64_t fnv1aRange(uint64_t h, const std::string& bytes, size_t from, size_t to) {
   return fnv1a(h, bytes.data() + from, to - from);
 }
 
@@ -86,9 +82,9 @@ class Writer {
     out += s;
   }
   void seal() {
-    sum = fnv1a(sum, out, sealed_, out.size());
+    sum = fnv1aRange(sum, out, sealed_, out.size());
     put(sum);
-    sum = fnv1a(sum, out, out.size() - sizeof(uint64_t), out.size());
+    sum = fnv1aRange(sum, out, out.size() - sizeof(uint64_t), out.size());
     sealed_ = out.size();
   }
   // Hands the bytes over (to a file), keeping the sum.

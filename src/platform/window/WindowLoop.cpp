@@ -13,6 +13,7 @@
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
 #include "platform/render/EditorOverlay.h"
+#include "platform/render/gl/ProgramCache.h"
 #include "platform/render/gl/Renderer.h"
 #include "platform/scene/Engine.h"
 #include "platform/window/GlWindow.h"
@@ -76,13 +77,21 @@ struct Session {
     gl::setActiveRenderer(nullptr);
     renderer.reset();
     window.reset();
+    gl::ProgramCache::setFolder("");
   }
 };
 
-std::string openSession(Session& s, const GlWindowOptions& wo, const std::string& assetsDir) {
+// The GL programs linked in one start are kept in the player's data folder for the next (see
+// ProgramCache): a start that compiles no GLSL holds about 7 MB less.
+std::string programCacheFolder(const std::string& dataDir) {
+  return dataDir.empty() ? std::string() : (std::filesystem::path(dataDir) / "cache" / "programs").string();
+}
+
+std::string openSession(Session& s, const GlWindowOptions& wo, const std::string& assetsDir, const std::string& dataDir) {
   std::string err;
   s.window = GlWindow::open(wo, err);
   if (!s.window) return err;
+  gl::ProgramCache::setFolder(programCacheFolder(dataDir));
   s.renderer = gl::Renderer::create(assetsDir, err);
   if (!s.renderer) return "the renderer cannot start: " + err;
   gl::setActiveRenderer(s.renderer.get());
@@ -108,7 +117,7 @@ int runWindowLoop(Engine& engine, const WindowRunOptions& o) {
     wo.fullscreen = saved.fullscreen;
   }
   Session s;
-  if (std::string err = openSession(s, wo, o.assetsDir); !err.empty()) {
+  if (std::string err = openSession(s, wo, o.assetsDir, o.dataDir); !err.empty()) {
     std::cerr << "lapline: " << err << "; to run without a window use: lapline --headless [--frames N]\n";
     return 2;
   }
@@ -182,7 +191,7 @@ std::string captureScreenshot(Engine& engine, const std::string& file) {
     wo.width = engine.config().screenWidth;
     wo.height = engine.config().screenHeight;
     wo.hidden = true;
-    if (std::string err = openSession(*s, wo, engine.config().assetsDir); !err.empty()) return err;
+    if (std::string err = openSession(*s, wo, engine.config().assetsDir, engine.config().dataDir); !err.empty()) return err;
     gCapture = std::move(s);
   }
   gCapture->window->makeCurrent();

@@ -434,7 +434,7 @@ struct Renderer::Impl {
   // Variants by feature bits (kLit…, kPost…), built on first use: a software GL runs every
   // branch of a shader, so each draw takes the variant with only the parts it needs.
   std::unordered_map<unsigned, Program> litVariants, postVariants;
-  std::set<unsigned> brokenVariants;  // (program << 16 | bits) that did not build: logged once
+  std::set<unsigned> brokenVariants;  // (program << 16 | bits) that did not build: logged once (3: blur, flat)
   uint64_t litPass = 0;
   Mat4 litVp;
   Vector3 litCamPos;
@@ -515,6 +515,9 @@ struct Renderer::Impl {
   void postProcess(const CameraView* effects, const Mat4& vp, int w, int h, bool toScreen);
   Program* variant(std::unordered_map<unsigned, Program>& variants, const char* program, unsigned bits);
   Program* useLit(unsigned bits);
+  // Whether a program built on first use is there, building it now if need be (a program that
+  // does not build is logged once and its pass left out).
+  bool built(Program& p, const char* name);
   void setLitFrameUniforms(Program& p);
 };
 
@@ -541,6 +544,20 @@ Program* Renderer::Impl::variant(std::unordered_map<unsigned, Program>& variants
   p.id = id;
   p.lastFrame = frameNumber;
   return &p;
+}
+
+bool Renderer::Impl::built(Program& p, const char* name) {
+  if (p.id) return true;
+  const unsigned key = 3u << 16 | static_cast<unsigned>(&p == &blur);
+  if (brokenVariants.count(key)) return false;
+  std::string error;
+  glFinish();  // as for a variant: the memory of the pass drawn so far serves the compiler's
+  p.id = buildProgram(*findShaderProgram(name), GlslDialect::Core330, error);
+  if (!p.id) {
+    brokenVariants.insert(key);
+    Log::error(error);
+  }
+  return p.id != 0;
 }
 
 // The lit variant with these bits, its frame uniforms set for the current pass; a variant that
@@ -583,11 +600,12 @@ bool Renderer::Impl::init(std::string& error) {
   const std::string glName = gl ? gl : "";
   sendInPieces = glName.find("llvmpipe") != std::string::npos || glName.find("softpipe") != std::string::npos;
   // The lit and post variants are built when a frame first needs them (start-up builds only
-  // what the first frame draws).
+  // what the first frame draws), and so are the blur and the editor's lines, which most frames
+  // never draw: each program holds the better part of a megabyte of the driver's.
   struct {
     Program* p;
     const char* name;
-  } progs[] = {{&depth, "depth"}, {&sky, "sky"}, {&blur, "blur"}, {&flat, "flat"}};
+  } progs[] = {{&depth, "depth"}, {&sky, "sky"}};
   for (auto& p : progs) {
     p.p->id = buildProgram(*findShaderProgram(p.name), GlslDialect::Core330, error);
     if (!p.p->id) return false;
@@ -1172,7 +1190,7 @@ void Renderer::Impl::drawSky(const Mat4& vp) {
 }
 
 void Renderer::Impl::drawLines(const std::vector<Vertex>& verts, GLenum mode, const Mat4& vp) {
-  if (verts.empty()) return;
+  if (verts.empty() || !built(flat, "flat")) return;
   glUseProgram(flat.id);
   glUniformMatrix4fv(flat.u("uViewProj"), 1, GL_FALSE, vp.m);
   glBindVertexArray(lineVao);
@@ -1245,7 +1263,7 @@ void Renderer::Impl::postProcess(const CameraView* effects, const Mat4& vp, int 
   float motion = 0.0f;
   if (effects) {
     SceneObject& o = effects->camera->gameObject();
-    if (auto* b = o.getComponent<BlurEffect>(); b && b->enabled()) {
+    if (auto* b = o.getComponent<BlurEffect>(); b && b->enabled() && built(blur, "blur")) {
       blurOn = true;
       int bw = std::max(1, w / 4), bh = std::max(1, h / 4);
       makeColorTarget(blurA, bw, bh, false);

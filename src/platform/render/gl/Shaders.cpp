@@ -2,6 +2,8 @@
 
 #include <epoxy/gl.h>
 
+#include "platform/render/gl/ProgramCache.h"
+
 namespace lapline::gl {
 namespace {
 
@@ -410,13 +412,16 @@ unsigned buildProgram(const ShaderProgramSource& src, GlslDialect dialect, std::
       variant += std::string(variant.empty() ? " (" : ", ") + src.features[i];
     }
   if (!variant.empty()) variant += ")";
+  const std::string vertexText = shaderText(src.vertex, dialect, false, defines);
+  const std::string fragmentText = shaderText(src.fragment, dialect, true, defines);
+  if (GLuint cached = ProgramCache::load(vertexText, fragmentText)) return cached;
   std::string err;
-  GLuint vs = compileStage(GL_VERTEX_SHADER, shaderText(src.vertex, dialect, false, defines), err);
+  GLuint vs = compileStage(GL_VERTEX_SHADER, vertexText, err);
   if (!vs) {
     error = std::string(src.name) + variant + " vertex shader: " + err;
     return 0;
   }
-  GLuint fs = compileStage(GL_FRAGMENT_SHADER, shaderText(src.fragment, dialect, true, defines), err);
+  GLuint fs = compileStage(GL_FRAGMENT_SHADER, fragmentText, err);
   if (!fs) {
     glDeleteShader(vs);
     error = std::string(src.name) + variant + " fragment shader: " + err;
@@ -425,6 +430,8 @@ unsigned buildProgram(const ShaderProgramSource& src, GlslDialect dialect, std::
   GLuint prog = glCreateProgram();
   glAttachShader(prog, vs);
   glAttachShader(prog, fs);
+  const bool keep = ProgramCache::storing();
+  if (keep) glProgramParameteri(prog, GL_PROGRAM_BINARY_RETRIEVABLE_HINT, GL_TRUE);
   glLinkProgram(prog);
   // Detached, the stages are deleted now: the driver keeps their source and compiled form
   // for as long as they stay attached, and the linked program needs neither.
@@ -441,6 +448,7 @@ unsigned buildProgram(const ShaderProgramSource& src, GlslDialect dialect, std::
     glDeleteProgram(prog);
     return 0;
   }
+  if (keep) ProgramCache::store(prog, vertexText, fragmentText);
   return prog;
 }
 

@@ -1,0 +1,168 @@
+#include "platform/render/gl/ProgramCache.h"
+
+#include <epoxy/gl.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <vector>
+
+#include "platform/core/Fnv1a.h"
+#include "platform/core/Log.h"
+#include "platform/system/FileBytes.h"
+
+namespace lapline::gl {
+namespace {
+
+// A file: the magic, the layout, the driver's binary format, the key (the sum in the file's
+// name, so a file copied under another name misses), the binary's length, the binary, then the
+// FNV-1a sum of everything before it. Native byte order: the file never leaves this machine.
+constexpr char kMagic[8] = {'L', 'A', 'P', 'L', 'G', 'L', 'P', 'R'};
+constexpr uint32_t kLayout = 1;
+constexpr size_t kHeader = sizeof kMagic + 4 + 4 + 8 + 4;
+constexpr uint32_t kMostBytes = 16u << 20;  // a program's binary is tens of kilobytes
+
+struct State {
+  std::string folder;
+  bool writable = true;  // false once a write failed, until the folder is set again
+  ProgramCache::Counts counts;
+};
+
+State& st() {
+  static State s;
+  return s;
+}
+
+std::string glString(GLenum name) {
+  const char* s = reinterpret_cast<const char*>(glGetString(name));
+  return s ? s : "";
+}
+
+uint64_t keyOf(const std::string& vertexText, const std::string& fragmentText) {
+  uint64_t h = kFnv1aStart;
+  for (const std::string& part : {glString(GL_VENDOR), glString(GL_RENDERER), glString(GL_VERSION), vertexText, fragmentText}) {
+    h = fnv1a(h, part.data(), part.size());
+    h = fnv1a(h, "", 1);  // a separator, so that moving text from one part to the next changes the key
+  }
+  return h;
+}
+
+bool binariesSupported() {
+  GLint formats = 0;
+  glGetIntegerv(GL_NUM_PROGRAM_BINARY_FORMATS, &formats);
+  return formats > 0;
+}
+
+template <class T>
+void put(std::string& out, T v) {
+  char b[sizeof(T)];
+  std::memcpy(b, &v, sizeof(T));
+  out.append(b, sizeof(T));
+}
+
+template <class T>
+T take(const std::string& in, size_t at) {
+  T v;
+  std::memcpy(&v, in.data() + at, sizeof(T));
+  return v;
+}
+
+// The driver's binary and its format from a file's bytes, or why they are not usable.
+std::string parse(const std::string& bytes, uint64_t key, uint32_t& format, std::string& binary) {
+  if (bytes.size() < kHeader + 8 || std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0) return "not a cached program";
+  if (take<uint32_t>(bytes, 8) != kLayout) return "written by another version of the game";
+  format = take<uint32_t>(bytes, 12);
+  if (take<uint64_t>(bytes, 16) != key) return "it holds another program";
+  uint32_t length = take<uint32_t>(bytes, 24);
+  if (length == 0 || length > kMostBytes || bytes.size() != kHeader + length + 8) return "cut short or too long";
+  if (fnv1a(bytes.data(), kHeader + length) != take<uint64_t>(bytes, kHeader + length)) return "damaged (its check sum does not match)";
+  binary.assign(bytes, kHeader, length);
+  return {};
+}
+
+void refuse(const std::string& file, const std::string& why) {
+  ++st().counts.refused;
+  std::error_code ec;
+  std::filesystem::remove(file, ec);
+  Log::info("Shaders: the cached program " + file + " was not used (" + why + "); it is built from source again");
+}
+
+}  // namespace
+
+void ProgramCache::setFolder(const std::string& folder) {
+  State& s = st();
+  s.folder = folder;
+  s.writable = true;
+  s.counts = {};
+}
+
+const std::string& ProgramCache::folder() { return st().folder; }
+
+ProgramCache::Counts ProgramCache::counts() { return st().counts; }
+
+std::string ProgramCache::fileFor(const std::string& vertexText, const std::string& fragmentText) {
+  char name[32];
+  std::snprintf(name, sizeof name, "%016llx.glprog", static_cast<unsigned long long>(keyOf(vertexText, fragmentText)));
+  return (std::filesystem::path(st().folder) / name).string();
+}
+
+unsigned ProgramCache::load(const std::string& vertexText, const std::string& fragmentText) {
+  if (st().folder.empty() || !binariesSupported()) return 0;
+  const std::string file = fileFor(vertexText, fragmentText);
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(file, ec)) return 0;
+  std::optional<std::string> bytes = FileBytes::read(file);
+  if (!bytes) return 0;
+  uint32_t format = 0;
+  std::string binary;
+  if (std::string why = parse(*bytes, keyOf(vertexText, fragmentText), format, binary); !why.empty()) {
+    refuse(file, why);
+    return 0;
+  }
+  // A binary the driver does not take (its own build changed) fails to link, as GL promises;
+  // it never leaves a half program.
+  GLuint program = glCreateProgram();
+  glProgramBinary(program, format, binary.data(), static_cast<GLsizei>(binary.size()));
+  GLint ok = 0;
+  glGetProgramiv(program, GL_LINK_STATUS, &ok);
+  while (glGetError() != GL_NO_ERROR) ok = 0;  // an unknown format is an error, not a failed link
+  if (!ok) {
+    glDeleteProgram(program);
+    refuse(file, "the driver no longer takes it");
+    return 0;
+  }
+  ++st().counts.loaded;
+  return program;
+}
+
+bool ProgramCache::storing() { return !st().folder.empty() && st().writable && binariesSupported(); }
+
+void ProgramCache::store(unsigned program, const std::string& vertexText, const std::string& fragmentText) {
+  if (!storing()) return;
+  GLint length = 0;
+  glGetProgramiv(program, GL_PROGRAM_BINARY_LENGTH, &length);
+  if (length <= 0 || static_cast<uint32_t>(length) > kMostBytes) return;
+  std::string binary(static_cast<size_t>(length), '\0');
+  GLsizei got = 0;
+  GLenum format = 0;
+  glGetProgramBinary(program, length, &got, &format, binary.data());
+  if (got <= 0) return;
+  binary.resize(static_cast<size_t>(got));
+  std::string out;
+  out.append(kMagic, sizeof kMagic);
+  put(out, kLayout);
+  put(out, static_cast<uint32_t>(format));
+  put(out, keyOf(vertexText, fragmentText));
+  put(out, static_cast<uint32_t>(binary.size()));
+  out += binary;
+  put(out, fnv1a(out.data(), out.size()));
+  if (std::string err = FileBytes::writeReplacing(fileFor(vertexText, fragmentText), out); !err.empty()) {
+    st().writable = false;
+    Log::warning("Shaders: cannot keep compiled programs in " + st().folder + " (" + err +
+                 "); they are compiled again at each start");
+    return;
+  }
+  ++st().counts.stored;
+}
+
+}  // namespace lapline::gl

@@ -1,0 +1,181 @@
+// GL programs kept between starts as the driver's binaries: a warm start draws the same picture
+// from them, a damaged or foreign file is refused and replaced, and a folder that cannot be
+// written costs a warning, never a program.
+#include "platform/render/gl/ProgramCache.h"
+
+#include <epoxy/gl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include "platform/core/Fnv1a.h"
+#include "platform/render/gl/Renderer.h"
+#include "platform/render/gl/Shaders.h"
+#include "platform/window/GlWindow.h"
+#include "support/TestWorld.h"
+
+namespace lapline {
+namespace {
+
+namespace fs = std::filesystem;
+using gl::ProgramCache;
+
+class ProgramCacheTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    useOffscreenIfNoDisplay();
+    GlWindowOptions o;
+    o.width = 64;
+    o.height = 48;
+    o.hidden = true;
+    window_ = GlWindow::open(o, why_).release();
+  }
+  static void TearDownTestSuite() {
+    delete window_;
+    window_ = nullptr;
+  }
+  void SetUp() override {
+    if (!window_) GTEST_SKIP() << "no GL context can be made here: " << why_;
+    window_->makeCurrent();
+    GLint formats = 0;
+    glGetIntegerv(GL_NUM_PROGRAM_BINARY_FORMATS, &formats);
+    if (formats <= 0) GTEST_SKIP() << "this GL keeps no program binaries";
+    folder_ = fs::temp_directory_path() / ("lapline-programs-test-" + std::to_string(::getpid()));
+    fs::remove_all(folder_);
+    ProgramCache::setFolder(folder_.string());
+  }
+  void TearDown() override {
+    ProgramCache::setFolder("");
+    std::error_code ec;
+    fs::remove_all(folder_, ec);
+  }
+
+  // The sky program: built through the cache, as the renderer builds it.
+  static unsigned buildSky() {
+    std::string err;
+    unsigned id = gl::buildProgram(*gl::findShaderProgram("sky"), gl::GlslDialect::Core330, err);
+    EXPECT_NE(id, 0u) << err;
+    return id;
+  }
+  static std::string skyFile() {
+    const auto& sky = *gl::findShaderProgram("sky");
+    return ProgramCache::fileFor(gl::shaderText(sky.vertex, gl::GlslDialect::Core330, false),
+                                 gl::shaderText(sky.fragment, gl::GlslDialect::Core330, true));
+  }
+  static std::string readAll(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  static void writeAll(const std::string& file, const std::string& bytes) {
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+  }
+
+  static inline GlWindow* window_ = nullptr;
+  static inline std::string why_;
+  fs::path folder_;
+};
+
+TEST_F(ProgramCacheTest, AWarmStartDrawsTheSamePictureFromTheCachedPrograms) {
+  test::TestWorld w;
+  w.loadText(R"({"objects": [
+    {"name": "Cam", "tag": "MainCamera", "position": [0, 1, -4], "components": [{"type": "Camera"}]},
+    {"name": "Sun", "rotation": [50, 30, 0], "components": [{"type": "Light"}]},
+    {"name": "Box", "rotation": [20, 30, 0], "components": [{"type": "MeshRenderer", "mesh": "cube"}]}
+  ]})");
+  auto picture = [&] {
+    std::string err;
+    auto r = gl::Renderer::create(LAPLINE_FIXTURES, err);
+    EXPECT_TRUE(r) << err;
+    if (!r) return std::vector<uint8_t>{};
+    r->renderFrame(&w.scene(), 64, 48);
+    int pw = 0, ph = 0;
+    return r->readFrame(pw, ph);
+  };
+  const std::vector<uint8_t> cold = picture();
+  EXPECT_GT(ProgramCache::counts().stored, 2);
+  EXPECT_EQ(ProgramCache::counts().loaded, 0);
+  const int stored = ProgramCache::counts().stored;
+  const std::vector<uint8_t> warm = picture();
+  EXPECT_EQ(ProgramCache::counts().loaded, stored);  // every program of the same frame, none compiled
+  EXPECT_EQ(ProgramCache::counts().stored, stored);
+  EXPECT_EQ(ProgramCache::counts().refused, 0);
+  EXPECT_TRUE(cold == warm);
+}
+
+TEST_F(ProgramCacheTest, ADamagedOrForeignFileIsRefusedAndWrittenAgain) {
+  glDeleteProgram(buildSky());
+  const std::string good = readAll(skyFile());
+  ASSERT_GT(good.size(), 40u);
+  // Another program's file put under the sky's name.
+  std::string depthText;
+  {
+    std::string err;
+    glDeleteProgram(gl::buildProgram(*gl::findShaderProgram("depth"), gl::GlslDialect::Core330, err));
+    const auto& d = *gl::findShaderProgram("depth");
+    depthText = readAll(ProgramCache::fileFor(gl::shaderText(d.vertex, gl::GlslDialect::Core330, false),
+                                              gl::shaderText(d.fragment, gl::GlslDialect::Core330, true)));
+  }
+  struct Case {
+    const char* what;
+    std::function<std::string()> bytes;
+    const char* reason;  // in the log line
+  };
+  const Case cases[] = {
+      {"empty", [] { return std::string(); }, "not a cached program"},
+      {"cut short", [&] { return good.substr(0, good.size() / 2); }, "cut short"},
+      {"one byte of the binary changed", [&] { std::string b = good; b[40] ^= 0x20; return b; }, "damaged"},
+      {"one more byte", [&] { return good + "x"; }, "cut short or too long"},
+      {"a binary the driver refuses, under a sound check sum", [&] {
+         std::string b = good.substr(0, good.size() - 8);
+         for (size_t i = 40; i < b.size(); i += 7) b[i] = static_cast<char>(b[i] ^ 0x5a);
+         uint64_t sum = fnv1a(b.data(), b.size());
+         return b + std::string(reinterpret_cast<const char*>(&sum), 8);
+       }, "the driver no longer takes it"},
+      {"not ours", [&] { return std::string("PNG and more") + good.substr(12); }, "not a cached program"},
+      {"another program", [&] { return depthText; }, "it holds another program"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::TestWorld w;
+    writeAll(skyFile(), c.bytes());
+    ProgramCache::setFolder(folder_.string());  // counts from zero
+    unsigned id = buildSky();
+    EXPECT_NE(id, 0u);
+    glDeleteProgram(id);
+    EXPECT_EQ(ProgramCache::counts().refused, 1);
+    EXPECT_EQ(ProgramCache::counts().stored, 1);
+    EXPECT_TRUE(w.loggedContaining("was not used (" + std::string(c.reason)));
+    EXPECT_EQ(w.errorCount(), 0);
+    EXPECT_EQ(readAll(skyFile()), good);  // written again from the program built from source
+  }
+}
+
+TEST_F(ProgramCacheTest, AFolderThatCannotBeWrittenIsReportedOnceAndEveryProgramStillBuilds) {
+  test::TestWorld w;
+  fs::create_directories(folder_);
+  const fs::path blocked = folder_ / "a-file";
+  writeAll(blocked.string(), "not a folder");
+  ProgramCache::setFolder((blocked / "programs").string());
+  for (int i = 0; i < 3; ++i) {
+    std::string err;
+    unsigned id = gl::buildProgram(*gl::findShaderProgram("lit"), gl::GlslDialect::Core330, err, static_cast<unsigned>(i));
+    EXPECT_NE(id, 0u) << err;
+    glDeleteProgram(id);
+  }
+  EXPECT_EQ(w.countContaining("cannot keep compiled programs"), 1);
+  EXPECT_EQ(ProgramCache::counts().stored, 0);
+  EXPECT_FALSE(ProgramCache::storing());
+}
+
+TEST_F(ProgramCacheTest, WithoutAFolderNothingIsWritten) {
+  ProgramCache::setFolder("");
+  glDeleteProgram(buildSky());
+  EXPECT_FALSE(fs::exists(folder_));
+  EXPECT_EQ(ProgramCache::counts().stored, 0);
+}
+
+}  // namespace
+}  // namespace lapline
