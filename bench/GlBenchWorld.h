@@ -5,6 +5,7 @@
 // scene list loaded; GL programs cached across runs. The destructor takes it all down in the reverse order and removes the
 // data folder (after the engine's last flush into it).
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -16,6 +17,15 @@
 #include "platform/window/WindowLayer.h"
 
 namespace lapline::bench {
+
+// The process's peak resident memory so far (VmHWM), in kB; 0 where /proc cannot say.
+inline long peakResidentKb() {
+  std::ifstream in("/proc/self/status");
+  std::string line;
+  while (std::getline(in, line))
+    if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+  return 0;
+}
 
 struct GlBenchWorld {
   std::unique_ptr<GlWindow> window;

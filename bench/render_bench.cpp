@@ -57,14 +57,6 @@ double processMs() {
   return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
 }
 
-long peakKb() {
-  std::ifstream in("/proc/self/status");
-  std::string line;
-  while (std::getline(in, line))
-    if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
-  return 0;
-}
-
 struct Figures {
   double median = 0, p99 = 0, worst = 0;
   double drawCalls = 0, triangles = 0;
@@ -191,7 +183,7 @@ int main(int argc, char** argv) {
 
   for (int i = 0; i < 30; ++i) frame();
   Figures menu = measure(kMenuFrames, nullptr);
-  long menuPeak = peakKb();
+  long menuPeak = bench::peakResidentKb();
   Passes menuPasses = timePasses ? passes(kMenuFrames, nullptr) : Passes{};
 
   // RENDER_BENCH_MENU_ONLY=1: the menu alone (to profile or count its work).
@@ -226,7 +218,7 @@ int main(int argc, char** argv) {
   auto* body = player->getComponent<RigidBody>();
   for (int f = 0; f < 60 * 20 && body->constraints != RigidbodyConstraints::None; ++f) frame();
   Figures raceFig = measure(kRaceFrames, [&] { car->setScriptedInput(driver.drive(*car)); });
-  long racePeak = peakKb();
+  long racePeak = bench::peakResidentKb();
   Passes racePasses = timePasses ? passes(kRaceFrames / 2, [&] { car->setScriptedInput(driver.drive(*car)); }) : Passes{};
 
   std::printf("render_bench at %d x %d on %s\n", kW, kH, reinterpret_cast<const char*>(glGetString(GL_RENDERER)));

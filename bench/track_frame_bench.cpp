@@ -9,7 +9,8 @@
 // Per track: the scene load (wall and processor time, then the first frame, which reads and
 // uploads the track's models), the median, 99th percentile and worst frame, draw calls and
 // triangles a frame in each pass (main view, shadow map, minimap), the most triangles of any
-// frame and where on the lap it was. Arguments: build indices to run (default 1-7); `--assets
+// frame and where on the lap it was, and the process's peak memory so far (run one track a
+// process for each track's own). Arguments: build indices to run (default 1-7); `--assets
 // DIR` races another assets folder (an older build of the tracks, to compare).
 // TRACK_FRAME_QUICK=1: a third of the lap only. Not a Google Benchmark: the figures are
 // distributions of whole frames.
@@ -124,8 +125,8 @@ int main(int argc, char** argv) {
 
   std::printf("track_frame_bench at %d x %d on %s, 1 step in %d drawn\n", kW, kH,
               reinterpret_cast<const char*>(glGetString(GL_RENDERER)), every);
-  std::printf("%-5s %6s %6s %6s %6s %6s %5s %6s %6s %6s %6s %7s %6s  %s\n", "track", "load", "cpu", "first", "median",
-              "p99", "worst", "cpu", "calls", "main", "shadow", "minimap", "max", "frames");
+  std::printf("%-5s %6s %6s %6s %6s %6s %5s %6s %6s %6s %6s %7s %6s %5s  %s\n", "track", "load", "cpu", "first", "median",
+              "p99", "worst", "cpu", "calls", "main", "shadow", "minimap", "max", "peak", "frames");
   int failures = 0;
   for (int track : tracks) {
     Store::setInt("FirstRace", 1);
@@ -197,14 +198,15 @@ int main(int argc, char** argv) {
     const Sample* most = &samples.front();
     for (const Sample& s : samples)
       if (s.main + s.shadow + s.minimap > most->main + most->shadow + most->minimap) most = &s;
-    std::printf("%-5d %6.1f %6.1f %6.1f %6.2f %6.2f %5.1f %6.1f %6.0f %6.0f %6.0f %7.0f %6lld  %zu over %.1f s; most at (%.0f, %.0f)\n",
+    std::printf("%-5d %6.1f %6.1f %6.1f %6.2f %6.2f %5.1f %6.1f %6.0f %6.0f %6.0f %7.0f %6lld %5.0f  %zu over %.1f s; most at (%.0f, %.0f)\n",
                 track, loadMs, loadCpu, firstMs, percentile(times, 0.5), percentile(times, 0.99),
                 *std::max_element(times.begin(), times.end()), percentile(cpu, 0.5),
                 mean(samples, [](const Sample& s) { return double(s.drawCalls); }),
                 mean(samples, [](const Sample& s) { return double(s.main); }),
                 mean(samples, [](const Sample& s) { return double(s.shadow); }),
                 mean(samples, [](const Sample& s) { return double(s.minimap); }),
-                static_cast<long long>(most->main + most->shadow + most->minimap), samples.size(), lapSteps * kStep,
+                static_cast<long long>(most->main + most->shadow + most->minimap), bench::peakResidentKb() / 1024.0,
+                samples.size(), lapSteps * kStep,
                 most->at.x, most->at.z);
     std::fflush(stdout);
     engine.loadSceneNow(0);
@@ -212,7 +214,8 @@ int main(int argc, char** argv) {
   }
   std::printf("load: the scene (wall, processor); first: its first frame (models read and uploaded); median, p99,\n"
               "worst: wall time a frame; cpu: median processor time a frame over every thread; calls and triangles\n"
-              "are means a frame (main view, shadow map, minimap); max: most triangles of any frame\n");
+              "are means a frame (main view, shadow map, minimap); max: most triangles of any frame; peak: the\n"
+              "process's peak resident memory in MB at the end of the lap (the tracks before it included)\n");
 
   return failures ? 1 : 0;
 }
