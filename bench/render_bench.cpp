@@ -63,6 +63,7 @@ struct Figures {
   double engine = 0;  // mean engine frame, the rest is the picture
   double processor = 0;  // mean processor time of a frame, every thread
   double shadowTriangles = 0, textureTriangles = 0;
+  int variants = 0;  // lit and post program variants held after the last frame
 };
 
 // Mean wall time of each pass over some frames timed pass by pass.
@@ -84,8 +85,8 @@ Figures summarise(std::vector<double> t, double calls, double tris, int n) {
 void print(const char* what, const Figures& f) {
   std::printf("%-6s median %6.2f ms  p99 %6.2f ms  worst %6.2f ms  (engine %5.2f ms)  draw calls %5.0f  triangles %7.0f\n",
               what, f.median, f.p99, f.worst, f.engine, f.drawCalls, f.triangles);
-  std::printf("       processor %.2f ms a frame; of the triangles: %.0f into the shadow map, %.0f into textures (the minimap)\n",
-              f.processor, f.shadowTriangles, f.textureTriangles);
+  std::printf("       processor %.2f ms a frame; of the triangles: %.0f into the shadow map, %.0f into textures (the minimap); %d program variants\n",
+              f.processor, f.shadowTriangles, f.textureTriangles, f.variants);
 }
 
 void print(const char* what, const Passes& p) {
@@ -178,6 +179,7 @@ int main(int argc, char** argv) {
     f.processor = processor / n;
     f.shadowTriangles = shadowTris / n;
     f.textureTriangles = textureTris / n;
+    f.variants = renderer->stats().variants;
     return f;
   };
 
