@@ -6,6 +6,7 @@
 #include "platform/core/Fnv1a.h"
 #include "platform/scene/Engine.h"
 #include "platform/system/FileBytes.h"
+#include "platform/system/PackedBytes.h"
 
 namespace lapline {
 namespace {
@@ -14,20 +15,6 @@ constexpr char kMagic[] = "LAPLINE-GHOST";
 constexpr size_t kMagicLength = sizeof kMagic - 1;
 constexpr uint32_t kMostPoses = 2'000'000;  // over eleven hours of one lap
 
-template <class T>
-void put(std::string& out, T v) {
-  char b[sizeof(T)];
-  std::memcpy(b, &v, sizeof(T));
-  out.append(b, sizeof(T));
-}
-
-template <class T>
-T take(const std::string& in, size_t& pos) {
-  T v;
-  std::memcpy(&v, in.data() + pos, sizeof(T));
-  pos += sizeof(T);
-  return v;
-}
 
 }  // namespace
 
@@ -37,13 +24,13 @@ std::string GhostLap::fileFor(int track) {
 
 std::string GhostLap::encode() const {
   std::string out(kMagic, kMagicLength);
-  put(out, kFormat);
-  put(out, track);
-  put(out, static_cast<uint32_t>(poses.size()));
+  appendPacked(out, kFormat);
+  appendPacked(out, track);
+  appendPacked(out, static_cast<uint32_t>(poses.size()));
   for (const Pose& p : poses)
     for (float f : {p.position.x, p.position.y, p.position.z, p.rotation.x, p.rotation.y, p.rotation.z, p.rotation.w})
-      put(out, f);
-  put(out, fnv1a(out.data(), out.size()));
+      appendPacked(out, f);
+  appendPacked(out, fnv1a(out.data(), out.size()));
   return out;
 }
 
@@ -53,16 +40,16 @@ std::string GhostLap::decode(const std::string& in) {
   if (in.size() < kHead + sizeof(uint64_t)) return "cut short";
   const size_t body = in.size() - sizeof(uint64_t);
   size_t pos = body;
-  if (fnv1a(in.data(), body) != take<uint64_t>(in, pos)) return "damaged or cut short (its check sum does not match)";
+  if (fnv1a(in.data(), body) != readPacked<uint64_t>(in, pos)) return "damaged or cut short (its check sum does not match)";
   pos = kMagicLength;
-  if (take<uint16_t>(in, pos) != kFormat) return "of another format";
+  if (readPacked<uint16_t>(in, pos) != kFormat) return "of another format";
   GhostLap g;
-  g.track = take<int32_t>(in, pos);
-  const uint32_t n = take<uint32_t>(in, pos);
+  g.track = readPacked<int32_t>(in, pos);
+  const uint32_t n = readPacked<uint32_t>(in, pos);
   if (n > kMostPoses || body - pos != static_cast<size_t>(n) * 7 * sizeof(float)) return "damaged";
   for (uint32_t i = 0; i < n; ++i) {
     float f[7];
-    for (float& x : f) x = take<float>(in, pos);
+    for (float& x : f) x = readPacked<float>(in, pos);
     for (float x : f)
       if (!std::isfinite(x)) return "damaged (a pose is not a number)";
     g.poses.push_back({{f[0], f[1], f[2]}, Quaternion(f[3], f[4], f[5], f[6])});

@@ -10,6 +10,7 @@
 
 #include "platform/core/Fnv1a.h"
 #include "platform/system/FileBytes.h"
+#include "platform/system/PackedBytes.h"
 
 namespace lapline {
 namespace {
@@ -73,9 +74,7 @@ class Writer {
   explicit Writer(uint64_t sum = kFnvStart) : sum(sum) {}
   template <class T>
   void put(T v) {
-    char b[sizeof(T)];
-    std::memcpy(b, &v, sizeof(T));
-    out.append(b, sizeof(T));
+    appendPacked(out, v);
   }
   void text(const std::string& s) {
     put(static_cast<uint32_t>(s.size()));

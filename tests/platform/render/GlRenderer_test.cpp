@@ -18,6 +18,7 @@
 #include "platform/render/gl/Shaders.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/window/GlWindow.h"
+#include "support/HiddenWindow.h"
 #include "support/TestWorld.h"
 
 namespace lapline {
@@ -48,23 +49,11 @@ struct Px {
   float luma() const { return 0.3f * r + 0.59f * g + 0.11f * b; }
 };
 
-class GlRenderer : public ::testing::Test {
+class GlRenderer : public test::HiddenWindowTest<kW, kH> {
  protected:
-  static void SetUpTestSuite() {
-    useOffscreenIfNoDisplay();
-    GlWindowOptions o;
-    o.width = kW;
-    o.height = kH;
-    o.hidden = true;
-    window_ = GlWindow::open(o, why_).release();
-  }
-  static void TearDownTestSuite() {
-    delete window_;
-    window_ = nullptr;
-  }
   void SetUp() override {
-    if (!window_) GTEST_SKIP() << "no GL context can be made here: " << why_;
-    window_->makeCurrent();
+    HiddenWindowTest::SetUp();
+    if (IsSkipped()) return;
     std::string err;
     renderer_ = gl::Renderer::create(LAPLINE_FIXTURES, err);
     ASSERT_TRUE(renderer_) << err;
@@ -92,8 +81,6 @@ class GlRenderer : public ::testing::Test {
     return {p[0], p[1], p[2]};
   }
 
-  static inline GlWindow* window_ = nullptr;
-  static inline std::string why_;
   std::unique_ptr<gl::Renderer> renderer_;
 };
 

@@ -15,6 +15,7 @@
 #include "platform/render/gl/Renderer.h"
 #include "platform/render/gl/Shaders.h"
 #include "platform/window/GlWindow.h"
+#include "support/HiddenWindow.h"
 #include "support/TestWorld.h"
 
 namespace lapline {
@@ -23,23 +24,11 @@ namespace {
 namespace fs = std::filesystem;
 using gl::ProgramCache;
 
-class ProgramCacheTest : public ::testing::Test {
+class ProgramCacheTest : public test::HiddenWindowTest<64, 48> {
  protected:
-  static void SetUpTestSuite() {
-    useOffscreenIfNoDisplay();
-    GlWindowOptions o;
-    o.width = 64;
-    o.height = 48;
-    o.hidden = true;
-    window_ = GlWindow::open(o, why_).release();
-  }
-  static void TearDownTestSuite() {
-    delete window_;
-    window_ = nullptr;
-  }
   void SetUp() override {
-    if (!window_) GTEST_SKIP() << "no GL context can be made here: " << why_;
-    window_->makeCurrent();
+    HiddenWindowTest::SetUp();
+    if (IsSkipped()) return;
     GLint formats = 0;
     glGetIntegerv(GL_NUM_PROGRAM_BINARY_FORMATS, &formats);
     if (formats <= 0) GTEST_SKIP() << "this GL keeps no program binaries";
@@ -73,8 +62,6 @@ class ProgramCacheTest : public ::testing::Test {
     std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
   }
 
-  static inline GlWindow* window_ = nullptr;
-  static inline std::string why_;
   fs::path folder_;
 };
 

@@ -10,6 +10,7 @@
 #include "platform/core/Fnv1a.h"
 #include "platform/core/Log.h"
 #include "platform/system/FileBytes.h"
+#include "platform/system/PackedBytes.h"
 
 namespace lapline::gl {
 namespace {
@@ -53,29 +54,17 @@ bool binariesSupported() {
   return formats > 0;
 }
 
-template <class T>
-void put(std::string& out, T v) {
-  char b[sizeof(T)];
-  std::memcpy(b, &v, sizeof(T));
-  out.append(b, sizeof(T));
-}
-
-template <class T>
-T take(const std::string& in, size_t at) {
-  T v;
-  std::memcpy(&v, in.data() + at, sizeof(T));
-  return v;
-}
-
 // The driver's binary and its format from a file's bytes, or why they are not usable.
 std::string parse(const std::string& bytes, uint64_t key, uint32_t& format, std::string& binary) {
   if (bytes.size() < kHeader + 8 || std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0) return "not a cached program";
-  if (take<uint32_t>(bytes, 8) != kLayout) return "written by another version of the game";
-  format = take<uint32_t>(bytes, 12);
-  if (take<uint64_t>(bytes, 16) != key) return "it holds another program";
-  uint32_t length = take<uint32_t>(bytes, 24);
+  size_t pos = sizeof kMagic;
+  if (readPacked<uint32_t>(bytes, pos) != kLayout) return "written by another version of the game";
+  format = readPacked<uint32_t>(bytes, pos);
+  if (readPacked<uint64_t>(bytes, pos) != key) return "it holds another program";
+  const uint32_t length = readPacked<uint32_t>(bytes, pos);
   if (length == 0 || length > kMostBytes || bytes.size() != kHeader + length + 8) return "cut short or too long";
-  if (fnv1a(bytes.data(), kHeader + length) != take<uint64_t>(bytes, kHeader + length)) return "damaged (its check sum does not match)";
+  size_t sumAt = kHeader + length;
+  if (fnv1a(bytes.data(), sumAt) != readPacked<uint64_t>(bytes, sumAt)) return "damaged (its check sum does not match)";
   binary.assign(bytes, kHeader, length);
   return {};
 }
@@ -150,12 +139,12 @@ void ProgramCache::store(unsigned program, const std::string& vertexText, const 
   binary.resize(static_cast<size_t>(got));
   std::string out;
   out.append(kMagic, sizeof kMagic);
-  put(out, kLayout);
-  put(out, static_cast<uint32_t>(format));
-  put(out, keyOf(vertexText, fragmentText));
-  put(out, static_cast<uint32_t>(binary.size()));
+  appendPacked(out, kLayout);
+  appendPacked(out, static_cast<uint32_t>(format));
+  appendPacked(out, keyOf(vertexText, fragmentText));
+  appendPacked(out, static_cast<uint32_t>(binary.size()));
   out += binary;
-  put(out, fnv1a(out.data(), out.size()));
+  appendPacked(out, fnv1a(out.data(), out.size()));
   if (std::string err = FileBytes::writeReplacing(fileFor(vertexText, fragmentText), out); !err.empty()) {
     st().writable = false;
     Log::warning("Shaders: cannot keep compiled programs in " + st().folder + " (" + err +
