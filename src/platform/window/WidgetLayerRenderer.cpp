@@ -1,11 +1,12 @@
 #include "platform/window/WidgetLayerRenderer.h"
 
-#include <backends/imgui_impl_opengl3.h>
 #include <epoxy/gl.h>
 #include <imgui.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "platform/core/Log.h"
+#include "platform/render/gl/Shaders.h"
 #include "platform/scene/Gui.h"
 #include "platform/scene/Scene.h"
 #include "platform/ui/WidgetDrawList.h"
@@ -56,12 +58,33 @@ const ImWchar* displayRanges() {
   return r;
 }
 
+constexpr GLenum kIndexType = sizeof(ImDrawIdx) == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT;
+
+// Points the vertex attributes at vertex `first` of the bound array buffer. A draw list past
+// 65,536 vertices goes on from a later first vertex (ImDrawCmd::VtxOffset) with 16-bit indices;
+// pointing the attributes there does what a base-vertex draw would, which GL ES 3.0 lacks.
+void pointAttributes(size_t first) {
+  const size_t base = first * sizeof(ImDrawVert);
+  const auto at = [base](size_t field) { return reinterpret_cast<const void*>(base + field); };
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(ImDrawVert), at(offsetof(ImDrawVert, pos)));
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(ImDrawVert), at(offsetof(ImDrawVert, uv)));
+  glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(ImDrawVert), at(offsetof(ImDrawVert, col)));
+}
+
+// A fresh store for each draw list (the GL may still be reading the last one's), the size of the
+// largest list so far.
+void upload(GLenum target, size_t& capacity, const void* data, size_t bytes) {
+  capacity = std::max(capacity, bytes);
+  glBufferData(target, static_cast<GLsizeiptr>(capacity), nullptr, GL_STREAM_DRAW);
+  glBufferSubData(target, 0, static_cast<GLsizeiptr>(bytes), data);
+}
+
 }  // namespace
 
 WidgetLayerRenderer::~WidgetLayerRenderer() { shutdown(); }
 
 bool WidgetLayerRenderer::init() {
-  if (context_) return backend_;
+  if (context_) return canDraw_;
   IMGUI_CHECKVERSION();
   ImGuiContext* previous = ImGui::GetCurrentContext();
   context_ = ImGui::CreateContext();
@@ -69,30 +92,55 @@ bool WidgetLayerRenderer::init() {
   ImGuiIO& io = ImGui::GetIO();
   io.IniFilename = nullptr;
   io.LogFilename = nullptr;
-  backend_ = ImGui_ImplOpenGL3_Init("#version 330");
-  if (!backend_) Log::error("Widgets: the OpenGL 3 drawing backend did not start; widgets are not drawn");
-  if (backend_) {
-    // The backend's objects now, so that its first frame does not make its own copy of the
-    // atlas as a second texture; the atlas texture is ours (see ensureFonts).
-    ImGui_ImplOpenGL3_CreateDeviceObjects();
-    ImGui_ImplOpenGL3_DestroyFontsTexture();
-    io.Fonts->Clear();
-  }
+  io.BackendRendererName = "lapline";
+  io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
+  canDraw_ = makeGlObjects();
   if (previous) ImGui::SetCurrentContext(previous);
-  return backend_;
+  return canDraw_;
+}
+
+bool WidgetLayerRenderer::makeGlObjects() {
+  std::string error = "there is no program named widgets";
+  const gl::ShaderProgramSource* src = gl::findShaderProgram("widgets");
+  program_ = src ? gl::buildProgram(*src, gl::GlslDialect::Core330, error) : 0;
+  if (!program_) {
+    Log::error("Widgets: the widgets' GL program did not build, so no widgets are drawn: " + error);
+    return false;
+  }
+  // A linked program's uniforms start at zero: uTexture reads texture unit 0.
+  projection_ = glGetUniformLocation(program_, "uProjection");
+  glGenVertexArrays(1, &vao_);
+  glGenBuffers(1, &vbo_);
+  glGenBuffers(1, &ebo_);
+  glBindVertexArray(vao_);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ebo_);  // kept by the vertex array
+  for (GLuint a = 0; a < 3; ++a) glEnableVertexAttribArray(a);
+  pointAttributes(0);
+  glBindVertexArray(0);
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
+  return true;
+}
+
+void WidgetLayerRenderer::releaseGlObjects() {
+  if (program_) glDeleteProgram(program_);
+  if (vao_) glDeleteVertexArrays(1, &vao_);
+  if (vbo_) glDeleteBuffers(1, &vbo_);
+  if (ebo_) glDeleteBuffers(1, &ebo_);
+  if (fontTexture_) glDeleteTextures(1, &fontTexture_);
+  program_ = vao_ = vbo_ = ebo_ = fontTexture_ = 0;
+  projection_ = -1;
+  vboBytes_ = eboBytes_ = 0;
 }
 
 void WidgetLayerRenderer::shutdown() {
   if (!context_) return;
   ImGuiContext* previous = ImGui::GetCurrentContext();
   ImGuiContext* mine = context_;
-  ImGui::SetCurrentContext(mine);
-  if (backend_) ImGui_ImplOpenGL3_Shutdown();
-  if (fontTexture_) glDeleteTextures(1, &fontTexture_);
-  fontTexture_ = 0;
+  releaseGlObjects();
   ImGui::DestroyContext(mine);
   context_ = nullptr;
-  backend_ = false;
+  canDraw_ = false;
   fontScale_ = -1;
   fonts_ = WidgetFonts{};
   // Another context that was current comes back; ours, just destroyed, must not stay current.
@@ -145,7 +193,7 @@ void WidgetLayerRenderer::ensureFonts(float scale) {
   int w = 0, h = 0;
   if (!io.Fonts->Build()) Log::error("Widgets: the font atlas could not be built");
   io.Fonts->GetTexDataAsAlpha8(&pixels, &w, &h);
-  if (backend_ && pixels) {
+  if (canDraw_ && pixels) {
     GLint last = 0;
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &last);
     glGenTextures(1, &fontTexture_);
@@ -169,7 +217,7 @@ void WidgetLayerRenderer::ensureFonts(float scale) {
 
 void WidgetLayerRenderer::render(Scene* scene, int w, int h, double seconds,
                                  const std::function<void(ImDrawList&, const WidgetFonts&)>& overlay) {
-  if (!context_ || !backend_ || w <= 0 || h <= 0) return;
+  if (!context_ || !canDraw_ || w <= 0 || h <= 0) return;
   auto start = std::chrono::steady_clock::now();
   ImGuiContext* previous = ImGui::GetCurrentContext();
   ImGui::SetCurrentContext(context_);
@@ -178,7 +226,6 @@ void WidgetLayerRenderer::render(Scene* scene, int w, int h, double seconds,
   io.DisplaySize = ImVec2(static_cast<float>(w), static_cast<float>(h));
   io.DisplayFramebufferScale = ImVec2(1, 1);
   io.DeltaTime = 1.0f / 60;
-  ImGui_ImplOpenGL3_NewFrame();
   ImGui::NewFrame();
   ImDrawList& dl = *ImGui::GetForegroundDrawList();
   WidgetLayerPainter painter(UiTheme::current(), fonts_);
@@ -191,9 +238,78 @@ void WidgetLayerRenderer::render(Scene* scene, int w, int h, double seconds,
   GLboolean srgb = glIsEnabled(GL_FRAMEBUFFER_SRGB);
   if (srgb) glDisable(GL_FRAMEBUFFER_SRGB);
   glViewport(0, 0, w, h);
-  ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+  drawLists(*ImGui::GetDrawData());
   if (srgb) glEnable(GL_FRAMEBUFFER_SRGB);
   if (previous && previous != context_) ImGui::SetCurrentContext(previous);
+}
+
+// Straight-alpha colours over the picture, the scissor on for each command's clip rectangle.
+void WidgetLayerRenderer::setDrawState(const ImDrawData& data, int fbW, int fbH) {
+  glEnable(GL_BLEND);
+  glBlendEquation(GL_FUNC_ADD);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_DEPTH_TEST);
+  glEnable(GL_SCISSOR_TEST);
+  glViewport(0, 0, fbW, fbH);
+  // Display pixels (y down) to clip space, column-major.
+  const float l = data.DisplayPos.x, r = l + data.DisplaySize.x;
+  const float t = data.DisplayPos.y, b = t + data.DisplaySize.y;
+  const float projection[16] = {2 / (r - l),       0,                 0,  0,  //
+                                0,                 2 / (t - b),       0,  0,  //
+                                0,                 0,                 -1, 0,  //
+                                (r + l) / (l - r), (t + b) / (b - t), 0,  1};
+  glUseProgram(program_);
+  glUniformMatrix4fv(projection_, 1, GL_FALSE, projection);
+  glActiveTexture(GL_TEXTURE0);
+  glBindVertexArray(vao_);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+}
+
+void WidgetLayerRenderer::drawLists(const ImDrawData& data) {
+  const ImVec2 scale = data.FramebufferScale, origin = data.DisplayPos;
+  const int fbW = static_cast<int>(data.DisplaySize.x * scale.x), fbH = static_cast<int>(data.DisplaySize.y * scale.y);
+  if (fbW <= 0 || fbH <= 0) return;
+  setDrawState(data, fbW, fbH);
+  for (int n = 0; n < data.CmdListsCount; ++n) {
+    const ImDrawList& list = *data.CmdLists[n];
+    if (list.VtxBuffer.Size == 0 || list.IdxBuffer.Size == 0) continue;
+    upload(GL_ARRAY_BUFFER, vboBytes_, list.VtxBuffer.Data, static_cast<size_t>(list.VtxBuffer.Size) * sizeof(ImDrawVert));
+    upload(GL_ELEMENT_ARRAY_BUFFER, eboBytes_, list.IdxBuffer.Data, static_cast<size_t>(list.IdxBuffer.Size) * sizeof(ImDrawIdx));
+    unsigned firstVertex = 0;
+    pointAttributes(0);
+    for (const ImDrawCmd& cmd : list.CmdBuffer) {
+      if (cmd.UserCallback) {
+        if (cmd.UserCallback == ImDrawCallback_ResetRenderState) {
+          setDrawState(data, fbW, fbH);
+        } else {
+          cmd.UserCallback(&list, &cmd);
+        }
+        continue;
+      }
+      // The clip rectangle in framebuffer pixels, within the framebuffer, whole pixels that it
+      // touches; GL's rows count from the bottom.
+      const float x0 = std::max(std::floor((cmd.ClipRect.x - origin.x) * scale.x), 0.0f);
+      const float y0 = std::max(std::floor((cmd.ClipRect.y - origin.y) * scale.y), 0.0f);
+      const float x1 = std::min(std::ceil((cmd.ClipRect.z - origin.x) * scale.x), static_cast<float>(fbW));
+      const float y1 = std::min(std::ceil((cmd.ClipRect.w - origin.y) * scale.y), static_cast<float>(fbH));
+      if (cmd.ElemCount == 0 || !(x1 > x0 && y1 > y0)) continue;
+      glScissor(static_cast<GLint>(x0), fbH - static_cast<GLint>(y1), static_cast<GLsizei>(x1 - x0), static_cast<GLsizei>(y1 - y0));
+      if (cmd.VtxOffset != firstVertex) {
+        firstVertex = cmd.VtxOffset;
+        pointAttributes(firstVertex);
+      }
+      glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(reinterpret_cast<intptr_t>(cmd.GetTexID())));
+      glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(cmd.ElemCount), kIndexType,
+                     reinterpret_cast<const void*>(static_cast<size_t>(cmd.IdxOffset) * sizeof(ImDrawIdx)));
+    }
+  }
+  glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_BLEND);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glBindVertexArray(0);
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
+  glUseProgram(0);
 }
 
 }  // namespace lapline

@@ -1,9 +1,11 @@
 // The widgets drawn for real into an offscreen GL context and read back as pixels.
 #include "platform/window/WidgetLayerRenderer.h"
 
+#include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 
 #include <imgui.h>
 
@@ -36,6 +38,12 @@ class WidgetLayerTest : public ::testing::Test {
     renderer_.render(&s, W, H, 0.1);
     if (const char* dir = std::getenv("LAPLINE_WIDGET_SHOTS"))
       gl_->writePng(std::string(dir) + "/" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".png");
+    return {gl_->read()};
+  }
+  // Shapes added straight to the draw list, over black.
+  Drawn drawOver(const std::function<void(ImDrawList&)>& shapes) {
+    gl_->clear(0, 0, 0);
+    renderer_.render(nullptr, W, H, 0.1, [&](ImDrawList& dl, const WidgetFonts&) { shapes(dl); });
     return {gl_->read()};
   }
   std::unique_ptr<test::OffscreenGl> gl_;
@@ -140,6 +148,96 @@ TEST_F(WidgetLayerTest, AnUnreadableFontIsOneErrorAndTheBuiltInFont) {
     for (int x = 100; x < 500; ++x) lit += d.at(x, y).r > 128;
   EXPECT_GT(lit, 50);
   EXPECT_TRUE(w.loggedContaining("cannot read the font /nonexistent/Bold.ttf"));
+}
+
+// 20,000 small squares in one draw list: past 65,536 vertices the list goes on from a vertex
+// offset (16-bit indices), and every square still lands in its own cell in its own colour.
+TEST_F(WidgetLayerTest, ADrawListPast65536VerticesDrawsEveryShapeInItsPlace) {
+  constexpr int kCols = 200, kRows = 100, kCell = 6;
+  const auto colour = [](int i) { return i % 2 ? IM_COL32(255, 0, 0, 255) : IM_COL32(0, 255, 0, 255); };
+  unsigned largestOffset = 0;
+  Drawn d = drawOver([&](ImDrawList& dl) {
+    for (int i = 0; i < kCols * kRows; ++i) {
+      float x = static_cast<float>(i % kCols * kCell), y = static_cast<float>(i / kCols * kCell);
+      dl.AddRectFilled(ImVec2(x, y), ImVec2(x + 4, y + 4), colour(i));
+    }
+    for (const ImDrawCmd& c : dl.CmdBuffer) largestOffset = std::max(largestOffset, c.VtxOffset);
+  });
+  EXPECT_GT(largestOffset, 0u);  // the case under test: the list did go past 16-bit indices
+  int wrong = 0;
+  for (int i = 0; i < kCols * kRows; ++i) {
+    auto in = d.at(i % kCols * kCell + 2, i / kCols * kCell + 2);
+    auto gap = d.at(i % kCols * kCell + 5, i / kCols * kCell + 5);
+    bool red = i % 2;
+    wrong += !(in.r == (red ? 255 : 0) && in.g == (red ? 0 : 255) && gap.r == 0 && gap.g == 0);
+  }
+  EXPECT_EQ(wrong, 0);
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// A clip rectangle partly or wholly off the screen, or empty, clips to what is on the screen,
+// with no GL error; afterwards neither the scissor nor blending is left on (the next frame's
+// clear must reach every pixel).
+TEST_F(WidgetLayerTest, ClipRectanglesOffTheScreenClipToTheScreen) {
+  struct Case {
+    const char* what;
+    ImVec2 lo, hi;
+    int x0, y0, x1, y1;  // the lit pixels expected, or an empty box
+  };
+  const Case cases[] = {
+      {"above and left of the screen", {-300, -300}, {-10, -10}, 0, 0, 0, 0},
+      {"below and right of the screen", {W + 20.0f, H + 20.0f}, {W + 300.0f, H + 300.0f}, 0, 0, 0, 0},
+      {"upside down", {500, 500}, {400, 400}, 0, 0, 0, 0},
+      {"over the top-left corner", {-50, -50}, {100, 80}, 0, 0, 100, 80},
+      {"over the bottom-right corner", {1200, 650}, {W + 200.0f, H + 200.0f}, 1200, 650, W, H},
+      {"inside", {300, 200}, {340, 260}, 300, 200, 340, 260},
+  };
+  for (const Case& c : cases) {
+    Drawn d = drawOver([&](ImDrawList& dl) {
+      dl.PushClipRect(c.lo, c.hi, false);
+      dl.AddRectFilled(ImVec2(-400, -400), ImVec2(W + 400.0f, H + 400.0f), IM_COL32(255, 255, 255, 255));
+      dl.PopClipRect();
+    });
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << c.what;
+    int misplaced = 0, lit = 0;
+    for (int y = 0; y < H; ++y)
+      for (int x = 0; x < W; ++x) {
+        bool on = d.at(x, y).r > 128;
+        lit += on;
+        misplaced += on != (x >= c.x0 && x < c.x1 && y >= c.y0 && y < c.y1);
+      }
+    EXPECT_EQ(misplaced, 0) << c.what << ": " << lit << " pixels lit";
+    EXPECT_FALSE(glIsEnabled(GL_BLEND)) << c.what;
+    gl_->clear(0, 0, 1);
+    auto px = gl_->read();
+    EXPECT_EQ(OffscreenGl::at(px, W, 5, 5).b, 255) << c.what;
+    EXPECT_EQ(OffscreenGl::at(px, W, W - 5, H - 5).b, 255) << c.what;
+  }
+}
+
+// A draw callback runs where it stands in the list; after the reset that follows it, the next
+// shape is drawn (and blended) as if the callback had not touched GL.
+TEST_F(WidgetLayerTest, ADrawCallbackRunsInItsPlaceAndAResetRestoresTheDrawing) {
+  static int calls;
+  calls = 0;
+  Drawn d = drawOver([](ImDrawList& dl) {
+    dl.AddRectFilled(ImVec2(0, 0), ImVec2(100, 100), IM_COL32(255, 0, 0, 255));
+    dl.AddCallback(
+        [](const ImDrawList*, const ImDrawCmd*) {
+          ++calls;
+          glDisable(GL_BLEND);
+          glUseProgram(0);
+          glViewport(0, 0, 1, 1);
+        },
+        nullptr);
+    dl.AddCallback(ImDrawCallback_ResetRenderState, nullptr);
+    dl.AddRectFilled(ImVec2(50, 0), ImVec2(150, 100), IM_COL32(0, 0, 255, 128));
+  });
+  EXPECT_EQ(calls, 1);
+  auto over = d.at(75, 50);  // half blue over red
+  EXPECT_TRUE(near(over.r, 127) && over.g == 0 && near(over.b, 128)) << over.r << "," << over.g << "," << over.b;
+  auto bare = d.at(125, 50);  // half blue over black
+  EXPECT_TRUE(bare.r == 0 && near(bare.b, 128)) << bare.r << "," << bare.b;
 }
 
 // The shipped theme file reads without a message, and a damaged one keeps the defaults with

@@ -352,6 +352,31 @@ layout(location = 0) out vec4 fragColor;
 void main() { fragColor = vColor; }
 )";
 
+// The widgets over the picture: ImGui's vertices in pixels (y down) with a straight-alpha
+// colour each, times the texture (the font atlas reads white with the glyph's coverage as
+// alpha; a picture such as the minimap is RGBA).
+const char* kWidgetsVS = R"(
+layout(location = 0) in vec2 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uProjection;  // pixels to clip space over the display
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+  vUv = aUv;
+  vColor = aColor;
+  gl_Position = uProjection * vec4(aPos, 0.0, 1.0);
+}
+)";
+
+const char* kWidgetsFS = R"(
+in vec2 vUv;
+in vec4 vColor;
+layout(location = 0) out vec4 fragColor;
+uniform sampler2D uTexture;
+void main() { fragColor = vColor * texture(uTexture, vUv); }
+)";
+
 }  // namespace
 
 const std::vector<ShaderProgramSource>& shaderPrograms() {
@@ -362,6 +387,7 @@ const std::vector<ShaderProgramSource>& shaderPrograms() {
       {"post", kScreenVS, kPostFS, {kPostFeatures, kPostFeatureCount + kPostFeatures}},
       {"blur", kScreenVS, kBlurFS, {}},
       {"flat", kFlatVS, kFlatFS, {}},
+      {"widgets", kWidgetsVS, kWidgetsFS, {}},
   };
   return list;
 }
