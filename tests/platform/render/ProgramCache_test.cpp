@@ -157,6 +157,21 @@ TEST_F(ProgramCacheTest, AFolderThatCannotBeWrittenIsReportedOnceAndEveryProgram
   EXPECT_FALSE(ProgramCache::storing());
 }
 
+TEST_F(ProgramCacheTest, TheFirstFileOfADriverRemovesTheFilesOfTheOthers) {
+  const fs::path other = folder_ / "0123456789abcdef";  // another driver's folder
+  fs::create_directories(other);
+  writeAll((other / "fedcba9876543210.glprog").string(), "an old driver's program");
+  fs::create_directories(folder_ / "notes");  // not a name the cache gives: left alone
+  writeAll((folder_ / "0123456789abcdee").string(), "a file, not a driver's folder");
+  ProgramCache::setFolder(folder_.string());
+  glDeleteProgram(buildSky());
+  EXPECT_FALSE(fs::exists(other));
+  EXPECT_TRUE(fs::exists(folder_ / "notes"));
+  EXPECT_TRUE(fs::exists(folder_ / "0123456789abcdee"));
+  EXPECT_TRUE(fs::exists(skyFile()));
+  EXPECT_EQ(fs::path(skyFile()).parent_path().parent_path(), folder_);
+}
+
 TEST_F(ProgramCacheTest, WithoutAFolderNothingIsWritten) {
   ProgramCache::setFolder("");
   glDeleteProgram(buildSky());

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <initializer_list>
 #include <vector>
 
 #include "platform/core/Fnv1a.h"
@@ -26,6 +27,7 @@ constexpr uint32_t kMostBytes = 16u << 20;  // a program's binary is tens of kil
 struct State {
   std::string folder;
   bool writable = true;  // false once a write failed, until the folder is set again
+  bool pruned = false;   // the other drivers' folders are gone (done before the first write)
   ProgramCache::Counts counts;
 };
 
@@ -39,13 +41,42 @@ std::string glString(GLenum name) {
   return s ? s : "";
 }
 
-uint64_t keyOf(const std::string& vertexText, const std::string& fragmentText) {
-  uint64_t h = kFnv1aStart;
-  for (const std::string& part : {glString(GL_VENDOR), glString(GL_RENDERER), glString(GL_VERSION), vertexText, fragmentText}) {
+// The sum of `parts` carried on from `h`, each ended by a NUL, so that moving text from one
+// part to the next changes it.
+uint64_t sumOf(uint64_t h, std::initializer_list<std::string> parts) {
+  for (const std::string& part : parts) {
     h = fnv1a(h, part.data(), part.size());
-    h = fnv1a(h, "", 1);  // a separator, so that moving text from one part to the next changes the key
+    h = fnv1a(h, "", 1);
   }
   return h;
+}
+
+uint64_t driverKey() { return sumOf(kFnv1aStart, {glString(GL_VENDOR), glString(GL_RENDERER), glString(GL_VERSION)}); }
+
+uint64_t keyOf(const std::string& vertexText, const std::string& fragmentText) {
+  return sumOf(driverKey(), {vertexText, fragmentText});
+}
+
+std::string hex16(uint64_t v) {
+  char s[17];
+  std::snprintf(s, sizeof s, "%016llx", static_cast<unsigned long long>(v));
+  return s;
+}
+
+// Each driver's files go in a folder of their own. A driver that changed (an update, another
+// graphics card) takes none of the files of the one before, so those folders go before this
+// driver's first file is written; only folders named as this cache names them are touched.
+void pruneOtherDrivers() {
+  State& s = st();
+  if (s.pruned) return;
+  s.pruned = true;
+  const std::string mine = hex16(driverKey());
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(s.folder, ec)) {
+    const std::string name = entry.path().filename().string();
+    const bool ours = name.size() == 16 && name.find_first_not_of("0123456789abcdef") == std::string::npos;
+    if (ours && name != mine && entry.is_directory(ec)) std::filesystem::remove_all(entry.path(), ec);
+  }
 }
 
 bool binariesSupported() {
@@ -82,6 +113,7 @@ void ProgramCache::setFolder(const std::string& folder) {
   State& s = st();
   s.folder = folder;
   s.writable = true;
+  s.pruned = false;
   s.counts = {};
 }
 
@@ -90,9 +122,7 @@ const std::string& ProgramCache::folder() { return st().folder; }
 ProgramCache::Counts ProgramCache::counts() { return st().counts; }
 
 std::string ProgramCache::fileFor(const std::string& vertexText, const std::string& fragmentText) {
-  char name[32];
-  std::snprintf(name, sizeof name, "%016llx.glprog", static_cast<unsigned long long>(keyOf(vertexText, fragmentText)));
-  return (std::filesystem::path(st().folder) / name).string();
+  return (std::filesystem::path(st().folder) / hex16(driverKey()) / (hex16(keyOf(vertexText, fragmentText)) + ".glprog")).string();
 }
 
 unsigned ProgramCache::load(const std::string& vertexText, const std::string& fragmentText) {
@@ -137,6 +167,7 @@ void ProgramCache::store(unsigned program, const std::string& vertexText, const 
   glGetProgramBinary(program, length, &got, &format, binary.data());
   if (got <= 0) return;
   binary.resize(static_cast<size_t>(got));
+  pruneOtherDrivers();
   std::string out;
   out.append(kMagic, sizeof kMagic);
   appendPacked(out, kLayout);

@@ -8,10 +8,12 @@ namespace lapline::gl {
 // process makes the GLSL compiler build its library of built-in functions, about 7 MB that
 // stay for the life of the process; a start that loads every program as a binary never pays it.
 //
-// One file a program, named after a 64-bit sum of the GL's vendor, renderer and version and
-// of the program's full vertex and fragment text: an edited shader or another driver simply
-// misses. A file the driver refuses (its own build changed) or that fails our check sum is
-// removed and the program built from source again, which writes a new file.
+// One file a program, in a folder for the driver (a 64-bit sum of the GL's vendor, renderer and
+// version), named after a sum of that and of the program's full vertex and fragment text: an
+// edited shader or another driver simply misses, and the first file written for a new driver
+// removes the folders of the others. A file the driver refuses (its own build changed) or that
+// fails our check sum is removed and the program built from source again, which writes a new
+// file.
 //
 // Process-wide and used on the thread that owns the GL context. Off until given a folder.
 class ProgramCache {
