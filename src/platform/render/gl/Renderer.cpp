@@ -486,10 +486,11 @@ struct Renderer::Impl {
   // of 48k triangles held 14 MB more at its peak than the same frame sent in pieces. So there
   // the frame goes in pieces of kPieceTriangles: each piece is flushed to the rasteriser
   // threads, and before the next is flushed the one before it must be done, so at most two
-  // pieces' triangles are held at once. The rasteriser starts while the rest is still being
-  // binned, which also made the race frame 5-10 % faster. A GPU keeps its own queue and gains
-  // nothing from a wait, so only a software GL is sent in pieces.
-  static constexpr int kPieceTriangles = 4000;
+  // pieces' triangles are held at once, and the rasteriser starts while the rest is still
+  // being binned. Pieces of 4,000 cost no frame time; pieces of 2,000 hold 2-4 MB less over a
+  // lap for about 0.3 ms a frame (a lap's median 10.0 -> 10.2 ms). A GPU keeps its own queue
+  // and gains nothing from a wait, so only a software GL is sent in pieces.
+  static constexpr int kPieceTriangles = 2000;
   bool sendInPieces = false;
   int pieceTriangles = 0;   // sent since the last piece was flushed
   GLsync pieceBefore = nullptr;  // the fence after the piece flushed last
