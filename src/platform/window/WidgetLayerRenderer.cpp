@@ -84,7 +84,7 @@ void upload(GLenum target, size_t& capacity, const void* data, size_t bytes) {
 WidgetLayerRenderer::~WidgetLayerRenderer() { shutdown(); }
 
 bool WidgetLayerRenderer::init() {
-  if (context_) return canDraw_;
+  if (context_) return program_ != 0;
   IMGUI_CHECKVERSION();
   ImGuiContext* previous = ImGui::GetCurrentContext();
   context_ = ImGui::CreateContext();
@@ -94,9 +94,9 @@ bool WidgetLayerRenderer::init() {
   io.LogFilename = nullptr;
   io.BackendRendererName = "lapline";
   io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
-  canDraw_ = makeGlObjects();
+  const bool canDraw = makeGlObjects();
   if (previous) ImGui::SetCurrentContext(previous);
-  return canDraw_;
+  return canDraw;
 }
 
 bool WidgetLayerRenderer::makeGlObjects() {
@@ -140,7 +140,6 @@ void WidgetLayerRenderer::shutdown() {
   releaseGlObjects();
   ImGui::DestroyContext(mine);
   context_ = nullptr;
-  canDraw_ = false;
   fontScale_ = -1;
   fonts_ = WidgetFonts{};
   // Another context that was current comes back; ours, just destroyed, must not stay current.
@@ -193,7 +192,7 @@ void WidgetLayerRenderer::ensureFonts(float scale) {
   int w = 0, h = 0;
   if (!io.Fonts->Build()) Log::error("Widgets: the font atlas could not be built");
   io.Fonts->GetTexDataAsAlpha8(&pixels, &w, &h);
-  if (canDraw_ && pixels) {
+  if (program_ && pixels) {
     GLint last = 0;
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &last);
     glGenTextures(1, &fontTexture_);
@@ -217,7 +216,7 @@ void WidgetLayerRenderer::ensureFonts(float scale) {
 
 void WidgetLayerRenderer::render(Scene* scene, int w, int h, double seconds,
                                  const std::function<void(ImDrawList&, const WidgetFonts&)>& overlay) {
-  if (!context_ || !canDraw_ || w <= 0 || h <= 0) return;
+  if (!context_ || !program_ || w <= 0 || h <= 0) return;
   auto start = std::chrono::steady_clock::now();
   ImGuiContext* previous = ImGui::GetCurrentContext();
   ImGui::SetCurrentContext(context_);

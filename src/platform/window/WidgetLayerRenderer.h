@@ -49,9 +49,8 @@ class WidgetLayerRenderer {
   void drawLists(const ImDrawData& data);
   void setDrawState(const ImDrawData& data, int framebufferWidth, int framebufferHeight);
   ImGuiContext* context_ = nullptr;
-  bool canDraw_ = false;  // the program built and the buffers exist
   unsigned fontTexture_ = 0;  // the atlas (GL name)
-  unsigned program_ = 0, vao_ = 0, vbo_ = 0, ebo_ = 0;
+  unsigned program_ = 0, vao_ = 0, vbo_ = 0, ebo_ = 0;  // a program means the widgets can be drawn
   int projection_ = -1;  // uniform location
   size_t vboBytes_ = 0, eboBytes_ = 0;  // the buffers' sizes: the largest draw list so far
   float fontScale_ = -1;

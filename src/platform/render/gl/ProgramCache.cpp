@@ -53,24 +53,25 @@ uint64_t sumOf(uint64_t h, std::initializer_list<std::string> parts) {
 
 uint64_t driverKey() { return sumOf(kFnv1aStart, {glString(GL_VENDOR), glString(GL_RENDERER), glString(GL_VERSION)}); }
 
-uint64_t keyOf(const std::string& vertexText, const std::string& fragmentText) {
-  return sumOf(driverKey(), {vertexText, fragmentText});
-}
-
 std::string hex16(uint64_t v) {
   char s[17];
   std::snprintf(s, sizeof s, "%016llx", static_cast<unsigned long long>(v));
   return s;
 }
 
+// The file of the program with this key, in the folder of the driver with that one.
+std::string fileOf(uint64_t driver, uint64_t key) {
+  return (std::filesystem::path(st().folder) / hex16(driver) / (hex16(key) + ".glprog")).string();
+}
+
 // Each driver's files go in a folder of their own. A driver that changed (an update, another
 // graphics card) takes none of the files of the one before, so those folders go before this
 // driver's first file is written; only folders named as this cache names them are touched.
-void pruneOtherDrivers() {
+void pruneOtherDrivers(uint64_t driver) {
   State& s = st();
   if (s.pruned) return;
   s.pruned = true;
-  const std::string mine = hex16(driverKey());
+  const std::string mine = hex16(driver);
   std::error_code ec;
   for (const auto& entry : std::filesystem::directory_iterator(s.folder, ec)) {
     const std::string name = entry.path().filename().string();
@@ -122,19 +123,21 @@ const std::string& ProgramCache::folder() { return st().folder; }
 ProgramCache::Counts ProgramCache::counts() { return st().counts; }
 
 std::string ProgramCache::fileFor(const std::string& vertexText, const std::string& fragmentText) {
-  return (std::filesystem::path(st().folder) / hex16(driverKey()) / (hex16(keyOf(vertexText, fragmentText)) + ".glprog")).string();
+  const uint64_t driver = driverKey();
+  return fileOf(driver, sumOf(driver, {vertexText, fragmentText}));
 }
 
 unsigned ProgramCache::load(const std::string& vertexText, const std::string& fragmentText) {
   if (st().folder.empty() || !binariesSupported()) return 0;
-  const std::string file = fileFor(vertexText, fragmentText);
+  const uint64_t driver = driverKey(), key = sumOf(driver, {vertexText, fragmentText});
+  const std::string file = fileOf(driver, key);
   std::error_code ec;
   if (!std::filesystem::is_regular_file(file, ec)) return 0;
   std::optional<std::string> bytes = FileBytes::read(file);
   if (!bytes) return 0;
   uint32_t format = 0;
   std::string binary;
-  if (std::string why = parse(*bytes, keyOf(vertexText, fragmentText), format, binary); !why.empty()) {
+  if (std::string why = parse(*bytes, key, format, binary); !why.empty()) {
     refuse(file, why);
     return 0;
   }
@@ -167,16 +170,17 @@ void ProgramCache::store(unsigned program, const std::string& vertexText, const 
   glGetProgramBinary(program, length, &got, &format, binary.data());
   if (got <= 0) return;
   binary.resize(static_cast<size_t>(got));
-  pruneOtherDrivers();
+  const uint64_t driver = driverKey(), key = sumOf(driver, {vertexText, fragmentText});
+  pruneOtherDrivers(driver);
   std::string out;
   out.append(kMagic, sizeof kMagic);
   appendPacked(out, kLayout);
   appendPacked(out, static_cast<uint32_t>(format));
-  appendPacked(out, keyOf(vertexText, fragmentText));
+  appendPacked(out, key);
   appendPacked(out, static_cast<uint32_t>(binary.size()));
   out += binary;
   appendPacked(out, fnv1a(out.data(), out.size()));
-  if (std::string err = FileBytes::writeReplacing(fileFor(vertexText, fragmentText), out); !err.empty()) {
+  if (std::string err = FileBytes::writeReplacing(fileOf(driver, key), out); !err.empty()) {
     st().writable = false;
     Log::warning("Shaders: cannot keep compiled programs in " + st().folder + " (" + err +
                  "); they are compiled again at each start");

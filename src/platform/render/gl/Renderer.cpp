@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cmath>
 #include <set>
+#include <utility>
 #include <stb_easy_font.h>
 #include <stb_image_write.h>
 
@@ -434,7 +435,7 @@ struct Renderer::Impl {
   // Variants by feature bits (kLit…, kPost…), built on first use: a software GL runs every
   // branch of a shader, so each draw takes the variant with only the parts it needs.
   std::unordered_map<unsigned, Program> litVariants, postVariants;
-  std::set<unsigned> brokenVariants;  // (program << 16 | bits) that did not build: logged once (3: blur, flat)
+  std::set<std::pair<std::string, unsigned>> brokenPrograms;  // (program, bits) that did not build: logged once
   uint64_t litPass = 0;
   Mat4 litVp;
   Vector3 litCamPos;
@@ -519,6 +520,9 @@ struct Renderer::Impl {
   // Whether a program built on first use is there, building it now if need be (a program that
   // does not build is logged once and its pass left out).
   bool built(Program& p, const char* name);
+  // Builds a program first needed in the middle of a frame; 0 when it does not build (logged
+  // once, and not tried again).
+  GLuint buildMidFrame(const char* program, unsigned bits);
   void setLitFrameUniforms(Program& p);
 };
 
@@ -528,36 +532,31 @@ Program* Renderer::Impl::variant(std::unordered_map<unsigned, Program>& variants
     it->second.lastFrame = frameNumber;
     return &it->second;
   }
-  const unsigned key = (std::string(program) == "lit" ? 1u << 16 : 2u << 16) | bits;
-  if (brokenVariants.count(key)) return nullptr;
-  std::string error;
-  // A software GL holds the pass drawn so far (its binned triangles) until it is finished;
-  // finished first, that memory serves the compiler's, rather than both at once at the
-  // frame's peak. Only the frames that meet a new variant wait.
-  glFinish();
-  GLuint id = buildProgram(*findShaderProgram(program), GlslDialect::Core330, error, bits);
-  if (!id) {
-    brokenVariants.insert(key);
-    Log::error(error);
-    return nullptr;
-  }
+  GLuint id = buildMidFrame(program, bits);
+  if (!id) return nullptr;
   Program& p = variants[bits];
   p.id = id;
   p.lastFrame = frameNumber;
   return &p;
 }
 
-bool Renderer::Impl::built(Program& p, const char* name) {
-  if (p.id) return true;
-  const unsigned key = 3u << 16 | static_cast<unsigned>(&p == &blur);
-  if (brokenVariants.count(key)) return false;
+GLuint Renderer::Impl::buildMidFrame(const char* program, unsigned bits) {
+  if (brokenPrograms.count({program, bits})) return 0;
   std::string error;
-  glFinish();  // as for a variant: the memory of the pass drawn so far serves the compiler's
-  p.id = buildProgram(*findShaderProgram(name), GlslDialect::Core330, error);
-  if (!p.id) {
-    brokenVariants.insert(key);
+  // A software GL holds the pass drawn so far (its binned triangles) until it is finished;
+  // finished first, that memory serves the compiler's, rather than both at once at the
+  // frame's peak. Only the frames that meet a new program wait.
+  glFinish();
+  GLuint id = buildProgram(*findShaderProgram(program), GlslDialect::Core330, error, bits);
+  if (!id) {
+    brokenPrograms.insert({program, bits});
     Log::error(error);
   }
+  return id;
+}
+
+bool Renderer::Impl::built(Program& p, const char* name) {
+  if (!p.id) p.id = buildMidFrame(name, 0);
   return p.id != 0;
 }
 
