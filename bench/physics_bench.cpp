@@ -34,13 +34,13 @@ std::string trackScene() {
   for (int i = 0; i <= kGrid; ++i)
     for (int j = 0; j <= kGrid; ++j) {
       float x = (i - kGrid / 2) * kCell, z = (j - kGrid / 2) * kCell;
-      v += (v.empty() ? "" : ",") + ("[" + std::to_string(x) + "," + std::to_string(height(x, z)) + "," + std::to_string(z) + "]");
+      v.append(v.empty() ? "[" : ",[").append(std::to_string(x)).append(",").append(std::to_string(height(x, z)))
+          .append(",").append(std::to_string(z)).append("]");
     }
   for (int i = 0; i < kGrid; ++i)
     for (int j = 0; j < kGrid; ++j) {
       int a = i * (kGrid + 1) + j, b = a + 1, c = a + kGrid + 1, d = c + 1;
-      t += (t.empty() ? "" : ",") + std::to_string(a) + "," + std::to_string(b) + "," + std::to_string(c) + "," +
-           std::to_string(b) + "," + std::to_string(d) + "," + std::to_string(c);
+      for (int k : {a, b, c, b, d, c}) t.append(t.empty() ? "" : ",").append(std::to_string(k));
     }
   std::string json = "{\"objects\": [{\"name\": \"ROAD\", \"components\": [{\"type\": \"MeshCollider\", \"vertices\": [" + v +
                      "], \"triangles\": [" + t + "]}]}";

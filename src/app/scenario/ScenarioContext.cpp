@@ -192,7 +192,10 @@ std::string describe(const nlohmann::json& j) {
   }
   if (j.is_array()) {
     std::string out;
-    for (auto& e : j) out += (out.empty() ? "" : " ") + describe(e);
+    for (auto& e : j) {
+      if (!out.empty()) out += ' ';
+      out += describe(e);
+    }
     return out;
   }
   return j.dump();

@@ -68,7 +68,12 @@ void validate(const Line& l) {
   const Commands::Action* a = Commands::findAction(w, used);
   if (!a) bad("unknown command '" + w[0] + "'");
   int n = static_cast<int>(w.size() - used);
-  if (n < a->minArgs || n > a->maxArgs) bad("'" + joinWords({w.begin(), w.begin() + used}) + "' takes " + std::to_string(a->minArgs) + (a->maxArgs != a->minArgs ? " to " + std::to_string(a->maxArgs) : "") + " words");
+  if (n < a->minArgs || n > a->maxArgs) {
+    std::string msg = "'";
+    msg.append(joinWords({w.begin(), w.begin() + used})).append("' takes ").append(std::to_string(a->minArgs));
+    if (a->maxArgs != a->minArgs) msg.append(" to ").append(std::to_string(a->maxArgs));
+    bad(msg.append(" words"));
+  }
 }
 
 // Commands that prepare the game without looking at it or acting as the player: before the

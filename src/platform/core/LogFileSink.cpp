@@ -52,7 +52,8 @@ void LogFileSink::write(const LogLine& line) {
 
 void LogFileSink::writeRaw(LogLevel level, const std::string& text) {
   if (!file_) return;
-  std::string out = "[" + std::to_string(frame_) + "] ";
+  std::string out = "[";
+  out.append(std::to_string(frame_)).append("] ");
   if (level == LogLevel::Error) out += "error: ";
   else if (level == LogLevel::Warning) out += "warning: ";
   out += text;

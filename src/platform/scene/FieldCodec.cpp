@@ -63,7 +63,7 @@ size_t jsonDepth(const Json& j, size_t limit) {
 
 std::string jsonDepthError(const Json& j) {
   if (jsonDepth(j) <= kMaxJsonDepth) return {};
-  return "lists and objects nest more than " + std::to_string(kMaxJsonDepth) + " levels deep";
+  return std::string("lists and objects nest more than ").append(std::to_string(kMaxJsonDepth)).append(" levels deep");
 }
 
 std::string jsonQuote(const Json& j, size_t maxChars) {

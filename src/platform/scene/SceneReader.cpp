@@ -208,7 +208,7 @@ struct SceneReader::Build {
       const Json& rj = *tj;
       if (!rj.is_object()) fail("", "a template file holds one object");
       for (auto& [k, v] : rj.items())
-        if (!objectKeys().count(k)) fail("/" + rj.value("name", std::string("?")), "unknown key '" + k + "'");
+        if (!objectKeys().count(k)) fail(std::string("/").append(rj.value("name", std::string("?"))), "unknown key '" + k + "'");
       if (rj.contains("template")) {
         root = readInstance(rj, "");
       } else {

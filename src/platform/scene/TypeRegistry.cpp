@@ -158,10 +158,11 @@ void TypeRegistry::writeField(Component& c, std::string_view field, const Json& 
 }
 
 namespace {
-std::string withUnit(double v, const std::string& unit) {
+std::string withUnit(double v, const char* unit) {
   std::string s = Json(v).dump();
   if (s.size() > 2 && s.compare(s.size() - 2, 2, ".0") == 0) s.resize(s.size() - 2);
-  return unit.empty() ? s : s + " " + unit;
+  if (*unit) s.append(" ").append(unit);
+  return s;
 }
 }  // namespace
 

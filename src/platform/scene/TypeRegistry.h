@@ -32,7 +32,9 @@ struct FieldInfo {
   // The values that make sense, inclusive; a number outside is a warning when written.
   double min = -std::numeric_limits<double>::infinity();
   double max = std::numeric_limits<double>::infinity();
-  std::string unit{};  // for messages: "kg", "m", "km/h"; empty when none
+  // For messages: "kg", "m", "km/h"; empty when none. Always a string literal from a
+  // registration line, so it lives as long as the program.
+  const char* unit = "";
 };
 
 struct OperationInfo {

@@ -99,12 +99,12 @@ std::string groundScene() {
   std::string v, t;
   for (int z = 0; z <= 10; ++z)
     for (int x = 0; x <= 10; ++x)
-      v += (v.empty() ? "" : ",") + std::string("[") + std::to_string(x * 4 - 20) + "," +
-           std::to_string(0.1 * std::sin(x) + 0.05 * z) + "," + std::to_string(z * 4 - 20) + "]";
+      v.append(v.empty() ? "[" : ",[").append(std::to_string(x * 4 - 20)).append(",")
+          .append(std::to_string(0.1 * std::sin(x) + 0.05 * z)).append(",").append(std::to_string(z * 4 - 20)).append("]");
   for (int z = 0; z < 10; ++z)
     for (int x = 0; x < 10; ++x) {
       int a = z * 11 + x, b = a + 1, c = a + 11, d = a + 12;
-      for (int i : {a, c, b, b, c, d}) t += (t.empty() ? "" : ",") + std::to_string(i);
+      for (int i : {a, c, b, b, c, d}) t.append(t.empty() ? "" : ",").append(std::to_string(i));
     }
   return R"({"objects": [
     {"name": "Ground", "components": [{"type": "MeshCollider", "vertices": [)" + v + "], \"triangles\": [" + t + R"(]}]},

@@ -324,12 +324,12 @@ TEST_F(PhysicsWorldTest, ShortAndLongRaysMeetAMeshAtTheSamePoint) {
   std::string v, t;
   for (int z = 0; z <= 8; ++z)
     for (int x = 0; x <= 8; ++x)
-      v += (v.empty() ? "" : ",") + std::string("[") + std::to_string(x * 2) + "," + std::to_string(0.2 * x + 0.1 * z) +
-           "," + std::to_string(z * 2) + "]";
+      v.append(v.empty() ? "[" : ",[").append(std::to_string(x * 2)).append(",").append(std::to_string(0.2 * x + 0.1 * z))
+          .append(",").append(std::to_string(z * 2)).append("]");
   for (int z = 0; z < 8; ++z)
     for (int x = 0; x < 8; ++x) {
       int a = z * 9 + x, b = a + 1, c = a + 9, d = a + 10;
-      for (int i : {a, c, b, b, c, d}) t += (t.empty() ? "" : ",") + std::to_string(i);
+      for (int i : {a, c, b, b, c, d}) t.append(t.empty() ? "" : ",").append(std::to_string(i));
     }
   w.loadText(R"({"objects": [{"name": "Sheet", "position": [0, 2, 0], "rotation": [0, 30, 0], "components": [
     {"type": "MeshCollider", "vertices": [)" + v + "], \"triangles\": [" + t + "]}]}]}");

@@ -46,7 +46,7 @@ constexpr int kKeys = 12;
   KeyValueStore& s = m->store();
   for (int i = first;; ++i) {
     s.setInt("counter", i);
-    s.setInt("k" + std::to_string(i % kKeys), i);
+    s.setInt(std::string("k") + std::to_string(i % kKeys), i);
     s.setString("name" + std::to_string(i % kKeys), std::string(static_cast<size_t>(i % 200), 'n'));
     s.flush();
     if (write(fd, &i, sizeof i) != sizeof i) _exit(4);
@@ -88,7 +88,7 @@ TEST(StoreCrashTest, EveryFlushedValueSurvivesKillNine) {
     // The file holds exactly the state after round `counter`: flushes are all or nothing.
     for (int j = 0; j < kKeys && counter > 0; ++j) {
       int last = counter - ((counter - j) % kKeys + kKeys) % kKeys;
-      std::string k = "k" + std::to_string(j);
+      std::string k = std::string("k") + std::to_string(j);
       if (last < 1) {
         EXPECT_EQ(o.values.count(k), 0u) << k;
         continue;

@@ -99,7 +99,7 @@ TEST(WidgetEventsTest, EscapeRestoresTheTextAndClicksNeedAnInteractableButton) {
   test::TestWorld w;
   Scene& s = w.loadText(kScene);
   auto* field = s.find("/Canvas/Field")->getComponent<InputField>();
-  field->text = "7";
+  field->text = std::string(1, '7');  // not = "7": GCC 12 warns falsely (-Wrestrict) on a one-letter literal
   field->focus();
   Input::queueText("89");
   w.frames(1);
