@@ -56,10 +56,14 @@ void Mixer::mix(float* out, int frames) {
 }
 
 void Mixer::mixVoice(const VoiceState& v, Playing& p, float* out, int frames) {
-  if (v.kind != p.kind || v.start != p.start) {
+  // Any change of what the slot plays starts it afresh: another kind, another start, another
+  // owner of the slot, or another clip (two sources' first plays share a start count of 1).
+  if (v.kind != p.kind || v.start != p.start || v.take != p.take || v.clip != p.clip) {
     p = Playing{};
     p.kind = v.kind;
     p.start = v.start;
+    p.take = v.take;
+    p.clip = v.clip;
   }
   if (v.kind == VoiceState::Kind::Off || p.finished) return;
   // Gains glide to their targets across the buffer.

@@ -13,6 +13,8 @@ struct VoiceState {
   enum class Kind : uint8_t { Off, Clip, Engine, Squeal };
   Kind kind = Kind::Off;
   uint32_t start = 0;       // changes when the sound starts again from its beginning
+  uint32_t take = 0;        // changes each time the slot is handed to another sound: a slot
+                            // freed and taken again before the callback sees it off restarts
   const AudioClip* clip = nullptr;  // Clip: owned by the clip library, alive while the mixer is
   bool loop = false;
   float gainLeft = 0, gainRight = 0;  // already scaled by every volume, attenuation and pan
@@ -42,8 +44,9 @@ class Mixer {
 
  private:
   struct Playing {  // the callback's own state of a slot
-    uint32_t start = ~0u;
+    uint32_t start = ~0u, take = ~0u;
     VoiceState::Kind kind = VoiceState::Kind::Off;
+    const AudioClip* clip = nullptr;
     double position = 0;  // Clip: samples into the clip; synths: phase 0 … 1
     double wobble = 0;
     float gainLeft = 0, gainRight = 0;  // ramped toward the target over a buffer (no clicks)

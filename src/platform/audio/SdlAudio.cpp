@@ -67,6 +67,7 @@ int SdlAudio::takeSlot() {
   for (int i = 0; i < Mixer::kVoices; ++i)
     if (!used_[static_cast<size_t>(i)]) {
       used_[static_cast<size_t>(i)] = true;
+      ++mixer_.next()[static_cast<size_t>(i)].take;  // a new owner: the mixer starts it afresh
       return i;
     }
   return -1;  // every voice busy: this sound is not heard

@@ -134,6 +134,54 @@ TEST_F(SdlAudioTest, SoundOffSilencesEffectsAndCarsButNotTheMusic) {
   EXPECT_GT(listen(*audio).left, 0.01);
 }
 
+// A slot reused in the frame it is freed must sound its new clip from the beginning: the
+// countdown's last beep hands its slot to GO, both at their first play.
+TEST(MixerTest, AVoiceRestartsWhenItsClipOrOwnerChanges) {
+  AudioClip shortClip{"short", std::vector<float>(480, 0.5f), 48000};
+  AudioClip other{"other", std::vector<float>(4800, 0.5f), 48000};
+  struct Row {
+    const char* what;
+    const AudioClip* second;
+    uint32_t take;
+  };
+  const Row rows[] = {{"another clip, same start and owner", &other, 1}, {"the same clip, a new owner", &shortClip, 2}};
+  for (const Row& r : rows) {
+    Mixer m;
+    VoiceState& v = m.next()[1];
+    v.kind = VoiceState::Kind::Clip, v.clip = &shortClip, v.start = 1, v.take = 1, v.gainLeft = v.gainRight = 1;
+    m.publish();
+    std::vector<float> buf(2 * 4800);
+    m.mix(buf.data(), 4800);  // plays the short clip to its end
+    m.mix(buf.data(), 4800);
+    EXPECT_EQ(buf[0], 0.0f) << r.what;
+    m.next()[1].clip = r.second;
+    m.next()[1].take = r.take;
+    m.publish();
+    m.mix(buf.data(), 240);  // the gain glides in over this one
+    m.mix(buf.data(), 100);
+    EXPECT_NEAR(buf[2 * 50], 0.5f, 1e-4) << r.what;
+  }
+}
+
+TEST_F(SdlAudioTest, ASourceTakingAFreedSlotInTheSameFrameIsHeard) {
+  Scene& s = w.loadText(R"({"objects": [
+    {"name": "One", "components": [{"type": "AudioSource", "clip": "beep", "playOnAwake": false}]},
+    {"name": "Go", "components": [{"type": "AudioSource", "clip": "beep", "playOnAwake": false}]}]})");
+  auto* one = s.find("/One")->getComponent<AudioSource>();
+  auto* go = s.find("/Go")->getComponent<AudioSource>();
+  one->play();
+  audio->play(*one);
+  audio->update(1);
+  EXPECT_GT(listen(*audio, 2400).left, 0.01);
+  for (int i = 0; i < 20; ++i) listen(*audio);  // long past the beep's end
+  EXPECT_LT(listen(*audio).left, 1e-6);
+  audio->stop(*one);
+  go->play();
+  audio->play(*go);
+  audio->update(1);
+  EXPECT_GT(listen(*audio, 2400).left, 0.01);
+}
+
 TEST_F(SdlAudioTest, TheDummyDeviceOpensAndNoDeviceIsOneLineAndSilence) {
   const char* old = std::getenv("SDL_AUDIODRIVER");
   std::string keep = old ? old : "";
