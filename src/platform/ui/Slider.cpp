@@ -28,6 +28,18 @@ bool Slider::playerSet(float v, bool needsActive) {
   return true;
 }
 
+float Slider::valueAt(float screenX, int screenWidth, int screenHeight) const {
+  // The object's first widget (usually its Image) carries the rect that is drawn and hit.
+  const Widget* shape = gameObject().getComponent<Widget>();
+  UiRect r = (shape ? shape : this)->screenRect(screenWidth, screenHeight);
+  float scale = std::min(screenWidth / kReferenceWidth, screenHeight / kReferenceHeight);
+  float knob = knobRadius(r.h, scale);
+  float left = r.x + knob, span = r.w - 2 * knob;
+  float f = span > 0 ? std::clamp((screenX - left) / span, 0.0f, 1.0f) : 0.0f;
+  // minValue at the left end and maxValue at the right, whichever is larger, as it is drawn.
+  return minValue + f * (maxValue - minValue);
+}
+
 LAPLINE_REGISTER_TYPE(Slider) {
   type.base<Widget>()
       .field("minValue", &Slider::minValue)

@@ -31,6 +31,7 @@ void UiModule::onInput(Scene& scene) {
       if (Widget* hit = WidgetEvents::widgetAt(scene, p.position.x, p.position.y, w, h)) WidgetEvents::press(hit->gameObject(), id);
       else if (InputField* f = InputField::focused()) f->endEdit(true);
     }
+    if (p.wentDown || p.held || p.wentUp) WidgetEvents::slide(id, p.position.x, w, h);
     if (p.wentUp) {
       Widget* hit = WidgetEvents::widgetAt(scene, p.position.x, p.position.y, w, h);
       WidgetEvents::pointerUp(hit ? &hit->gameObject() : nullptr, id);

@@ -8,6 +8,7 @@
 #include "platform/scene/CallbackGuard.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/InputField.h"
+#include "platform/ui/Slider.h"
 #include "platform/ui/Toggle.h"
 
 namespace lapline {
@@ -63,6 +64,12 @@ void WidgetEvents::release(SceneObject& obj, int pointer) {
   pressed(pointer).reset();
   deliver(obj, "onPointerUp", [](Component& c) { c.onPointerUp(); });
   if (wasPressed && obj.activeInHierarchy()) tap(obj);
+}
+
+void WidgetEvents::slide(int pointer, float screenX, int screenWidth, int screenHeight) {
+  SceneObject* obj = pressed(pointer).get();
+  if (!obj || !obj->activeInHierarchy()) return;
+  if (auto* s = obj->getComponent<Slider>()) s->playerSet(s->valueAt(screenX, screenWidth, screenHeight));
 }
 
 void WidgetEvents::click(SceneObject& obj) {

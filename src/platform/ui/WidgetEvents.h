@@ -16,6 +16,9 @@ class WidgetEvents {
   // two fingers press two widgets at once.
   static void press(SceneObject& obj, int pointer = 0);
   static void release(SceneObject& obj, int pointer = 0);
+  // A pointer that holds a slider sets it from its screen x (on the press, each frame of a
+  // drag, even off the slider, and on the release), as a player's change.
+  static void slide(int pointer, float screenX, int screenWidth, int screenHeight);
   // Press and release, as a tap.
   static void click(SceneObject& obj);
   // A pointer went up over `under` (null: over no widget), as the window reports it.

@@ -8,6 +8,7 @@
 #include <set>
 
 #include "platform/core/Log.h"
+#include "platform/ui/Slider.h"
 #include "platform/window/WidgetLayerSprites.h"
 
 namespace lapline {
@@ -250,7 +251,7 @@ void WidgetLayerPainter::paintToggle(ImDrawList& dl, const WidgetShape& s, UiRec
 void WidgetLayerPainter::paintSlider(ImDrawList& dl, const WidgetShape& s, UiRect r) {
   float radius = radiusFor(r, theme_.smallRadius * s.scale);
   paintFocusRing(dl, s, r, radius);
-  float knob = std::min(r.h * 0.42f, 13 * s.scale);
+  float knob = Slider::knobRadius(r.h, s.scale);
   float left = r.x + knob, right = r.x + r.w - knob, cy = r.y + r.h / 2;
   float th = std::max(2.0f, 6 * s.scale);
   float alpha = s.interactable ? 1 : 0.4f;

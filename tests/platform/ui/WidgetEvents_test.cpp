@@ -5,6 +5,7 @@
 #include "platform/input/Input.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/InputField.h"
+#include "platform/ui/Slider.h"
 #include "platform/ui/Toggle.h"
 #include "support/Probe.h"
 #include "support/TestWorld.h"
@@ -115,6 +116,43 @@ TEST(WidgetEventsTest, EscapeRestoresTheTextAndClicksNeedAnInteractableButton) {
   toggle->interactable = false;
   WidgetEvents::click(*s.find("/Canvas/Switch"));
   EXPECT_TRUE(toggle->isOn);
+}
+
+// A slider 400 wide at x 400 on an unscaled screen: its knob (radius 13) travels from 413 to 787.
+TEST(WidgetEventsTest, ThePointerPressesDragsAndTapsASlider) {
+  test::TestWorld w;
+  Scene& s = w.loadText(R"({"objects": [
+    {"name": "Volume", "components": [{"type": "Image", "rect": [400, 500, 400, 40]}, {"type": "Slider", "value": 1}]},
+    {"name": "Dim", "components": [{"type": "Image", "rect": [400, 600, 400, 40]}, {"type": "Slider", "value": 1, "interactable": false}]}]})");
+  auto* volume = s.find("/Volume")->getComponent<Slider>();
+  auto at = [](float f) { return 413 + 374 * f; };
+  struct Step {
+    const char* what;
+    float x;
+    int event;  // 1 down, 0 up, -1 a move
+    float value;
+  };
+  const Step steps[] = {
+      {"a press sets it", at(0.25f), 1, 0.25f},
+      {"a drag follows", at(0.75f), -1, 0.75f},
+      {"past the right end reads as the end", 1250, -1, 1.0f},
+      {"released off the slider, where it was let go", 20, 0, 0.0f},
+      {"a tap sets it", at(0.5f), 1, 0.5f},
+      {"and its release keeps it", at(0.5f), 0, 0.5f},
+      {"a pointer that is up drags nothing", at(0.9f), -1, 0.5f},
+  };
+  for (const Step& st : steps) {
+    if (st.event < 0) Input::queuePointerMove(st.x, 520);
+    else Input::queuePointer(st.x, 520, st.event == 1);
+    w.frames(1);
+    EXPECT_NEAR(volume->value(), st.value, 1e-4) << st.what;
+  }
+  // A slider that is not interactable stays put.
+  auto* dim = s.find("/Dim")->getComponent<Slider>();
+  Input::queuePointer(at(0.1f), 620, true);
+  Input::queuePointer(at(0.1f), 620, false);
+  w.frames(2);
+  EXPECT_EQ(dim->value(), 1.0f);
 }
 
 }  // namespace
