@@ -39,6 +39,7 @@ void MenuGUI::onFirstFrame() {
   } else {
     Log::info("No");
     on(initialPanel);
+    focusName();
   }
   off(garagePanel);
 }
@@ -129,9 +130,17 @@ void MenuGUI::Garage() {
   off(mainMenuPanel);
 }
 
+// The settings open over whichever panels are showing (the first screen's among them), so
+// their own widgets, Back and the back key are the ones the player reaches.
 void MenuGUI::Setting() {
   on(settingPanel);
+  settingPanel->setAsLastSibling();
   off(StartScene);
+}
+
+// A first screen opens ready for typing: the name field has the keys.
+void MenuGUI::focusName() {
+  if (InputField* f = driverName.tryGet(); f && f->isActiveAndEnabled()) f->focus();
 }
 
 // The first line whose panel is on decides. No line closes the watch-ad panel.
@@ -141,7 +150,12 @@ void MenuGUI::GoBack() {
     on(mainMenuPanel);
   } else if (settingPanel->activeSelf()) {
     off(settingPanel);
-    on(Store::getInt("FirstRace") > 0 ? mainMenuPanel : initialPanel);
+    if (Store::getInt("FirstRace") > 0) {
+      on(mainMenuPanel);
+    } else {
+      on(initialPanel);
+      focusName();
+    }
   } else if (garagePanel->activeSelf()) {
     off(garagePanel);
     on(mainMenuPanel);

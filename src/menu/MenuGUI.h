@@ -57,6 +57,9 @@ class MenuGUI : public Behaviour, public SchemeButtons, public SoundSettings {
   void T_SetSound();
   void T_SetControls();
   void T_UnlockLevels();
+
+ private:
+  void focusName();
 };
 
 }  // namespace lapline

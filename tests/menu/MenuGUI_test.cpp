@@ -227,5 +227,32 @@ TEST_F(MenuGUITest, EveryVisitStoresNoAdsRemovedAndAMissingPanelStopsTheOperatio
   EXPECT_EQ(world().errorCount(), 1);
 }
 
+// The settings come up over the first screen whichever screen opened them: the pointer's
+// press on Back reaches Back (not the name panel under it) and closes them.
+TEST_F(MenuGUITest, SettingsOpenOverTheFirstScreenAndThePointerClosesThem) {
+  load();
+  ASSERT_TRUE(on("Initial"));
+  EXPECT_TRUE(obj("/Canvas/Initial/NameEntry/NameField").getComponent<InputField>()->isFocused());
+  WidgetEvents::click(obj("/Canvas/Initial/Settings"));
+  ASSERT_TRUE(on("Settings"));
+  auto* back = obj("/Canvas/Settings/Back").getComponent<Widget>();
+  UiRect r = back->screenRect(1280, 720);
+  Widget* hit = WidgetEvents::widgetAt(world().scene(), r.x + r.w / 2, r.y + r.h / 2, 1280, 720);
+  ASSERT_NE(hit, nullptr);
+  EXPECT_EQ(&hit->gameObject(), &obj("/Canvas/Settings/Back"));
+  auto tap = [&](const std::string& path) {
+    UiRect t = obj(path).getComponent<Widget>()->screenRect(1280, 720);
+    Input::queuePointer(t.x + t.w / 2, t.y + t.h / 2, true);
+    Input::queuePointer(t.x + t.w / 2, t.y + t.h / 2, false);
+    world().frames(2);
+  };
+  tap("/Canvas/Settings/MusicToggle");
+  EXPECT_EQ(Store::getInt("Music"), 0);
+  tap("/Canvas/Settings/Back");
+  EXPECT_EQ(shown(), (std::vector<std::string>{"Initial"}));
+  // Back on the first screen gives the name field the keys again.
+  EXPECT_TRUE(obj("/Canvas/Initial/NameEntry/NameField").getComponent<InputField>()->isFocused());
+}
+
 }  // namespace
 }  // namespace lapline::test

@@ -1,5 +1,7 @@
 #include "platform/scene/SceneObject.h"
 
+#include <algorithm>
+
 #include "platform/scene/Scene.h"
 #include "platform/scene/TypeRegistry.h"
 
@@ -55,6 +57,15 @@ std::vector<SceneObject*> SceneObject::descendants() const {
 void SceneObject::setSceneRecursive(Scene* s) {
   scene_ = s;
   for (auto& c : children_) c->setSceneRecursive(s);
+}
+
+void SceneObject::setAsLastSibling() {
+  auto& list = parent_ ? parent_->children_ : scene_ ? scene_->roots_ : children_;
+  if (&list == &children_) return;  // a detached root has no siblings
+  auto it = std::find_if(list.begin(), list.end(), [&](const auto& o) { return o.get() == this; });
+  if (it == list.end() || it + 1 == list.end()) return;
+  std::rotate(it, it + 1, list.end());
+  if (scene_) scene_->markOrderDirty();
 }
 
 void SceneObject::setParent(SceneObject* newParent, bool worldPositionStays) {

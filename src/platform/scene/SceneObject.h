@@ -48,6 +48,9 @@ class SceneObject : public Object {
   // Moves this object under `newParent` (null: the scene's root), as the last child.
   // With worldPositionStays the world pose is kept, else the local pose.
   void setParent(SceneObject* newParent, bool worldPositionStays = true);
+  // Moves this object after its siblings, so that it comes last in scene order among them:
+  // its widgets are drawn over theirs and take the pointer first.
+  void setAsLastSibling();
   // Absolute path of names from the scene root, e.g. "/Canvas/Menu".
   std::string path() const;
 

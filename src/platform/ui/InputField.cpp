@@ -174,7 +174,8 @@ LAPLINE_REGISTER_TYPE(InputField) {
       .field("onValueChanged", &InputField::onValueChanged)
       .field("onEndEdit", &InputField::onEndEdit)
       .field("textComponent", &InputField::textComponent)
-      .field("placeholder", &InputField::placeholder);
+      .field("placeholder", &InputField::placeholder)
+      .field("submit", &InputField::submit);
 }
 
 }  // namespace lapline

@@ -22,7 +22,8 @@ enum class ContentType {
 // A one-line text field. A press focuses it with the caret at the end; while focused it takes
 // the printable keys, Backspace and Delete (which remove the character before / after the
 // caret), and these then do not reach the game's key checks; Left and Right move the caret. Return ends the edit and runs `onEndEdit` with the text;
-// Escape ends it and restores the text it had when focused. `textComponent`, when set, shows
+// Escape ends it and restores the text it had when focused. With `submit` set, Return then
+// presses that button, as the form's OK. `textComponent`, when set, shows
 // the text; `placeholder` shows while the text is empty.
 class InputField : public Widget {
  public:
@@ -34,6 +35,7 @@ class InputField : public Widget {
   std::vector<Binding> onEndEdit;       // useValue: the text
   Ref<Text> textComponent;
   Ref<SceneObject> placeholder;
+  Ref<SceneObject> submit;  // a button that Return presses after ending the edit
 
   // The field that has focus now, or null.
   static InputField* focused();

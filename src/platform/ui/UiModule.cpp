@@ -43,7 +43,7 @@ void UiModule::onInput(Scene& scene) {
 }
 
 // The focused field takes this frame's typed text, then its editing keys; Return commits and
-// Escape cancels.
+// Escape cancels; Return also presses the field's submit button.
 void UiModule::editFocusedField() {
   InputField* f = InputField::focused();
   if (!f) return;
@@ -52,8 +52,11 @@ void UiModule::editFocusedField() {
   if (Input::rawKeyDown(KeyCode::Right)) f->moveCaret(1);
   if (Input::rawKeyDown(KeyCode::Backspace)) f->backspace();
   if (Input::rawKeyDown(KeyCode::Delete)) f->deleteForward();
-  if (Input::rawKeyDown(KeyCode::Return)) f->endEdit(true);
-  else if (Input::rawKeyDown(KeyCode::Escape)) f->endEdit(false);
+  if (Input::rawKeyDown(KeyCode::Return)) {
+    SceneObject* submit = f->submit.tryGet();
+    f->endEdit(true);
+    if (submit && submit->activeInHierarchy()) WidgetEvents::click(*submit);
+  } else if (Input::rawKeyDown(KeyCode::Escape)) f->endEdit(false);
 }
 
 namespace {
