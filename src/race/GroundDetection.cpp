@@ -8,6 +8,7 @@
 #include "platform/scene/TypeRegistry.h"
 #include "platform/store/Store.h"
 #include "platform/ui/TextSlot.h"
+#include "platform/vehicle/CarRecovery.h"
 #include "platform/vehicle/VehicleSettings.h"
 #include "race/CheckpointsLaps.h"
 #include "race/RaceText.h"
@@ -30,6 +31,7 @@ void GroundDetection::onFirstFrame() {
 }
 
 void GroundDetection::onFrame() {
+  AfterRecovery();
   DetectTimer();
   CastRay();
   PenaltytimeCheck();
@@ -77,6 +79,21 @@ void GroundDetection::StopCaution() { cautionImg.get()->gameObject().setActive(f
 void GroundDetection::CautionTimeout() {
   if (Time::timeUs() - lastOffRoadUs_ < std::llround(static_cast<double>(kCautionShowsFor) * 1e6)) return;
   StopCaution();
+}
+
+void GroundDetection::AfterRecovery() {
+  // The car's recovery: on this object, or on the car that carries the ray point.
+  const CarRecovery* recovery = gameObject().getComponent<CarRecovery>();
+  for (SceneObject* o = rayObject.tryGet(); o && !recovery; o = o->parent()) recovery = o->getComponent<CarRecovery>();
+  if (!recovery) return;
+  bool putBack = seenRecoveries_ >= 0 && recovery->recoveries != seenRecoveries_;
+  seenRecoveries_ = recovery->recoveries;
+  if (!putBack) return;
+  CastRay();
+  if (!onRoad) return;
+  StopCaution();
+  penaltyTextObject.get()->setActive(false);
+  lastOffRoadUs_ = INT64_MIN / 2;
 }
 
 LAPLINE_REGISTER_TYPE(GroundDetection) {

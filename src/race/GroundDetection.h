@@ -39,6 +39,10 @@ class GroundDetection : public Behaviour {
   // passed since the last off-road frame. The earlier ones, falling due while the car is still
   // off the road (or left it again), leave the sign up.
   void CautionTimeout();
+  // A car put back by its CarRecovery (the player's reset, or the stuck or flipped rule) is
+  // judged where it now stands before this frame's timer runs: put back on the road, the
+  // caution sign and the penalty text go at once and no more penalty accrues.
+  void AfterRecovery();
 
   // Whether a collider's object counts as road: "ROAD" in its name, else "Road" in its tag.
   static bool isRoad(const SceneObject& o);
@@ -48,6 +52,7 @@ class GroundDetection : public Behaviour {
 
  private:
   int64_t lastOffRoadUs_ = INT64_MIN / 2;  // game time of the latest off-road frame
+  int seenRecoveries_ = -1;                // the car's recoveries count last frame; -1 before
 };
 
 }  // namespace lapline

@@ -4,6 +4,7 @@
 #include "platform/store/Store.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "platform/vehicle/CarRecovery.h"
 #include "platform/vehicle/VehicleSettings.h"
 #include "race/CheckpointsLaps.h"
 #include "race/GroundDetection.h"
@@ -117,6 +118,34 @@ TEST_F(OffRoad, RoadIsUpperCaseNameOrTagAndAJumpKeepsTheLastState) {
     EXPECT_EQ(ground->onRoad, r.onRoad) << r.x;
   }
   EXPECT_FALSE(GroundDetection::isRoad(SceneObject("road_ROa")));
+}
+
+// The player's reset puts the car back on the road: the sign and the penalty clock stop in that
+// very frame, not 5 s later. Put back off the road, the excursion goes on.
+TEST_F(OffRoad, APutBackCarIsJudgedWhereItNowStands) {
+  auto* recovery = world.scene().find("/Car")->addComponent<CarRecovery>();
+  world.frames(1);
+  driveTo(100);
+  world.frames(1);
+  seconds(5.0f);
+  ASSERT_TRUE(active("/HUD/Penalty"));
+  const float penalty = ground->penaltyTime;
+  ++recovery->recoveries;
+  driveTo(0);
+  world.frames(1);
+  EXPECT_FALSE(active("/HUD/Caution"));
+  EXPECT_FALSE(active("/HUD/Penalty"));
+  EXPECT_FLOAT_EQ(ground->penaltyTime, penalty);
+  seconds(6.0f);
+  EXPECT_FALSE(active("/HUD/Caution"));  // the excursion's pending calls show nothing again
+  driveTo(100);
+  world.frames(1);
+  seconds(1.0f);
+  ++recovery->recoveries;
+  driveTo(110);  // still off the road
+  world.frames(1);
+  EXPECT_TRUE(active("/HUD/Caution"));
+  EXPECT_FALSE(ground->onRoad);
 }
 
 TEST(GroundDetectionScheme, FirstFrameAppliesTheStoredControl) {
