@@ -1,5 +1,6 @@
 #include "race/CheckpointsLaps.h"
 
+#include <cmath>
 #include <string>
 
 #include "hud/GameplayGUI.h"
@@ -56,6 +57,8 @@ void CheckpointsLaps::checkpointLeft(const SceneObject& leaving) {
 
 void CheckpointsLaps::beginNewLap() {
   TextSlot::write(lapsDisplay, "NEW LAP");
+  newLapShownUs_ = Time::timeUs();
+  callAfter("HideNewLap", kNewLapShowsFor);
   Log::info("New Lap ...................");
   GameplayGUI& g = hud();
   ++g.x;
@@ -93,12 +96,18 @@ void CheckpointsLaps::PenaltyTimeWinCheck() {
   if (totalLaps == completedLaps && hasPlayerWon) Log::info("Player Win But time is maximum");
 }
 
+void CheckpointsLaps::HideNewLap() {
+  if (Time::timeUs() - newLapShownUs_ < std::llround(static_cast<double>(kNewLapShowsFor) * 1e6)) return;
+  TextSlot::write(lapsDisplay, "");
+}
+
 LAPLINE_REGISTER_TYPE(CheckpointsLaps) {
   type.field("checkPoints", &CheckpointsLaps::checkPoints)
       .field("lapText", &CheckpointsLaps::lapText)
       .field("lapsDisplay", &CheckpointsLaps::lapsDisplay)
       .field("lapUIText", &CheckpointsLaps::lapUIText)
       .op("PenaltyTimeWinCheck", &CheckpointsLaps::PenaltyTimeWinCheck)
+      .op("HideNewLap", &CheckpointsLaps::HideNewLap)
       .value("instance", &CheckpointsLaps::instance)
       .value("totalLaps", &CheckpointsLaps::totalLaps)
       .value("completedLaps", &CheckpointsLaps::completedLaps)

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <vector>
 
 #include "platform/scene/Behaviour.h"
@@ -20,7 +21,7 @@ class CheckpointsLaps : public Behaviour {
 
   std::vector<Ref<SceneObject>> checkPoints;  // the checkpoint volumes in driving order
   Ref<SceneObject> lapText;      // a text in the world that repeats the current lap number
-  Ref<SceneObject> lapsDisplay;  // HUD text that receives "NEW LAP"
+  Ref<SceneObject> lapsDisplay;  // HUD text that receives "NEW LAP", for kNewLapShowsFor
   Ref<SceneObject> lapUIText;    // HUD text: the number of completed laps
 
   void onCreate() override;
@@ -30,10 +31,16 @@ class CheckpointsLaps : public Behaviour {
   // The checkpoint step for an object leaving the active checkpoint's volume.
   void checkpointLeft(const SceneObject& leaving);
   void PenaltyTimeWinCheck();
+  // The delayed call of each new lap: clears "NEW LAP" once it has shown kNewLapShowsFor of
+  // game time (a later lap's message keeps its own full time).
+  void HideNewLap();
+
+  static constexpr float kNewLapShowsFor = 3.0f;  // game seconds
 
  private:
   void beginNewLap();
   void decideOutcome();
+  int64_t newLapShownUs_ = 0;  // game time of the latest "NEW LAP"
 };
 
 }  // namespace lapline

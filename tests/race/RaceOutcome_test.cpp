@@ -73,6 +73,11 @@ TEST_F(RaceOutcome, LapWithLapsRemainingUpdatesTheLapDisplay) {
   EXPECT_EQ(activeCheckpoints(), 1);
   EXPECT_EQ(text("/HUD/Panel/NewLap"), "NEW LAP");
   EXPECT_TRUE(world.logged("New Lap ..................."));
+  // It shows for a few seconds of the lap, not the whole of it.
+  world.frames(60 * 2);
+  EXPECT_EQ(text("/HUD/Panel/NewLap"), "NEW LAP");
+  world.frames(60 * 1 + 2);
+  EXPECT_EQ(text("/HUD/Panel/NewLap"), "");
   EXPECT_EQ(GameplayGUI::instance->x, 2);
   EXPECT_EQ(text("/HUD/Panel/Lap"), "2");
   EXPECT_EQ(obj("/LapSign").getComponent<WorldText>()->text, "2");
