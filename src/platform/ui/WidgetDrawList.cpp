@@ -93,7 +93,14 @@ std::vector<WidgetShape> WidgetDrawList::build(Scene& scene, int screenWidth, in
       s.sprite = img->sprite.name;
       s.fill = img->fillAmount();
       s.rotation = img->rotation;
-      if (obj.getComponent<Image>() == img && !controlState(obj, s)) s.pressed = WidgetEvents::isPressed(obj);
+      if (obj.getComponent<Image>() == img && !controlState(obj, s)) {
+        s.pressed = WidgetEvents::isPressed(obj);
+        // A picture that covers the whole reference screen (a panel's backdrop or dimming)
+        // covers the whole window, past the reference's bands at another aspect ratio.
+        UiRect ref = w->referenceRect();
+        if (ref.x <= 0 && ref.y <= 0 && ref.x + ref.w >= Widget::kReferenceWidth && ref.y + ref.h >= Widget::kReferenceHeight)
+          s.rect = {0, 0, static_cast<float>(screenWidth), static_cast<float>(screenHeight)};
+      }
     } else if (auto* t = dynamic_cast<Text*>(w)) {
       s.kind = WidgetShape::Kind::Label;
       s.color = t->color;

@@ -70,6 +70,30 @@ TEST(WidgetsTest, DrawListScalesNestedRectsInSceneOrder) {
   EXPECT_EQ(WidgetDrawList::build(s, 1920, 720)[0].rect, (UiRect{420, 50, 400, 300}));
 }
 
+// A backdrop or dimming that covers the reference screen covers the whole window at any
+// aspect ratio; anything smaller keeps the reference's shape, centred.
+TEST(WidgetsTest, AFullScreenPictureCoversTheWholeWindow) {
+  test::TestWorld w;
+  Scene& s = w.loadText(R"({"objects": [
+    {"name": "Dim", "components": [{"type": "Image", "rect": [0, 0, 1280, 720], "color": "#101822f0"}], "children": [
+      {"name": "Box", "components": [{"type": "Image", "rect": [0, 0, 1280, 360], "color": "#ffffff"}]}]}]})");
+  struct Row {
+    int w, h;
+    UiRect dim, box;
+  };
+  const Row rows[] = {
+      {1000, 700, {0, 0, 1000, 700}, {0, 68.75f, 1000, 281.25f}},
+      {1920, 720, {0, 0, 1920, 720}, {320, 0, 1280, 360}},
+      {1280, 720, {0, 0, 1280, 720}, {0, 0, 1280, 360}},
+  };
+  for (const Row& r : rows) {
+    auto shapes = WidgetDrawList::build(s, r.w, r.h);
+    ASSERT_EQ(shapes.size(), 2u);
+    EXPECT_EQ(shapes[0].rect, r.dim) << r.w << "x" << r.h;
+    EXPECT_EQ(shapes[1].rect, r.box) << r.w << "x" << r.h;
+  }
+}
+
 TEST(WidgetsTest, ABadRectIsAnErrorNamingTheField) {
   test::TestWorld w;
   std::string file = w.dataDir() + "/bad.scene.json";
