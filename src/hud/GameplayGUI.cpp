@@ -45,7 +45,10 @@ void GameplayGUI::onDisable() {
   Store::flush();
 }
 
-void GameplayGUI::HideHUDPanel() { HUDPanel.get()->setActive(false); }
+void GameplayGUI::HideHUDPanel() {
+  HUDPanel.get()->setActive(false);
+  hideControls();
+}
 void GameplayGUI::ShowFailedPanel() { failedPanel.get()->setActive(true); }
 void GameplayGUI::ShowCompletePanel() { completePanel.get()->setActive(true); }
 void GameplayGUI::ShowPausePanel() { pausePanel.get()->setActive(true); }
@@ -54,6 +57,7 @@ void GameplayGUI::ShowGamePlayCanvas() { GameplayCanvas.get()->setActive(true); 
 
 void GameplayGUI::Pause() {
   HUDPanel.get()->setActive(false);
+  hideControls();
   pausePanel.get()->setActive(true);
   Time::setTimeScale(0);
 }
@@ -62,6 +66,16 @@ void GameplayGUI::Resume() {
   Time::setTimeScale(1);
   pausePanel.get()->setActive(false);
   HUDPanel.get()->setActive(true);
+  if (SceneObject* c = controlsPanel.tryGet(); c && controlsHidden_) c->setActive(true);
+  controlsHidden_ = false;
+}
+
+// Before the countdown has shown them the controls stay off, and the countdown brings them.
+void GameplayGUI::hideControls() {
+  SceneObject* c = controlsPanel.tryGet();
+  if (!c || !c->activeSelf()) return;
+  c->setActive(false);
+  controlsHidden_ = true;
 }
 
 void GameplayGUI::Restart() {
@@ -99,6 +113,7 @@ LAPLINE_REGISTER_TYPE(GameplayGUI) {
       .field("failedPanel", &GameplayGUI::failedPanel)
       .field("currentLap", &GameplayGUI::currentLap)
       .field("totalLaps", &GameplayGUI::totalLaps)
+      .field("controlsPanel", &GameplayGUI::controlsPanel)
       .field("x", &GameplayGUI::x)
       .op("HideHUDPanel", &GameplayGUI::HideHUDPanel)
       .op("ShowFailedPanel", &GameplayGUI::ShowFailedPanel)

@@ -21,6 +21,9 @@ class GameplayGUI : public Behaviour, public SchemeButtons, public SoundSettings
   Ref<SceneObject> GameplayCanvas, HUDPanel, pausePanel, completePanel, failedPanel;
   Ref<SceneObject> currentLap;  // text: the lap being driven
   Ref<SceneObject> totalLaps;   // text: the laps of the race
+  // The on-screen driving controls (pedals, arrows, wheel), optional: hidden while the pause
+  // menu or an end panel shows, so they are never drawn over them; Resume brings them back.
+  Ref<SceneObject> controlsPanel;
   int x = 0;                    // the lap number shown in currentLap
 
   void onCreate() override;
@@ -51,6 +54,8 @@ class GameplayGUI : public Behaviour, public SchemeButtons, public SoundSettings
  private:
   void setUpLapDisplay();
   void chooseScheme(int control);
+  void hideControls();
+  bool controlsHidden_ = false;  // the controls were showing when the HUD hid them
 };
 
 }  // namespace lapline
