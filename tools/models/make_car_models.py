@@ -519,7 +519,10 @@ def car_template(car):
     belt = sample_profile(profile, (cabin["rear"] + cabin["front"]) / 2)[2]
     seat_z = r4(lerp(cabin["rear"], cabin["front"], 0.45))
     seat_y = r4(max(0.3, belt - 0.45))
-    eye_y = r4(seat_y + 0.7)
+    # The driver's eyes, where the hood view looks from; a car whose windscreen and roof would
+    # not frame that view moves them back and down (cabin.eyeBack, cabin.eyeDown, metres).
+    eye_y = r4(seat_y + 0.7 - cabin.get("eyeDown", 0))
+    eye_z = r4(seat_z + 0.1 - cabin.get("eyeBack", 0))
     return {
         "name": car["name"],
         "components": [
@@ -561,7 +564,7 @@ def car_template(car):
             ]},
             {"name": "Views", "children": [
                 {"name": "Near", "position": [0, r4(top + 0.9), r4(z0 - 2.6)], "rotation": [10, 0, 0]},
-                {"name": "HoodCamera", "position": [-0.36, eye_y, r4(seat_z + 0.1)], "rotation": [3, 0, 0]},
+                {"name": "HoodCamera", "position": [-0.36, eye_y, eye_z], "rotation": [3, 0, 0]},
                 {"name": "Bumper", "position": [0, r4(profile[-1][3] * 0.8), r4(z1 + 0.1)], "rotation": [2, 0, 0]},
             ]},
         ],
@@ -644,6 +647,9 @@ def validate(car):
     c = car["cabin"]
     need(c["rear"] <= c["rearTop"] < c["frontTop"] <= c["front"], car, "cabin", "needs rear <= rearTop < frontTop <= front")
     need(c["width"] > 0 and c["roofWidth"] > 0, car, "cabin.width", "must be above 0")
+    for f in ("eyeBack", "eyeDown"):
+        if f in c:
+            need(0 <= number(car, "cabin." + f) <= 0.5, car, "cabin." + f, "must be 0 to 0.5")
     w = car["wheels"]
     front_axle, rear_axle = axles(car)
     need(prof[0][0] < rear_axle - w["radius"] and front_axle + w["radius"] < prof[-1][0], car, "wheels.wheelbase",

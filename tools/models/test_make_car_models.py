@@ -4,6 +4,7 @@ definition with an impossible value is refused with the car and the field named.
 
 import copy
 import json
+import math
 import os
 import subprocess
 import sys
@@ -66,6 +67,27 @@ class MakeCarModels(unittest.TestCase):
             r = run("--definitions", os.path.join(out, "broken.json"), "--out", out)
             self.assertEqual(r.returncode, 2)
             self.assertIn("cannot read", r.stderr)
+
+    def test_the_hood_view_looks_out_from_inside_the_cabin(self):
+        """From the driver's eyes the windscreen's top edge (the roof's front) frames the top of
+        the view, 27 degrees above its axis (a 60-degree view tipped down 3), and the eyes sit
+        inside the greenhouse."""
+        sys.path.insert(0, HERE)
+        import make_car_models as tool
+        with open(os.path.join(HERE, "cars.json"), encoding="utf-8") as f:
+            cars = {c["name"]: c for c in json.load(f)["cars"]}
+        framed = {"Rally": True, "Sports": True}
+        for name, car in cars.items():
+            views = next(c for c in tool.car_template(car)["children"] if c["name"] == "Views")
+            x, y, z = next(v for v in views["children"] if v["name"] == "HoodCamera")["position"]
+            cab = car["cabin"]
+            self.assertLess(y, cab["roof"], name)
+            self.assertLess(cab["rearTop"], z, name)
+            self.assertLess(z, cab["frontTop"], name)
+            self.assertLess(abs(x), cab["roofWidth"], name)
+            header = math.degrees(math.atan2(cab["roof"] - y, cab["frontTop"] - z))
+            if name in framed:
+                self.assertLess(header, 27, name)
 
 
 if __name__ == "__main__":
