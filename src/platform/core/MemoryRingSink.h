@@ -2,14 +2,17 @@
 #include <cstdint>
 #include <deque>
 #include <string>
+#include <unordered_map>
 
 #include "platform/core/Log.h"
 
 namespace lapline {
 
-// The newest log lines in memory, for the in-game console. A line equal to the newest one
-// (level and text) only raises that entry's count, so a line logged every frame takes one
-// entry ("Lap 1" ×300) instead of pushing everything else out.
+// The newest log lines in memory, for the in-game console. A line equal (level and text) to
+// one logged in this frame or the one before only raises that entry's count, so a line
+// logged every frame takes one entry ("Lap 1" ×300) instead of pushing everything else out,
+// even when other lines of the same frames come between its repeats. The entry keeps its
+// place; only lines new to these two frames add entries.
 class MemoryRingSink : public LogSink {
  public:
   struct Entry {
@@ -22,11 +25,18 @@ class MemoryRingSink : public LogSink {
   void write(const LogLine& line) override;
   const std::deque<Entry>& entries() const { return entries_; }
   size_t capacity() const { return capacity_; }
-  void clear() { entries_.clear(); }
+  void clear() {
+    entries_.clear();
+    latest_.clear();
+    frontId_ = 0;
+  }
 
  private:
+  static std::string keyOf(const LogLine& line);
   size_t capacity_;
   std::deque<Entry> entries_;
+  uint64_t frontId_ = 0;  // the id of entries_.front(); ids count every entry ever added
+  std::unordered_map<std::string, uint64_t> latest_;  // level and text -> id of its newest entry
 };
 
 }  // namespace lapline

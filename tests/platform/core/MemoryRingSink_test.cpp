@@ -22,5 +22,32 @@ TEST(MemoryRingSink, CountsRepeatsInOneEntryAndKeepsTheNewest) {
   EXPECT_EQ(ring.entries().back().line.text, "C");
 }
 
+// Lines that take turns every frame each keep one entry, wherever it lies; a line that stopped
+// for a while and comes back is a new entry, and one pushed out of the ring starts afresh.
+TEST(MemoryRingSink, LinesRepeatedEveryFrameAmongOthersKeepOneEntryEach) {
+  MemoryRingSink ring(100);
+  auto w = [&](const std::string& t, uint64_t frame) { ring.write(LogLine{LogLevel::Info, t, 0, frame}); };
+  w("Audio Listener", 1);
+  for (uint64_t f = 2; f <= 61; ++f) {  // each frame also brings a line of its own
+    w("Current Index : 0", f);
+    w("Player Win But time is maximum", f);
+    w("Speed " + std::to_string(f), f);
+  }
+  ASSERT_EQ(ring.entries().size(), 63u);
+  EXPECT_EQ(ring.entries()[1].line.text, "Current Index : 0");
+  EXPECT_EQ(ring.entries()[1].count, 60u);
+  EXPECT_EQ(ring.entries()[2].count, 60u);
+  EXPECT_EQ(ring.entries()[2].lastFrame, 61u);
+  // Back after a pause of frames: its own entry.
+  w("Current Index : 0", 70);
+  EXPECT_EQ(ring.entries().back().line.text, "Current Index : 0");
+  EXPECT_EQ(ring.entries().back().count, 1u);
+  for (int i = 0; i < 100; ++i) w("Other " + std::to_string(i), 71);
+  w("Player Win But time is maximum", 71);
+  EXPECT_EQ(ring.entries().size(), 100u);
+  EXPECT_EQ(ring.entries().back().line.text, "Player Win But time is maximum");
+  EXPECT_EQ(ring.entries().back().count, 1u);
+}
+
 }  // namespace
 }  // namespace lapline
