@@ -10,6 +10,7 @@
 #include "platform/store/Store.h"
 #include "platform/system/TextForm.h"
 #include "platform/ui/TextSlot.h"
+#include "platform/ui/Widget.h"
 #include "race/CheckpointsLaps.h"
 #include "race/GroundDetection.h"
 #include "state/RaceReset.h"
@@ -66,16 +67,27 @@ void GameplayGUI::Resume() {
   Time::setTimeScale(1);
   pausePanel.get()->setActive(false);
   HUDPanel.get()->setActive(true);
-  if (SceneObject* c = controlsPanel.tryGet(); c && controlsHidden_) c->setActive(true);
-  controlsHidden_ = false;
+  showControls();
 }
 
-// Before the countdown has shown them the controls stay off, and the countdown brings them.
+// The panel's own active flag stays the countdown's to set.
 void GameplayGUI::hideControls() {
-  SceneObject* c = controlsPanel.tryGet();
-  if (!c || !c->activeSelf()) return;
-  c->setActive(false);
-  controlsHidden_ = true;
+  SceneObject* panel = controlsPanel.tryGet();
+  if (!panel) return;
+  std::vector<SceneObject*> all = panel->descendants();
+  all.insert(all.begin(), panel);
+  for (SceneObject* o : all)
+    for (auto& c : o->components())
+      if (auto* w = dynamic_cast<Widget*>(c.get()); w && !w->destroyed() && w->enabled()) {
+        w->setEnabled(false);
+        hiddenControls_.emplace_back(w);
+      }
+}
+
+void GameplayGUI::showControls() {
+  for (auto& h : hiddenControls_)
+    if (Component* c = h.get()) c->setEnabled(true);
+  hiddenControls_.clear();
 }
 
 void GameplayGUI::Restart() {

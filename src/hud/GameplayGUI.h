@@ -1,4 +1,5 @@
 #pragma once
+#include <vector>
 #include "platform/scene/Behaviour.h"
 #include "platform/scene/Object.h"
 #include "platform/scene/Ref.h"
@@ -21,8 +22,10 @@ class GameplayGUI : public Behaviour, public SchemeButtons, public SoundSettings
   Ref<SceneObject> GameplayCanvas, HUDPanel, pausePanel, completePanel, failedPanel;
   Ref<SceneObject> currentLap;  // text: the lap being driven
   Ref<SceneObject> totalLaps;   // text: the laps of the race
-  // The on-screen driving controls (pedals, arrows, wheel), optional: hidden while the pause
-  // menu or an end panel shows, so they are never drawn over them; Resume brings them back.
+  // The on-screen driving controls (pedals, arrows, wheel), optional: not drawn while the
+  // pause menu or an end panel shows; Resume draws them again. Only their pictures and
+  // labels go (the widgets are switched off, not the panel), so the pedals' behaviours run
+  // on and hold their values through a pause.
   Ref<SceneObject> controlsPanel;
   int x = 0;                    // the lap number shown in currentLap
 
@@ -55,7 +58,8 @@ class GameplayGUI : public Behaviour, public SchemeButtons, public SoundSettings
   void setUpLapDisplay();
   void chooseScheme(int control);
   void hideControls();
-  bool controlsHidden_ = false;  // the controls were showing when the HUD hid them
+  void showControls();
+  std::vector<Handle<Component>> hiddenControls_;  // the widgets hideControls switched off
 };
 
 }  // namespace lapline

@@ -50,8 +50,8 @@ TEST(GamepadRunTest, FromTheMainMenuIntoARaceWithThePadAlone) {
   tap(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
   EXPECT_EQ(focused(), "/Canvas/SelectTrack/Track1");
   tap(SDL_CONTROLLER_BUTTON_A);
-  tap(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
-  tap(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+  // The lap row: -, the field, +; then Start.
+  for (int i = 0; i < 4; ++i) tap(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
   EXPECT_EQ(focused(), "/Canvas/LapSelect/Start");
   tap(SDL_CONTROLLER_BUTTON_A);
   tap(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
