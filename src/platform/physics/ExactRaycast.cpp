@@ -211,8 +211,8 @@ struct ExactRay : btBroadphaseRayCallback {
       out.addSingleResult(r, true);
       return;
     }
-    if (type == TRIANGLE_MESH_SHAPE_PROXYTYPE && o->getUserIndex() == kColliderObject)
-      if (const auto* e = static_cast<const ColliderEntry*>(o->getUserPointer()); e->meshGrid)
+    if (type == TRIANGLE_MESH_SHAPE_PROXYTYPE)
+      if (const ColliderEntry* e = ObjectOwner::collider(o); e && e->meshGrid)
         if (rayMeshGrid(o, *e, t)) return;
     ChildResult relay(out, child);
     btCollisionWorld::rayTestSingle(btTransform(btQuaternion::getIdentity(), from),

@@ -1,15 +1,14 @@
 #pragma once
 // The world's private records; included only by the physics folder's .cpp files.
-#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
 #include <set>
-#include <unordered_map>
-#include <utility>
 #include <vector>
 
 #include "platform/physics/BulletConvert.h"
+#include "platform/physics/MeshGrid.h"
+#include "platform/physics/PhysicsRegistry.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RigidbodyConstraints.h"
 
@@ -20,135 +19,38 @@ class RigidBody;
 class Wheel;
 class Scene;
 
-// Records by component, iterated in the order they were added (the scene's order of onEnable),
-// never by address: the wheels and bodies are solved in this order, so every run of the same
-// scene gives the same result. Erasing leaves a hole that iteration skips; holes are closed
-// up once they are half the list, so erasing is constant time on average (a scene of many
-// thousands of colliders unloads in linear time). Never erase while iterating.
-template <class K, class V>
-class Registry {
+struct BodyState;
+struct ColliderEntry;
+
+// The world's record behind a Bullet object, kept in the object's user index (which kind) and
+// user pointer (the record): a body's BodyState, or the ColliderEntry of a collider with an
+// object of its own. Set and read only through here, so a kind and its pointer cannot part.
+class ObjectOwner {
  public:
-  using Item = std::pair<K*, std::unique_ptr<V>>;
-  std::unique_ptr<V>& operator[](K* k) {
-    auto it = index_.find(k);
-    if (it != index_.end()) return items_[it->second].second;
-    index_[k] = items_.size();
-    items_.emplace_back(k, nullptr);
-    return items_.back().second;
+  static void set(btCollisionObject& o, BodyState& b) {
+    o.setUserPointer(&b);
+    o.setUserIndex(kBody);
   }
-  V* find(K* k) const {
-    auto it = index_.find(k);
-    return it == index_.end() ? nullptr : items_[it->second].second.get();
+  static void set(btCollisionObject& o, ColliderEntry& e) {
+    o.setUserPointer(&e);
+    o.setUserIndex(kCollider);
   }
-  bool contains(K* k) const { return index_.count(k) != 0; }
-  void erase(K* k) {
-    auto it = index_.find(k);
-    if (it == index_.end()) return;
-    items_[it->second] = Item{nullptr, nullptr};
-    index_.erase(it);
-    if (++holes_ * 2 > items_.size()) compact();
+  // Null when `o` is not a body's object (a collider's, or one the world did not make).
+  static BodyState* body(const btCollisionObject* o) {
+    return o->getUserIndex() == kBody ? static_cast<BodyState*>(o->getUserPointer()) : nullptr;
   }
-  size_t size() const { return index_.size(); }
-
-  template <class It>
-  class Iter {
-   public:
-    Iter(It at, It end) : at_(at), end_(end) { skip(); }
-    auto& operator*() const { return *at_; }
-    auto* operator->() const { return &*at_; }
-    Iter& operator++() {
-      ++at_;
-      skip();
-      return *this;
-    }
-    bool operator==(const Iter& o) const { return at_ == o.at_; }
-    bool operator!=(const Iter& o) const { return at_ != o.at_; }
-
-   private:
-    void skip() {
-      while (at_ != end_ && at_->first == nullptr) ++at_;
-    }
-    It at_, end_;
-  };
-  using iterator = Iter<typename std::vector<Item>::iterator>;
-  using const_iterator = Iter<typename std::vector<Item>::const_iterator>;
-  iterator begin() { return {items_.begin(), items_.end()}; }
-  iterator end() { return {items_.end(), items_.end()}; }
-  const_iterator begin() const { return {items_.begin(), items_.end()}; }
-  const_iterator end() const { return {items_.end(), items_.end()}; }
+  // Null when `o` is not a collider's own object.
+  static ColliderEntry* collider(const btCollisionObject* o) {
+    return o->getUserIndex() == kCollider ? static_cast<ColliderEntry*>(o->getUserPointer()) : nullptr;
+  }
 
  private:
-  void compact() {
-    std::erase_if(items_, [](const Item& i) { return i.first == nullptr; });
-    for (size_t i = 0; i < items_.size(); ++i) index_[items_[i].first] = i;
-    holes_ = 0;
-  }
-  std::vector<Item> items_;
-  std::unordered_map<K*, size_t> index_;
-  size_t holes_ = 0;
+  // Bullet's own default index is -1.
+  enum Kind { kBody = 1, kCollider = 2 };
 };
-
-// btCollisionObject::getUserIndex() tells what its user pointer is.
-enum ObjectKind { kBodyObject = 1, kColliderObject = 2 };
-
-struct BodyState;
 
 // A collider as the world holds it: either one child of its body's compound shape, or an
 // object of its own (static colliders, triggers, meshes).
-// A static mesh's triangles filed by square cells of its own x–z plane, for short ray casts
-// and small box queries: a wheel's ray or a car body's bounds look up the one or few cells they
-// meet instead of walking the mesh's tree.
-struct MeshGrid {
-  float minX = 0, minZ = 0, cell = 1;
-  int nx = 0, nz = 0;
-  std::vector<uint32_t> cellStart;  // nx * nz + 1 offsets into `triangles` and `leaves`
-  std::vector<uint32_t> triangles;  // each cell's triangle indices, ascending
-  std::vector<float> cellLowY, cellHighY;  // the lowest and highest point of each cell's triangles
-  std::vector<float> bounds;  // per triangle: its lowest x, y, z, then its highest
-  // The same cells again, each triangle named by its place among the leaves of Bullet's tree
-  // of the mesh (ascending), and the triangle at each place: Bullet's walk of the tree meets
-  // the triangles in the order of their leaves, so a box query that follows it reports the
-  // triangles in the order Bullet would. Empty when the tree could not be read.
-  std::vector<uint32_t> leaves;
-  std::vector<uint32_t> leafTriangle;
-
-  // The cell column (row) of x (z), clamped to the grid; monotone in x, so a triangle whose
-  // bounds meet an interval is filed in a cell the interval's ends map around. x must be finite.
-  int cellX(float x) const { return cellOf(x, minX, nx); }
-  int cellZ(float z) const { return cellOf(z, minZ, nz); }
-  static std::unique_ptr<MeshGrid> build(const std::vector<btScalar>& vertices, const std::vector<int>& indices);
-  // Fills `leaves` and `leafTriangle` from the shape's tree; false (left empty) when the tree
-  // is not the quantized single-part kind this reads.
-  bool orderLeaves(btBvhTriangleMeshShape& shape);
-
- private:
-  int cellOf(float v, float lo, int count) const {
-    // Clamped as a float first: a cast of a float outside int's range is undefined.
-    return static_cast<int>(std::clamp((v - lo) / cell, 0.0f, static_cast<float>(count - 1)));
-  }
-};
-
-// A static mesh's Bullet shape whose box queries (a car body's contacts with the road or the
-// terrain, a trigger over them) read the few grid cells under the box instead of walking the
-// whole mesh's tree. It reports every triangle whose bounds meet the box, in the tree's own
-// order; Bullet's walk reports those too (it also passes some just outside, which every
-// caller here tests away), so contacts come out the same to the bit. A box over more cells
-// than `kMaxCells`, a non-finite box or a mesh without a grid go to Bullet's walk.
-ATTRIBUTE_ALIGNED16(class) GridMeshShape : public btBvhTriangleMeshShape {
- public:
-  static constexpr int kMaxCells = 64;
-  // `grid`, `vertices` and `indices` are the owner's and outlive the shape.
-  GridMeshShape(btStridingMeshInterface* arrays, MeshGrid* grid, const std::vector<btScalar>& vertices,
-                const std::vector<int>& indices);
-  void processAllTriangles(btTriangleCallback* callback, const btVector3& aabbMin, const btVector3& aabbMax) const override;
-
- private:
-  const MeshGrid* grid_;
-  const std::vector<btScalar>& vertices_;
-  const std::vector<int>& indices_;
-  mutable std::vector<uint32_t> scratch_;  // one query's leaves, kept to spare an allocation a query
-};
-
 struct ColliderEntry {
   Collider* collider = nullptr;
   BodyState* body = nullptr;  // the registered body it belongs to, if any
@@ -247,8 +149,9 @@ struct PhysicsWorld::Impl {
   void applyBodySettings(BodyState& b);
   void preStep();
   void postStep();
+  // Finds what each trigger holds after a step and calls the enter and exit callbacks
+  // (PhysicsTriggers.cpp).
   void updateTriggers();
-  void deliverTriggerEvents();
   void forget(Collider& c);
 
   struct RayResult {
