@@ -10,7 +10,7 @@
 #include <string>
 
 #include "platform/core/Time.h"
-#include "platform/scene/AppHooks.h"
+#include "app/StartOrder.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/TypeRegistry.h"
 
@@ -37,10 +37,9 @@ struct BenchWorld {
     EngineConfig cfg;
     cfg.dataDir = dataDir;
     engine = std::make_unique<Engine>(cfg);
-    AppOptions o;
-    o.headless = true;
+    StartOptions o;
     o.dataDir = dataDir;
-    startError = AppHooks::runAll(*engine, o);
+    startError = startModules(*engine, o);
   }
   ~BenchWorld() {
     engine->shutdown();

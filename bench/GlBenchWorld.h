@@ -11,7 +11,7 @@
 
 #include "platform/render/gl/ProgramCache.h"
 #include "platform/render/gl/Renderer.h"
-#include "platform/scene/AppHooks.h"
+#include "app/StartOrder.h"
 #include "platform/scene/Engine.h"
 #include "platform/window/GlWindow.h"
 #include "platform/window/WindowLayer.h"
@@ -50,10 +50,11 @@ struct GlBenchWorld {
     cfg.headless = false;
     cfg.assetsDir = assets;
     engine = std::make_unique<Engine>(cfg);
-    AppOptions o;
+    StartOptions o;
     o.dataDir = dataDir;
     o.assetsDir = assets;
-    AppHooks::runAll(*engine, o);
+    o.soundDevice = true;  // as a player's run, whose figures these are
+    startModules(*engine, o);
     // A returning player's start: the programs come from a cache that outlives the run, as the
     // player's does (the first run on a machine fills it).
     gl::ProgramCache::setFolder((std::filesystem::temp_directory_path() / "lapline-bench-programs").string());

@@ -11,7 +11,6 @@
 #include "ai/AIControl.h"
 #include "ai/AIVehicle.h"
 #include "ai/CarEngine.h"
-#include "platform/scene/AppHooks.h"
 #include "camera/VehicleCamera.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Wheel.h"

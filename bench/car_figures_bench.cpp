@@ -12,7 +12,6 @@
 
 #include "platform/core/Time.h"
 #include "platform/physics/RigidBody.h"
-#include "platform/scene/AppHooks.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/Scene.h"
 #include "platform/store/Store.h"

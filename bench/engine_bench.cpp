@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/scene/AppHooks.h"
+#include "app/StartOrder.h"
 #include "platform/core/Time.h"
 #include "platform/scene/Behaviour.h"
 #include "platform/scene/Engine.h"
@@ -71,10 +71,9 @@ void runFrames(benchmark::State& state, bool withModules) {
   {
     Engine engine(cfg);
     if (withModules) {
-      AppOptions o;
-      o.headless = true;
+      StartOptions o;
       o.dataDir = dataDir;
-      AppHooks::runAll(engine, o);
+      startModules(engine, o);
     }
     std::string path = writeScene();
     if (std::string err = engine.loadSceneNow(path); !err.empty()) state.SkipWithError(err.c_str());

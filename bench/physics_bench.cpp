@@ -10,7 +10,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "platform/scene/AppHooks.h"
+#include "app/StartOrder.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsModule.h"
@@ -65,10 +65,9 @@ struct RaceWorld {
     cfg.dataDir = dataDir;
     cfg.headlessFrameSeconds = 0.02;  // one physics step a frame
     engine = std::make_unique<Engine>(cfg);
-    AppOptions o;
-    o.headless = true;
+    StartOptions o;
     o.dataDir = dataDir;
-    AppHooks::runAll(*engine, o);
+    startModules(*engine, o);
     FILE* f = std::fopen(scenePath.c_str(), "w");
     std::fputs(trackScene().c_str(), f);
     std::fclose(f);

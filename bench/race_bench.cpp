@@ -22,7 +22,6 @@
 #include "app/scenario/Autopilot.h"
 #include "platform/core/Time.h"
 #include "platform/physics/RigidBody.h"
-#include "platform/scene/AppHooks.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/TypeRegistry.h"

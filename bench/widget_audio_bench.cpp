@@ -12,7 +12,7 @@
 
 #include "platform/audio/SdlAudio.h"
 #include "platform/core/Time.h"
-#include "platform/scene/AppHooks.h"
+#include "app/StartOrder.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/TypeRegistry.h"
@@ -45,10 +45,9 @@ void BM_BusiestHudFrame(benchmark::State& state) {
     EngineConfig cfg;
     cfg.dataDir = dataDir;
     Engine engine(cfg);
-    AppOptions o;
-    o.headless = true;
+    StartOptions o;
     o.dataDir = dataDir;
-    AppHooks::runAll(engine, o);
+    startModules(engine, o);
     engine.sceneList().load(std::string(LAPLINE_DEFAULT_ASSETS) + "/scenes/scenes.json");
     engine.loadSceneNow(1);
     engine.runFrame();

@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/scene/AppHooks.h"
+#include "app/StartOrder.h"
 #include "platform/core/Log.h"
 #include "platform/scene/Engine.h"
 
@@ -32,11 +32,10 @@ World& world() {
     cfg.assetsDir = LAPLINE_FIXTURES;
     cfg.dataDir = x.dir;
     x.engine = new lapline::Engine(cfg);
-    lapline::AppOptions o;
-    o.headless = true;
+    lapline::StartOptions o;
     o.dataDir = x.dir;
     o.assetsDir = LAPLINE_FIXTURES;
-    lapline::AppHooks::runAll(*x.engine, o);
+    lapline::startModules(*x.engine, o);
     lapline::Log::clearSinks();  // the terminal and the file would only slow the fuzzer down
     return x;
   }();

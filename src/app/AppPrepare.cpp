@@ -7,6 +7,7 @@
 #include <iostream>
 #include <random>
 
+#include "app/StartOrder.h"
 #include "app/scenario/ScenarioRunner.h"
 #include "platform/core/Random.h"
 #include "platform/scene/GameConfig.h"
@@ -81,7 +82,7 @@ std::optional<int> PreparedApp::prepare(AppOptions& o) {
 std::string startEngine(Engine& engine, const AppOptions& o) {
   if (std::string err = engine.sceneList().load(
           o.sceneList.empty() ? o.assetsDir + "/scenes/scenes.json" : o.sceneList); !err.empty()) return err;
-  return AppHooks::runAll(engine, o);
+  return startModules(engine, startOptions(o));
 }
 
 std::string loadStartScene(Engine& engine, const AppOptions& o) {

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/scene/AppHooks.h"
+#include "app/AppOptions.h"
 
 namespace lapline {
 

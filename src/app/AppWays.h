@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "platform/scene/AppHooks.h"
+#include "app/AppOptions.h"
 
 namespace lapline {
 

@@ -17,7 +17,7 @@
 namespace lapline {
 namespace {
 
-[[maybe_unused]] const bool installed = installModuleAtStart<ReplayModule>();
+[[maybe_unused]] const bool installed = installModuleAtStart<ReplayModule>("replays");
 
 std::string lapText(int steps) { return RaceRecords::timeText(RaceStandings::ms(steps)); }
 

@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "platform/scene/AppHooks.h"
+#include "app/StartOrder.h"
 #include "platform/core/LayerTable.h"
 #include "platform/core/Time.h"
 #include "platform/render/EditorDraw.h"
@@ -34,11 +34,10 @@ TestWorld::TestWorld(const std::string& assetsDir, const std::string& sceneList)
   cfg.dataDir = dataDir_;
   engine_ = std::make_unique<Engine>(cfg);
   // The same platform modules as the game: store, physics, widgets, audio, ...
-  AppOptions o;
-  o.headless = true;
+  StartOptions o;
   o.dataDir = dataDir_;
   o.assetsDir = assetsDir;
-  std::string hookErr = AppHooks::runAll(*engine_, o);
+  std::string hookErr = startModules(*engine_, o);
   EXPECT_EQ(hookErr, "");
   if (!sceneList.empty()) {
     std::string err = engine_->sceneList().load(sceneList);

@@ -11,7 +11,7 @@ AdNetModule::AdNetModule() { AdNetworks::reset(); }
 void AdNetModule::onInput(Scene&) { AdNetworks::tick(Time::realFrameTime()); }
 
 namespace {
-[[maybe_unused]] const bool installed = installModuleAtStart<AdNetModule>();
+[[maybe_unused]] const bool installed = installModuleAtStart<AdNetModule>("ad-networks");
 }  // namespace
 
 }  // namespace lapline

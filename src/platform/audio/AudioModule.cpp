@@ -17,7 +17,7 @@ void AudioModule::onAfterGui(Scene& scene) {
 void AudioModule::onQuit() { AudioBackend::install(nullptr); }
 
 namespace {
-[[maybe_unused]] const bool installed = installModuleAtStart<AudioModule>();
+[[maybe_unused]] const bool installed = installModuleAtStart<AudioModule>("audio");
 }  // namespace
 
 }  // namespace lapline

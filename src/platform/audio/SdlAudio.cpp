@@ -225,10 +225,10 @@ struct DeviceOpener : EngineModule {
   }
 };
 
-// A player's run opens the sound device; tests, scenarios and screenshots stay silent.
+// Only a run that asks for it opens the sound device (a player's; tests and scripts stay silent).
 [[maybe_unused]] const bool installed = [] {
-  AppHooks::onStart([](Engine& e, const AppOptions& o) {
-    if (o.headless || !o.screenshot.empty() || !o.scenario.empty()) return std::string();
+  AppHooks::onStart("sound-device", [](Engine& e, const StartOptions& o) {
+    if (!o.soundDevice) return std::string();
     auto opener = std::make_shared<DeviceOpener>();
     opener->dir = (o.assetsDir.empty() ? std::string(LAPLINE_DEFAULT_ASSETS) : o.assetsDir) + "/audio";
     e.addModule(opener);

@@ -24,7 +24,7 @@ void PhysicsModule::onSceneEnded(Scene& s) { worlds_.erase(&s); }
 void PhysicsModule::onPhysicsStep(Scene& s, float stepSeconds) { world(s).step(stepSeconds); }
 
 namespace {
-[[maybe_unused]] const bool installed = installModuleAtStart<PhysicsModule>();
+[[maybe_unused]] const bool installed = installModuleAtStart<PhysicsModule>("physics");
 }  // namespace
 
 }  // namespace lapline

@@ -26,7 +26,7 @@ void RenderModule::onDraw(Scene&) {
 
 namespace {
 const bool installed = [] {
-  AppHooks::onStart([](Engine& e, const AppOptions& o) {
+  AppHooks::onStart("render", [](Engine& e, const StartOptions& o) {
     if (o.editorOverlay) EditorOverlay::enabled = true;
     e.addModule(std::make_shared<RenderModule>(e));
     return std::string();

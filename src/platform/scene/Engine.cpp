@@ -255,7 +255,10 @@ void Engine::runFrame(double realSeconds) {
   stepRoutines();
   // 8. Late logic: the chase camera follows what everything else moved.
   forEachLive(s, FrameCallback::LateFrame, "onLateFrame", [](Component& c) { c.onLateFrame(); });
-  // 9. Drawing, then the immediate-mode GUI on top.
+  // 9. The drawing phase: modules note what this frame shows (the editor's shapes, the cars'
+  //    sounds), then onGui builds the immediate-mode GUI. No picture is drawn here: the window
+  //    loop draws the active scene after runFrame returns, so after step 10, and when a load
+  //    took effect there the picture is already the new scene's, before its first frame runs.
   for (auto& m : modules_) m->onDraw(s);
   Gui::beginFrame();
   forEachLive(s, FrameCallback::Gui, "onGui", [](Component& c) { c.onGui(); });

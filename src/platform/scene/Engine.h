@@ -99,6 +99,8 @@ class Engine {
 
   // --- modules ---
   void addModule(std::shared_ptr<EngineModule> m);
+  // In the order every phase of the frame calls them.
+  const std::vector<std::shared_ptr<EngineModule>>& modules() const { return modules_; }
   template <class T>
   T* module() const {
     for (auto& m : modules_)

@@ -5,7 +5,9 @@ namespace lapline {
 class Scene;
 
 // A platform subsystem (physics, widgets and input, audio, rendering, store) hooked into the
-// engine's frame. Each hook runs at one fixed point of Engine::runFrame.
+// engine's frame. Each hook runs at one fixed point of Engine::runFrame; within a phase the
+// modules are called in the order they were added, which for the ones installed at start-up
+// is the start order (app/StartOrder.cpp, each place with its reason).
 class EngineModule {
  public:
   virtual ~EngineModule() = default;

@@ -138,7 +138,7 @@ void StoreModule::onQuit() { store_->flush(); }
 
 namespace {
 const bool hooked = [] {
-  AppHooks::onStart([](Engine& engine, const AppOptions& o) -> std::string {
+  AppHooks::onStart("store", [](Engine& engine, const StartOptions& o) -> std::string {
     std::string err;
     auto m = StoreModule::open(o.dataDir, err);
     if (!m) return err;

@@ -31,7 +31,7 @@ void LogService::onQuit() {
 
 namespace {
 const bool installed = [] {
-  AppHooks::onStart([](Engine& e, const AppOptions& o) {
+  AppHooks::onStart("log", [](Engine& e, const StartOptions& o) {
     e.addModule(std::make_shared<LogService>(o.dataDir, o.verbose));
     return std::string();
   });

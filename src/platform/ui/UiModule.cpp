@@ -61,7 +61,7 @@ void UiModule::editFocusedField() {
 
 namespace {
 [[maybe_unused]] const bool installed = [] {
-  AppHooks::onStart([](Engine& e, const AppOptions&) {
+  AppHooks::onStart("widgets", [](Engine& e, const StartOptions&) {
     e.addModule(std::make_shared<UiModule>(e));
     return std::string();
   });

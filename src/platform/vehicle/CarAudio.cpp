@@ -54,7 +54,7 @@ void CarAudio::onDraw(Scene& scene) {
 }
 
 namespace {
-[[maybe_unused]] const bool installed = installModuleAtStart<CarAudio>();
+[[maybe_unused]] const bool installed = installModuleAtStart<CarAudio>("car-audio");
 }  // namespace
 
 }  // namespace lapline

@@ -20,7 +20,7 @@ VehicleModule::VehicleModule() { restDrivingInput(); }
 void VehicleModule::onSceneStarting(Scene&) { restDrivingInput(); }
 
 namespace {
-[[maybe_unused]] const bool installed = installModuleAtStart<VehicleModule>();
+[[maybe_unused]] const bool installed = installModuleAtStart<VehicleModule>("vehicle");
 }  // namespace
 
 }  // namespace lapline

@@ -33,7 +33,7 @@ void WidgetLayer::draw(int w, int h) {
 namespace {
 // The window's layers, in the order they hear events and draw: input, widgets, console.
 [[maybe_unused]] const bool installed = [] {
-  AppHooks::onStart([](Engine&, const AppOptions& o) {
+  AppHooks::onStart("window-layers", [](Engine&, const StartOptions& o) {
     static bool added = false;
     if (!added) {
       added = true;
