@@ -3,6 +3,7 @@
 the ground it draws has no cracks where its cells change size."""
 import copy
 import json
+import math
 import os
 import sys
 import tempfile
@@ -27,7 +28,7 @@ def with_change(path, value):
         node = node[key]
     if value is None:
         del node[path[-1]]
-    else:
+    elif isinstance(node, dict) or path[-1] < len(node):
         node[path[-1]] = value
     return t
 
@@ -50,6 +51,27 @@ CASES = [
     ("a palette entry missing", ["palette", "asphalt"], None, "'palette.asphalt' is missing"),
     ("an unknown scenery kind", ["scenery"], {"spaceship": 2}, "'scenery.spaceship' is not a scenery kind"),
     ("a build index outside 1-7", ["buildIndex"], 9, "'buildIndex' must be a whole number 1-7"),
+    ("a build index that is true", ["buildIndex"], True, "'buildIndex' must be a whole number 1-7"),
+    # Values the game could not load, or that would keep the tool busy for hours.
+    ("a width that is NaN", ["width"], float("nan"), "'width' must be a number from 0 to 40 m"),
+    ("a road 100 km wide", ["width"], 1e5, "'width' is 100000 m, outside 0 to 40 m"),
+    ("a point at infinity", ["points", 1, 0], float("inf"), "'points[1]' must be a number"),
+    ("a point 1e308 m away", ["points", 1, 1], 1e308, "'points[1]' is 1e+308 m, outside -5000 to 5000 m"),
+    ("a lap of 50 km", ["points"], [[8000 * math.cos(a * math.pi / 8), 8000 * math.sin(a * math.pi / 8), 0]
+                                    for a in range(16)], "'points[0]' is 8000 m, outside"),
+    ("a 31 km lap inside the bounds", ["points"], [[4900 * math.cos(a * math.pi / 8), 4900 * math.sin(a * math.pi / 8), 0]
+                                                 for a in range(16)], "'points' make a lap of"),
+    ("a hill wavelength of 0", ["terrain", "wavelength"], 0, "'terrain.wavelength' is 0 m, outside 20 to 2000 m"),
+    ("a billion trees", ["scenery", "broadleaf"], 1e9, "'scenery.broadleaf' is 1e+09 a 100 m, outside 0 to 40"),
+    ("fog that is NaN", ["mood", "fog"], float("nan"), "'mood.fog' must be a number"),
+    ("a sun of NaN intensity", ["mood", "sunIntensity"], float("nan"), "'mood.sunIntensity' must be a number"),
+    ("an opponent's speed of NaN", ["opponents", "maxSpeed", 1], float("nan"), "'opponents.maxSpeed[1]' must be a number"),
+    ("an opponent's speed as text", ["opponents", "maxSpeed", 0], "fast", "'opponents.maxSpeed[0]' must be a number"),
+    ("two opponents", ["opponents", "maxSpeed"], [110, 105], "'opponents.maxSpeed' and 'opponents.cornerGrip' need three"),
+    ("a tyre wall that is a number", ["tyreWalls"], 1, "'tyreWalls' must be true or false"),
+    ("a million grandstands", ["grandstands"], 10 ** 6, "'grandstands' must be a whole number from 0 to 4"),
+    ("a misspelt field", ["widht"], 12, "'widht' is not a field of a track"),
+    ("a name of 300 characters", ["name"], "x" * 300, "'name' is longer than 60 characters"),
 ]
 
 
@@ -61,10 +83,13 @@ class RefusesBadTracks(unittest.TestCase):
                     src = os.path.join(tmp, "bad.track.json")
                     with open(src, "w") as f:
                         json.dump(with_change(path, value), f)
+                    out = os.path.join(tmp, "out")
                     with self.assertRaises(TrackError) as err:
-                        trackgen.generate(src, os.path.join(tmp, "out"))
-                    self.assertIn(GOOD["name"] + ":", str(err.exception))
+                        trackgen.generate(src, out)
+                    named = "bad.track.json:" if path == ["name"] else GOOD["name"] + ":"
+                    self.assertIn(named, str(err.exception))
                     self.assertIn(message, str(err.exception))
+                    self.assertFalse(os.path.exists(out), "nothing is written before every field is checked")
 
     def test_a_file_that_is_not_json_is_an_error_not_a_crash(self):
         with tempfile.TemporaryDirectory() as tmp:

@@ -25,6 +25,7 @@ from build import NEAR_DISTANCE, TrackBuilder  # noqa: E402
 from meshes import write_glb, Prim  # noqa: E402
 from world import colour  # noqa: E402
 from picture import write_outline_png  # noqa: E402
+from fields import check_track  # noqa: E402
 
 ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
 
@@ -96,8 +97,6 @@ def scene_for(track, samples, length, builder, index):
     opp = track.get("opponents", {})
     speeds = opp.get("maxSpeed", [150, 142, 134])
     grips = opp.get("cornerGrip", [0.6, 0.56, 0.52])
-    if len(speeds) != 3 or len(grips) != 3:
-        raise TrackError("%s: 'opponents.maxSpeed' and 'opponents.cornerGrip' need three strengths" % track["name"])
     mood = track["mood"]
     grid = builder.w.grid
     # Room to pass beside the racing line: the narrowest road less a car and a margin.
@@ -299,12 +298,9 @@ def load(path):
 
 def generate(path, out_root):
     track = load(path)
-    if not isinstance(track, dict) or not isinstance(track.get("name"), str):
-        raise TrackError("%s: 'name' is missing" % os.path.basename(path))
+    check_track(track, os.path.basename(path))
     name = track["name"]
-    index = track.get("buildIndex")
-    if not isinstance(index, int) or not 1 <= index <= 7:
-        raise TrackError("%s: 'buildIndex' must be a whole number 1-7" % name)
+    index = track["buildIndex"]
     mood = track.get("mood")
     for key in ("horizon", "sky", "sun", "ambient", "sunElevation", "sunAzimuth"):
         if not isinstance(mood, dict) or key not in mood:
