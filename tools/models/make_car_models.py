@@ -604,46 +604,78 @@ def need(cond, car, field, why):
         raise DefinitionError("car '%s': %s %s" % (car.get("name", "?"), field, why))
 
 
-def number(car, path):
+def number(car, path, lo=-math.inf, hi=math.inf, unit=""):
+    """The number at `path`, refused unless finite and within lo..hi; a `lo` of None is "above 0",
+    for the sizes and forces that must be."""
     v = car
     for part in path.split("."):
         need(isinstance(v, dict) and part in v, car, path, "is missing")
         v = v[part]
-    need(isinstance(v, (int, float)) and not isinstance(v, bool) and math.isfinite(v), car, path, "must be a number")
+    need(is_number(v), car, path, "must be a number")
+    u = " " + unit if unit else ""
+    if lo is None:
+        need(0 < v <= hi, car, path, "must be above 0 and at most %g%s" % (hi, u))
+    else:
+        need(lo <= v <= hi, car, path, "must be %g to %g%s" % (lo, hi, u))
     return v
 
 
+def is_number(v):
+    return isinstance(v, (int, float)) and not isinstance(v, bool) and math.isfinite(v)
+
+
+def numbers(car, path, values, count, bound, why):
+    need(isinstance(values, list) and len(values) == count and all(is_number(v) and abs(v) <= bound for v in values),
+         car, path, why)
+
+
+# Names become file names: a plain word of at most this many letters.
+MAX_NAME = 40
+# Far past any car we make, far short of what the game's numbers (floats) or the model files
+# could hold: (path, lowest, highest, unit); a lowest of None means "above 0".
+RANGES = [
+    ("wheels.radius", None, 2, "m"), ("wheels.width", None, 1.5, "m"), ("wheels.track", None, 4, "m"),
+    ("wheels.wheelbase", None, 8, "m"), ("wheels.axleShift", -2, 2, "m"),
+    ("handling.mass", None, 20000, "kg"), ("handling.motorTorque", None, 20000, "N m"),
+    ("handling.brakeTorque", None, 50000, "N m"), ("handling.topSpeed", None, 600, "km/h"),
+    ("handling.steerLock", None, 80, "degrees"), ("handling.spring", None, 1e6, "N/m"),
+    ("handling.damper", None, 1e5, "N s/m"), ("handling.travel", None, 1.5, "m"),
+    ("handling.forwardGrip", None, 3, ""), ("handling.sidewaysGrip", None, 3, ""),
+    ("handling.antiRoll", 0, 1, ""), ("handling.tractionAssist", 0, 1, ""),
+    ("body.roundness", 2, 20, ""),
+]
+BODY_BOUND = 10.0  # m: every coordinate of the body, the cabin and the lights
+
+
 def validate(car):
-    need(isinstance(car.get("name"), str) and car["name"].isidentifier(), car, "name", "must be a plain word")
-    need(isinstance(car.get("model"), str) and car["model"].isidentifier(), car, "model", "must be a plain word")
+    for key in ("name", "model"):
+        v = car.get(key)
+        need(isinstance(v, str) and v.isidentifier() and v.isascii(), car, key, "must be a plain word")
+        need(len(v) <= MAX_NAME, car, key, "must be at most %d letters" % MAX_NAME)
     need(isinstance(car.get("character"), str) and car["character"], car, "character", "must say what the car is like")
     need(isinstance(car.get("wheels"), dict), car, "wheels", "are missing: a car needs four wheels")
-    for f in ("radius", "width", "track", "wheelbase"):
-        need(number(car, "wheels." + f) > 0, car, "wheels." + f, "must be above 0")
-    number(car, "wheels.axleShift")
-    need(isinstance(car["wheels"].get("spokes"), int) and 3 <= car["wheels"]["spokes"] <= 12, car, "wheels.spokes", "must be 3 to 12")
-    for f in ("mass", "motorTorque", "brakeTorque", "topSpeed", "steerLock", "spring", "damper", "travel"):
-        need(number(car, "handling." + f) > 0, car, "handling." + f, "must be above 0")
-    for f in ("forwardGrip", "sidewaysGrip"):
-        need(0 < number(car, "handling." + f) <= 3, car, "handling." + f, "must be above 0 and at most 3")
-    need(0 <= number(car, "handling.highSpeedSteerLock") <= car["handling"]["steerLock"], car, "handling.highSpeedSteerLock", "must be 0 to steerLock")
-    need(0 <= number(car, "handling.antiRoll") <= 1, car, "handling.antiRoll", "must be 0 to 1")
-    need(0 <= number(car, "handling.tractionAssist") <= 1, car, "handling.tractionAssist", "must be 0 to 1")
-    need(isinstance(car["handling"].get("gears"), int) and 1 <= car["handling"]["gears"] <= 8, car, "handling.gears", "must be 1 to 8")
+    need(isinstance(car.get("handling"), dict), car, "handling", "is missing")
+    for path, lo, hi, unit in RANGES:
+        number(car, path, lo, hi, unit)
+    spokes = car["wheels"].get("spokes")
+    need(isinstance(spokes, int) and not isinstance(spokes, bool) and 3 <= spokes <= 12, car, "wheels.spokes", "must be 3 to 12")
+    need(number(car, "handling.highSpeedSteerLock", 0, car["handling"]["steerLock"]) >= 0, car,
+         "handling.highSpeedSteerLock", "must be 0 to steerLock")
+    gears = car["handling"].get("gears")
+    need(isinstance(gears, int) and not isinstance(gears, bool) and 1 <= gears <= 8, car, "handling.gears", "must be 1 to 8")
     need(car["handling"].get("driveType") in DRIVE_TYPES, car, "handling.driveType", "must be one of " + ", ".join(DRIVE_TYPES))
-    com = car["handling"].get("centerOfMass")
-    need(isinstance(com, list) and len(com) == 3 and all(isinstance(v, (int, float)) and math.isfinite(v) for v in com),
-         car, "handling.centerOfMass", "must be three numbers")
-    prof = car.get("body", {}).get("profile")
-    need(isinstance(prof, list) and len(prof) >= 2, car, "body.profile", "needs at least two rows")
+    numbers(car, "handling.centerOfMass", car["handling"].get("centerOfMass"), 3, 5, "must be three numbers, each within 5 m")
+    need(isinstance(car.get("body"), dict), car, "body", "is missing")
+    prof = car["body"].get("profile")
+    need(isinstance(prof, list) and 2 <= len(prof) <= 64, car, "body.profile", "needs 2 to 64 rows")
     for i, row in enumerate(prof):
-        need(isinstance(row, list) and len(row) == 4 and all(isinstance(v, (int, float)) and math.isfinite(v) for v in row),
-             car, "body.profile[%d]" % i, "must be [z, half width, bottom, top]")
+        numbers(car, "body.profile[%d]" % i, row, 4, BODY_BOUND,
+                "must be [z, half width, bottom, top], each within %g m" % BODY_BOUND)
         need(row[1] > 0 and row[3] > row[2] >= 0, car, "body.profile[%d]" % i, "needs a width above 0 and a top above its bottom")
         need(i == 0 or row[0] > prof[i - 1][0], car, "body.profile[%d]" % i, "must lie ahead of the row before")
-    need(number(car, "body.roundness") >= 2, car, "body.roundness", "must be 2 or more")
+    need(isinstance(car.get("cabin"), dict), car, "cabin", "is missing")
     for f in ("rear", "rearTop", "frontTop", "front", "roof", "width", "roofWidth"):
-        number(car, "cabin." + f)
+        number(car, "cabin." + f, -BODY_BOUND, BODY_BOUND, "m")
     c = car["cabin"]
     need(c["rear"] <= c["rearTop"] < c["frontTop"] <= c["front"], car, "cabin", "needs rear <= rearTop < frontTop <= front")
     need(c["width"] > 0 and c["roofWidth"] > 0, car, "cabin.width", "must be above 0")
@@ -654,22 +686,31 @@ def validate(car):
     front_axle, rear_axle = axles(car)
     need(prof[0][0] < rear_axle - w["radius"] and front_axle + w["radius"] < prof[-1][0], car, "wheels.wheelbase",
          "puts a wheel outside the body")
+    lights = car.get("lights", {})
+    need(isinstance(lights, dict), car, "lights", "must hold head and tail")
     for kind in ("head", "tail"):
-        v = car.get("lights", {}).get(kind)
-        need(isinstance(v, list) and len(v) == 4 and all(isinstance(x, (int, float)) and x > 0 for x in v), car, "lights." + kind,
-             "must be four numbers above 0")
-    need(isinstance(car.get("extras"), dict), car, "extras", "is missing")
+        v = lights.get(kind)
+        numbers(car, "lights." + kind, v, 4, BODY_BOUND, "must be four numbers above 0, each at most %g m" % BODY_BOUND)
+        need(all(x > 0 for x in v), car, "lights." + kind, "must be four numbers above 0, each at most %g m" % BODY_BOUND)
+    extras = car.get("extras")
+    need(isinstance(extras, dict) and all(isinstance(v, bool) for v in extras.values()), car, "extras",
+         "must be an object of true or false")
 
 
 # -------------------------------------------------------------------------------------- main
 
 def outputs(definitions):
     files = {}
-    names = set()
+    names, models = set(), set()
+    # Every car is checked before any file is made, so a bad last car leaves nothing half made.
     for car in definitions["cars"]:
         validate(car)
         need(car["name"] not in names, car, "name", "is used by another car")
+        # Two cars of one model would write each other's model files.
+        need(car["model"] not in models, car, "model", "is used by another car")
         names.add(car["name"])
+        models.add(car["model"])
+    for car in definitions["cars"]:
         base = os.path.join("assets", "models", "cars", car["model"])
         files[base + "_body.glb"] = glb(build_body(car))
         files[base + "_wheel.glb"] = glb(build_wheel(car))
@@ -717,9 +758,13 @@ def main(argv):
         if args.check:
             stale.append(rel)
             continue
-        os.makedirs(os.path.dirname(path), exist_ok=True)
-        with open(path, "wb") as f:
-            f.write(data)
+        try:
+            os.makedirs(os.path.dirname(path), exist_ok=True)
+            with open(path, "wb") as f:
+                f.write(data)
+        except OSError as e:
+            print("make_car_models: cannot write %s: %s" % (path, e), file=sys.stderr)
+            return 1
         print("wrote %s" % rel)
     if stale:
         print("make_car_models: these files differ from what tools/models/make_car_models.py writes "

@@ -47,7 +47,18 @@ class MakeCarModels(unittest.TestCase):
             ("mass as text", set_("handling.mass", "heavy"), "handling.mass"),
             ("unknown drive", set_("handling.driveType", "Sideways"), "handling.driveType"),
             ("profile out of order", set_("body.profile", [[1, 0.8, 0.3, 1.0], [0, 0.8, 0.3, 1.0]]), "body.profile[1]"),
-            ("wheel outside the body", set_("wheels.wheelbase", 9), "wheels.wheelbase"),
+            ("wheel outside the body", set_("wheels.wheelbase", 7), "wheels.wheelbase"),
+            # Values the game would refuse in the template, or the tool could not build.
+            ("mass of 1e39 kg", set_("handling.mass", 1e39), "handling.mass must be above 0 and at most 20000 kg"),
+            ("torque of 1e308", set_("handling.motorTorque", 1e308), "handling.motorTorque must be above 0"),
+            ("gears: true", set_("handling.gears", True), "handling.gears must be 1 to 8"),
+            ("infinite mass", set_("handling.mass", float("inf")), "handling.mass must be a number"),
+            ("a huge body", set_("body.profile", [[-1e300, 0.8, 0.3, 1.0], [1e300, 0.8, 0.3, 1.0]]), "body.profile[0]"),
+            ("a huge wheel", set_("wheels.radius", 1e200), "wheels.radius"),
+            ("infinite lights", set_("lights.head", [0.5, float("inf"), 0.1, 0.1]), "lights.head"),
+            ("an extra that is a number", set_("extras.spoiler", 1), "extras"),
+            ("a name of 300 letters", set_("name", "R" + "a" * 299), "name must be at most 40 letters"),
+            ("one model for two cars", set_("model", "hatchback"), "model is used by another car"),
         ]
         with tempfile.TemporaryDirectory() as out:
             for name, change, field in cases:
@@ -59,7 +70,7 @@ class MakeCarModels(unittest.TestCase):
                         json.dump(bad, f)
                     r = run("--definitions", path, "--out", out)
                     self.assertEqual(r.returncode, 2, r.stderr)
-                    self.assertIn("car 'Rally'", r.stderr)
+                    self.assertIn("car 'R", r.stderr)
                     self.assertIn(field, r.stderr)
                     self.assertFalse(os.path.exists(os.path.join(out, "assets")), "nothing is written")
             with open(os.path.join(out, "broken.json"), "w") as f:
