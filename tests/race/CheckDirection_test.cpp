@@ -46,5 +46,6 @@ TEST(CheckDirection, MissingCubeIsAnErrorNotACrash) {
   test::TestWorld w;
   w.loadText(R"({"objects": [{"name": "Car", "components": [{"type": "CheckDirection"}]}]})");
   w.frames(1);
-  EXPECT_GE(w.errorCount(), 1);
+  EXPECT_EQ(w.errorCount(), 1);
+  EXPECT_TRUE(w.logged("CheckDirection on /Car, onFrame: a reference is not set"));
 }

@@ -60,7 +60,8 @@ TEST_F(PrefsUnlockTest, AMissingLockStopsAtThatTrack) {
   // Track 2 opened before the failure; 3 and 4 stay locked.
   EXPECT_FALSE(obj("/Canvas/SelectTrack/Track2/Lock").activeSelf());
   EXPECT_FALSE(obj("/Canvas/SelectTrack/Track3").getComponent<Button>()->interactable);
-  EXPECT_GE(world().errorCount(), 1);
+  EXPECT_EQ(world().errorCount(), 1);
+  EXPECT_TRUE(world().logged("PrefsUnlock on /Menu, onFrame: 'Lock3' is not set"));
 }
 
 }  // namespace
