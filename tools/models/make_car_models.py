@@ -21,6 +21,9 @@ import os
 import struct
 import sys
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from glb import ARRAY_BUFFER, FLOAT, Glb  # noqa: E402
+
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 DEFINITIONS = os.path.join(ROOT, "tools", "models", "cars.json")
 
@@ -395,16 +398,8 @@ def f32(x):
 
 
 def glb(meshes):
-    bin_ = bytearray()
-    accessors, views, gmeshes, nodes, used = [], [], [], [], []
-
-    def view(data, target):
-        while len(bin_) % 4:
-            bin_.append(0)
-        views.append({"buffer": 0, "byteOffset": len(bin_), "byteLength": len(data), "target": target})
-        bin_.extend(data)
-        return len(views) - 1
-
+    g = Glb("Lapline tools/models")
+    used = []
     for m in meshes:
         if not m.indices:
             continue
@@ -412,16 +407,12 @@ def glb(meshes):
             used.append(m.material)
         pos = b"".join(struct.pack("<3f", *p) for p in m.positions)
         nrm = b"".join(struct.pack("<3f", *n) for n in m.normals)
-        big = len(m.positions) > 65535
-        idx = struct.pack("<%d%s" % (len(m.indices), "I" if big else "H"), *m.indices)
         lo = [min(f32(p[k]) for p in m.positions) for k in range(3)]
         hi = [max(f32(p[k]) for p in m.positions) for k in range(3)]
-        a0 = len(accessors)
-        accessors.append({"bufferView": view(pos, 34962), "componentType": 5126, "count": len(m.positions), "type": "VEC3", "min": lo, "max": hi})
-        accessors.append({"bufferView": view(nrm, 34962), "componentType": 5126, "count": len(m.normals), "type": "VEC3"})
-        accessors.append({"bufferView": view(idx, 34963), "componentType": 5125 if big else 5123, "count": len(m.indices), "type": "SCALAR"})
-        gmeshes.append({"name": m.name, "primitives": [{"attributes": {"POSITION": a0, "NORMAL": a0 + 1}, "indices": a0 + 2, "material": used.index(m.material)}]})
-        nodes.append({"name": m.name, "mesh": len(gmeshes) - 1})
+        a0 = g.accessor(pos, ARRAY_BUFFER, FLOAT, len(m.positions), "VEC3", lo, hi)
+        g.accessor(nrm, ARRAY_BUFFER, FLOAT, len(m.normals), "VEC3")
+        g.indices(m.indices, len(m.positions))
+        g.mesh(m.name, [{"attributes": {"POSITION": a0, "NORMAL": a0 + 1}, "indices": a0 + 2, "material": used.index(m.material)}])
 
     materials = []
     strength_used = False
@@ -436,30 +427,7 @@ def glb(meshes):
         if d.get("blend"):
             mat["alphaMode"] = "BLEND"
         materials.append(mat)
-
-    while len(bin_) % 4:
-        bin_.append(0)
-    doc = {
-        "asset": {"version": "2.0", "generator": "Lapline tools/models"},
-        "scene": 0,
-        "scenes": [{"nodes": list(range(len(nodes)))}],
-        "nodes": nodes,
-        "meshes": gmeshes,
-        "materials": materials,
-        "accessors": accessors,
-        "bufferViews": views,
-        "buffers": [{"byteLength": len(bin_)}],
-    }
-    if strength_used:
-        doc["extensionsUsed"] = ["KHR_materials_emissive_strength"]
-    js = json.dumps(doc, separators=(",", ":"), sort_keys=True).encode()
-    while len(js) % 4:
-        js += b" "
-    total = 12 + 8 + len(js) + 8 + len(bin_)
-    out = struct.pack("<III", 0x46546C67, 2, total)
-    out += struct.pack("<II", len(js), 0x4E4F534A) + js
-    out += struct.pack("<II", len(bin_), 0x004E4942) + bytes(bin_)
-    return out
+    return g.bytes(materials, ["KHR_materials_emissive_strength"] if strength_used else ())
 
 
 # -------------------------------------------------------------------------------- templates

@@ -1,7 +1,11 @@
 """Triangle meshes by material, split into spatial chunks, written as binary glTF 2.0."""
-import json
 import math
+import os
 import struct
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from glb import ARRAY_BUFFER, FLOAT, UNSIGNED_BYTE, Glb  # noqa: E402
 
 
 def q(v):
@@ -79,23 +83,7 @@ def write_glb(path, meshes, materials):
     """meshes: list of (name, [(material index, Prim)]); materials: list of (name, rgba, roughness,
     emissive). Attributes: POSITION, NORMAL, COLOR_0 (RGBA, normalised bytes), TEXCOORD_0 where the
     primitive has uvs; indices uint16 or uint32 as the vertex count needs."""
-    buf = bytearray()
-    views, accessors, gl_meshes, nodes = [], [], [], []
-
-    def add_view(data, target):
-        while len(buf) % 4:
-            buf.append(0)
-        views.append({"buffer": 0, "byteOffset": len(buf), "byteLength": len(data), "target": target})
-        buf.extend(data)
-        return len(views) - 1
-
-    def add_accessor(view, ctype, count, atype, mn=None, mx=None):
-        a = {"bufferView": view, "componentType": ctype, "count": count, "type": atype}
-        if mn is not None:
-            a["min"], a["max"] = mn, mx
-        accessors.append(a)
-        return len(accessors) - 1
-
+    g = Glb("Lapline trackgen")
     for name, prims in meshes:
         gprims = []
         for mat, p in prims:
@@ -105,28 +93,20 @@ def write_glb(path, meshes, materials):
             pos = [tuple(q(c) for c in v) for v in p.pos]
             mn = [min(v[i] for v in pos) for i in range(3)]
             mx = [max(v[i] for v in pos) for i in range(3)]
-            pa = add_accessor(add_view(struct.pack("<%df" % (3 * nv), *[c for v in pos for c in v]), 34962),
-                              5126, nv, "VEC3", mn, mx)
-            na = add_accessor(add_view(struct.pack("<%df" % (3 * nv), *[q(c) for v in p.nrm for c in v]), 34962),
-                              5126, nv, "VEC3")
+            pa = g.accessor(struct.pack("<%df" % (3 * nv), *[c for v in pos for c in v]), ARRAY_BUFFER, FLOAT, nv, "VEC3",
+                            mn, mx)
+            na = g.accessor(struct.pack("<%df" % (3 * nv), *[q(c) for v in p.nrm for c in v]), ARRAY_BUFFER, FLOAT, nv,
+                            "VEC3")
             # Colours as normalised bytes: a quarter of the size, and ample for baked light.
-            ca = add_accessor(add_view(bytes(max(0, min(255, int(round(c * 255)))) for v in p.col for c in v), 34962),
-                              5121, nv, "VEC4")
-            accessors[ca]["normalized"] = True
+            ca = g.accessor(bytes(max(0, min(255, int(round(c * 255)))) for v in p.col for c in v), ARRAY_BUFFER,
+                            UNSIGNED_BYTE, nv, "VEC4", normalized=True)
             attributes = {"POSITION": pa, "NORMAL": na, "COLOR_0": ca}
             if p.uvs:
-                attributes["TEXCOORD_0"] = add_accessor(
-                    add_view(struct.pack("<%df" % (2 * nv), *[q(c) for v in p.uv for c in v]), 34962), 5126, nv, "VEC2")
-            if nv < 65536:
-                idata, ictype = struct.pack("<%dH" % len(p.idx), *p.idx), 5123
-            else:
-                idata, ictype = struct.pack("<%dI" % len(p.idx), *p.idx), 5125
-            ia = add_accessor(add_view(idata, 34963), ictype, len(p.idx), "SCALAR")
-            gprims.append({"attributes": attributes,
-                           "indices": ia, "material": mat})
+                attributes["TEXCOORD_0"] = g.accessor(struct.pack("<%df" % (2 * nv), *[q(c) for v in p.uv for c in v]),
+                                                      ARRAY_BUFFER, FLOAT, nv, "VEC2")
+            gprims.append({"attributes": attributes, "indices": g.indices(p.idx, nv), "material": mat})
         if gprims:
-            gl_meshes.append({"name": name, "primitives": gprims})
-            nodes.append({"name": name, "mesh": len(gl_meshes) - 1})
+            g.mesh(name, gprims)
     gmaterials = []
     for name, rgba, rough, emissive in materials:
         m = {"name": name, "pbrMetallicRoughness": {"baseColorFactor": [q(c) for c in rgba],
@@ -134,19 +114,7 @@ def write_glb(path, meshes, materials):
         if emissive:
             m["emissiveFactor"] = [q(c) for c in emissive]
         gmaterials.append(m)
-    doc = {"asset": {"version": "2.0", "generator": "Lapline trackgen"},
-           "scene": 0, "scenes": [{"nodes": list(range(len(nodes)))}], "nodes": nodes,
-           "meshes": gl_meshes, "materials": gmaterials, "accessors": accessors,
-           "bufferViews": views, "buffers": [{"byteLength": len(buf)}]}
-    js = json.dumps(doc, separators=(",", ":"), sort_keys=True).encode()
-    while len(js) % 4:
-        js += b" "
-    while len(buf) % 4:
-        buf.append(0)
-    total = 12 + 8 + len(js) + 8 + len(buf)
-    out = struct.pack("<III", 0x46546C67, 2, total)
-    out += struct.pack("<II", len(js), 0x4E4F534A) + js
-    out += struct.pack("<II", len(buf), 0x004E4942) + bytes(buf)
+    out = g.bytes(gmaterials, count_padding=False)
     with open(path, "wb") as f:
         f.write(out)
     return len(out)
