@@ -16,6 +16,7 @@ import os
 import shutil
 import sys
 import tempfile
+import types
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
@@ -90,17 +91,8 @@ def clear_width(samples, grid, i, want):
     return max(s.w + 4, 2 * half)
 
 
-def scene_for(track, samples, length, builder, index):
-    name = "track%d" % index
-    m = len(samples)
-    S0 = samples[0]
-    opp = track.get("opponents", {})
-    speeds = opp.get("maxSpeed", [150, 142, 134])
-    grips = opp.get("cornerGrip", [0.6, 0.56, 0.52])
-    mood = track["mood"]
-    grid = builder.w.grid
-    # Room to pass beside the racing line: the narrowest road less a car and a margin.
-    passing = round(max(1.5, min(s.w for s in samples) / 2 - 2.5), 2)
+def race_logic(c):
+    """The race's own behaviours: the grid's set-up, the race manager, the HUD state and the minimap."""
     objs = []
     objs.append({"name": "RaceSetup", "components": [{
         "type": "PlayerPosition", "player": "/PlayerStart", "enemyCar": "/EnemyCar1",
@@ -113,6 +105,13 @@ def scene_for(track, samples, length, builder, index):
          "CarsTemplates": ["race/PlayerCar", "race/PlayerCarRally", "race/PlayerCarSports", "race/PlayerCarPickup"]},
         {"type": "RaceHudState"},
         {"type": "MiniMap", "mapPlane": "/MapPlane", "miniMapCamera": "/MiniMapCamera"}]})
+    return objs
+
+
+def world_objects(c):
+    """The world the cars drive in: render settings, the ground, verge and road colliders, barriers, scenery."""
+    builder, name, S0, mood = c.builder, c.name, c.S0, c.mood
+    objs = []
     objs.append({"name": "Environment", "components": [
         {"type": "SceneRenderSettings", "ambientLight": mood["ambient"], "flareStrength": mood.get("flare", 1),
          "skyColor": mood["sky"], "horizonColor": mood["horizon"], "fogDistance": mood.get("fog", 520)}]})
@@ -127,9 +126,9 @@ def scene_for(track, samples, length, builder, index):
             {"type": "MeshCollider", "meshFile": "models/tracks/%s_barriers.json" % name, "friction": 0.3}]})
     objs.append({"name": "Scenery", "components": [
         {"type": "MeshRenderer", "mesh": "tracks/%s.glb" % name, "castShadows": False}],
-        "children": [{"name": "S%d" % k, "position": r3(c), "rotation": [0, round(yaw, 2), 0],
+        "children": [{"name": "S%d" % k, "position": r3(centre), "rotation": [0, round(yaw, 2), 0],
                       "components": [{"type": "BoxCollider", "size": [round(v, 2) for v in size]}]}
-                     for k, (c, size, yaw) in enumerate(builder.w.solid)]})
+                     for k, (centre, size, yaw) in enumerate(builder.w.solid)]})
     # Trees, rocks and bushes in full near the camera, low-poly beyond (bushes left out).
     if builder.w.near.chunks:
         objs.append({"name": "SceneryNear", "components": [
@@ -140,6 +139,14 @@ def scene_for(track, samples, length, builder, index):
             {"type": "MeshRenderer", "mesh": "tracks/%s_far.glb" % name, "castShadows": False,
              "drawFrom": NEAR_DISTANCE}]})
     objs.append({"name": "TrackDirection", "position": r3((S0.x, S0.y, S0.z)), "rotation": [0, yaw_of(S0), 0]})
+    return objs
+
+
+def lap_objects(c):
+    """Checkpoints in driving order, the lap and finish volumes, and the lap sign over the line."""
+    samples, length, builder, m, S0 = c.samples, c.length, c.builder, c.m, c.S0
+    objs = []
+    grid = builder.w.grid
     # Checkpoints in driving order along the whole lap; the last one is the line itself.
     count = max(6, int(round(length / 170.0)))
     cps = []
@@ -163,6 +170,13 @@ def scene_for(track, samples, length, builder, index):
                  "rotation": [0, round((yaw_of(S0) + 180) % 360, 3), 0],
                  "components": [{"type": "WorldText", "text": "1", "characterSize": 1.2, "color": "#ffcc00",
                                  "anchor": "MiddleCenter"}]})
+    return objs
+
+
+def grid_objects(c):
+    """The grid's places, from the builder's slots; kept on `c` for the cars."""
+    samples, length, builder = c.samples, c.length, c.builder
+    objs = []
     slots = builder.grid_slots()
 
     def slot(k):
@@ -179,6 +193,14 @@ def scene_for(track, samples, length, builder, index):
         {"name": "Enemy1Pos", "position": r3(pole[0])},
         {"name": "Enemy2Pos", "position": r3(second_l[0])},
         {"name": "Enemy3Pos", "position": r3(second_r[0])}]})
+    c.pole, c.other, c.second_l, c.second_r = pole, other, second_l, second_r
+    return objs
+
+
+def line_objects(c):
+    """The opponents' waypoints along the racing line, and the node path along the centre."""
+    samples, length, m = c.samples, c.length, c.m
+    objs = []
     # The opponents' waypoints along the racing line, about 15 m apart.
     line = racing_line(samples)
     wp = []
@@ -191,7 +213,19 @@ def scene_for(track, samples, length, builder, index):
     objs.append({"name": "Waypoints", "components": [
         {"type": "AIWaypointsContainer", "waypoints": ["/Waypoints/%s" % w["name"] for w in wp]}], "children": wp})
     objs.append(node_path(samples, length))
-    start_yaw = yaw_of(S0)
+    return objs
+
+
+def car_objects(c):
+    """The player's start, and the opponents on the grid, each at its strength."""
+    track, samples = c.track, c.samples
+    objs = []
+    pole, other, second_l, second_r, start_yaw = c.pole, c.other, c.second_l, c.second_r, c.start_yaw
+    opp = track.get("opponents", {})
+    speeds = opp.get("maxSpeed", [150, 142, 134])
+    grips = opp.get("cornerGrip", [0.6, 0.56, 0.52])
+    # Room to pass beside the racing line: the narrowest road less a car and a margin.
+    passing = round(max(1.5, min(s.w for s in samples) / 2 - 2.5), 2)
     objs.append({"name": "PlayerStart", "position": r3(other[0]), "rotation": [0, start_yaw, 0]})
 
     def opponent(n, pos, extra=None):
@@ -206,6 +240,14 @@ def scene_for(track, samples, length, builder, index):
                  "position": r3(second_l[0]), "rotation": [0, start_yaw, 0],
                  "overrides": {"": {"components": {"AICarController": {"maxSpeed": speeds[1], "cornerGrip": grips[1],
                                                                         "passingOffset": passing}}}}})
+    return objs
+
+
+def camera_objects(c):
+    """The chase camera, and the minimap's plane, camera and outline."""
+    samples, name, S0, mood = c.samples, c.name, c.S0, c.mood
+    objs = []
+    start_yaw = c.start_yaw
     horizon = mood["horizon"]
     main_mask = ["Default", "TransparentFX", "Ignore Raycast", "Water", "UI", "Driver", "Road", "Terrain", "Cars"]
     behind = (S0.x - S0.fx * 30, S0.y + 12, S0.z - S0.fz * 30)
@@ -228,6 +270,13 @@ def scene_for(track, samples, length, builder, index):
                       "farClipPlane": round(top - low + 20, 1), "backgroundColor": "#00000000"}]})
     objs.append({"name": "MinimapOutline", "layer": "Minimap", "position": [0, round(low, 2), 0], "components": [
         {"type": "MeshRenderer", "mesh": "tracks/%s_minimap.glb" % name, "castShadows": False}]})
+    return objs
+
+
+def presentation_objects(c):
+    """The sun, the HUD, the music and sounds, and the adverts' hook."""
+    mood = c.mood
+    objs = []
     objs.append({"name": "Sun", "rotation": [mood["sunElevation"], mood["sunAzimuth"], 0], "components": [
         {"type": "Light", "kind": "Directional", "color": mood["sun"], "intensity": mood.get("sunIntensity", 1.0),
          "shadows": True}]})
@@ -237,6 +286,18 @@ def scene_for(track, samples, length, builder, index):
         {"name": "Click", "components": [{"type": "AudioSource", "clip": "click", "playOnAwake": False}]}]})
     objs.append({"name": "Ads", "components": [{"type": "ads_code", "onRewardEnded": [
         {"target": "/Canvas/RaceStartOffer", "type": "GamePlayRewardedAd", "op": "ToggleTimeScale"}]}]})
+    return objs
+
+
+def scene_for(track, samples, length, builder, index):
+    """The track's scene, section by section in the order its objects stand in the file."""
+    c = types.SimpleNamespace(track=track, samples=samples, length=length, builder=builder, index=index,
+                              name="track%d" % index, m=len(samples), S0=samples[0], mood=track["mood"],
+                              start_yaw=yaw_of(samples[0]))
+    objs = []
+    for section in (race_logic, world_objects, lap_objects, grid_objects, line_objects, car_objects, camera_objects,
+                    presentation_objects):
+        objs += section(c)
     return {"objects": objs}
 
 
