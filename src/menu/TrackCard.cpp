@@ -1,10 +1,8 @@
 #include "menu/TrackCard.h"
 
-#include <fstream>
-#include <nlohmann/json.hpp>
-
 #include "platform/core/GameError.h"
 #include "platform/scene/Engine.h"
+#include "platform/scene/FieldCodec.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/TypeRegistry.h"
 #include "platform/ui/Image.h"
@@ -17,7 +15,7 @@ namespace {
 struct Catalog {
   std::string file;
   std::string error;
-  nlohmann::json data;
+  Json data;
 };
 
 Catalog& catalog() {
@@ -32,18 +30,9 @@ const Catalog& loadCatalog() {
   const std::string file = (e ? e->config().assetsDir : std::string(".")) + "/tracks/catalog.json";
   if (c.file == file) return c;
   c = Catalog{file, {}, {}};
-  std::ifstream in(file);
-  if (!in) {
-    c.error = file + ": cannot be read";
-    return c;
-  }
-  try {
-    c.data = nlohmann::json::parse(in);
-    if (!c.data.is_object() || !c.data.contains("tracks") || !c.data["tracks"].is_array())
-      c.error = file + ": expected {\"tracks\": [...]}";
-  } catch (const nlohmann::json::exception& ex) {
-    c.error = file + ": " + ex.what();
-  }
+  if (std::string err = readJsonFile(file, c.data); !err.empty()) c.error = file + ": " + err;
+  else if (!c.data.is_object() || !c.data.contains("tracks") || !c.data["tracks"].is_array())
+    c.error = file + ": expected {\"tracks\": [...]}";
   return c;
 }
 

@@ -7,6 +7,7 @@
 #include "platform/scene/Engine.h"
 #include "platform/scene/Ref.h"
 #include "platform/scene/SceneObject.h"
+#include "platform/system/FileBytes.h"
 
 namespace lapline {
 
@@ -59,6 +60,21 @@ size_t jsonDepth(const Json& j, size_t limit) {
     for (const Json& e : *v) todo.push_back({&e, d + 1});
   }
   return deepest;
+}
+
+std::string readJsonFile(const std::string& path, Json& out) {
+  out = nullptr;
+  std::optional<std::string> text = FileBytes::read(path);
+  if (!text) return "cannot be read";
+  Json j;
+  try {
+    j = Json::parse(*text);
+  } catch (const Json::exception& e) {
+    return std::string("not valid JSON: ").append(e.what());
+  }
+  if (std::string deep = jsonDepthError(j); !deep.empty()) return deep;
+  out = std::move(j);
+  return {};
 }
 
 std::string jsonDepthError(const Json& j) {
