@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
 #include <vector>
 
 #include "platform/physics/Wheel.h"
@@ -20,31 +21,28 @@ struct Box {
   const char* name = "Box";
 };
 
-std::string boxJson(const Box& b) {
-  auto n = [](float v) { return std::to_string(v); };
-  return R"({"name": ")" + std::string(b.name) + R"(", "tag": ")" + b.tag + R"(", "position": [)" + n(b.x) + "," + n(b.y) +
-         "," + n(b.z) + R"(], "rotation": [0, )" + n(b.yaw) + R"(, 0], "components": [{"type": "BoxCollider", "size": [)" +
-         n(b.sx) + "," + n(b.sy) + "," + n(b.sz) + "]}]}";
-}
-
 // A car at the origin facing +Z, its wheels, a path, and boxes. With the default sensor
 // settings the sensor points are (0, 2.05, 2.5) and 0.74 to either side; rays are 5 long.
-std::string carScene(const std::vector<Box>& boxes, const std::string& waypoints, const std::string& engine = "") {
-  std::string s = R"({"objects": [
-    {"name": "Car", "components": [{"type": "CarEngine", "path": "/Path",
-       "FL": "/Car/FL", "FR": "/Car/FR", "RL": "/Car/RL", "RR": "/Car/RR")" + engine + R"(}],
-     "children": [
-       {"name": "FL", "position": [-0.8, 0, 1.3], "components": [{"type": "Wheel"}]},
-       {"name": "FR", "position": [0.8, 0, 1.3], "components": [{"type": "Wheel"}]},
-       {"name": "RL", "position": [-0.8, 0, -1.3], "components": [{"type": "Wheel"}]},
-       {"name": "RR", "position": [0.8, 0, -1.3], "components": [{"type": "Wheel"}]}]},
-    {"name": "Path", "children": [)" + waypoints + "]}";
-  for (const Box& b : boxes) s += ",\n" + boxJson(b);
-  return s + "]}";
+// `engine`: fields of the CarEngine beyond (or instead of) its path and wheels.
+std::string carScene(const std::vector<Box>& boxes, const Json& waypoints, const Json& engine = Json::object()) {
+  Json carEngine = {{"type", "CarEngine"}, {"path", "/Path"}, {"FL", "/Car/FL"}, {"FR", "/Car/FR"}, {"RL", "/Car/RL"}, {"RR", "/Car/RR"}};
+  carEngine.update(engine);
+  Json wheels = Json::array();
+  for (auto [name, x, z] : {std::tuple{"FL", -0.8f, 1.3f}, {"FR", 0.8f, 1.3f}, {"RL", -0.8f, -1.3f}, {"RR", 0.8f, -1.3f}})
+    wheels.push_back({{"name", name}, {"position", {x, 0, z}}, {"components", {{{"type", "Wheel"}}}}});
+  test::SceneBuilder scene;
+  scene.object({{"name", "Car"}, {"components", Json::array({carEngine})}, {"children", wheels}});
+  scene.object({{"name", "Path"}, {"children", waypoints}});
+  for (const Box& b : boxes) {
+    Json& box = scene.box(b.name, {b.x, b.y, b.z}, {b.sx, b.sy, b.sz}).last();
+    box["tag"] = b.tag;
+    box["rotation"] = {0, b.yaw, 0};
+  }
+  return scene.text();
 }
 
 // One waypoint ahead and to the right: the waypoint steering alone gives 45° × 90/45 ≈ 63.64.
-const std::string kSideWaypoint = R"({"name": "W", "position": [50, 0, 50]})";
+const Json kSideWaypoint = Json::parse(R"([{"name": "W", "position": [50, 0, 50]}])");
 constexpr float kWaypointTarget = 0.70710678f * 90.0f;
 
 CarEngine* engineOf(test::TestWorld& w) { return w.scene().find("/Car")->getComponent<CarEngine>(); }
@@ -101,9 +99,9 @@ TEST(CarEngineSensors, SideHitsAreLoggedByName) {
 
 TEST(CarEngineWaypoints, AdvanceOnePerStepAndWrapToTheFirst) {
   test::TestWorld w;
-  w.loadText(carScene({}, R"({"name": "A", "position": [0, 0, 3]},
+  w.loadText(carScene({}, Json::parse(R"([{"name": "A", "position": [0, 0, 3]},
                              {"name": "B", "position": [1, 0, 3], "children": [{"name": "B1", "position": [0, 0, -1]}]},
-                             {"name": "Off", "active": false, "position": [0, 0, 2]})"));
+                             {"name": "Off", "active": false, "position": [0, 0, 2]}])")));
   // A, B and B1 (a grandchild right after its parent) are all within 5 units; Off is inactive.
   std::vector<int> seen;
   for (int i = 0; i < 4; ++i) {
@@ -115,28 +113,28 @@ TEST(CarEngineWaypoints, AdvanceOnePerStepAndWrapToTheFirst) {
 }
 
 TEST(CarEngineDrive, TorquesAtTheSpeedLimitAndWhileBraking) {
-  struct Row { const char* engine; float front; float rear; };
+  struct Row { Json engine; float front; float rear; };
   const Row rows[] = {
-      {R"(, "maxSpeed": 1)", 150, 0},                       // below the limit: front-wheel drive
-      {R"(, "maxSpeed": 0)", 0, 0},                         // standing at exactly the limit: no drive
-      {R"(, "isBreaking": true, "maxBreakTorque": 220)", 0, 220},  // braking: rear brakes, no drive
+      {{{"maxSpeed", 1}}, 150, 0},                              // below the limit: front-wheel drive
+      {{{"maxSpeed", 0}}, 0, 0},                                // standing at exactly the limit: no drive
+      {{{"isBreaking", true}, {"maxBreakTorque", 220}}, 0, 220},  // braking: rear brakes, no drive
   };
   for (const Row& r : rows) {
     test::TestWorld w;
     w.loadText(carScene({}, kSideWaypoint, r.engine));
     w.engine().runFrame(0.02);
-    EXPECT_FLOAT_EQ(wheel(w, "FL")->motorTorque, r.front) << r.engine;
-    EXPECT_FLOAT_EQ(wheel(w, "FR")->motorTorque, r.front) << r.engine;
-    EXPECT_FLOAT_EQ(wheel(w, "RL")->brakeTorque, r.rear) << r.engine;
-    EXPECT_FLOAT_EQ(wheel(w, "RR")->brakeTorque, r.rear) << r.engine;
-    EXPECT_FLOAT_EQ(wheel(w, "RL")->motorTorque, 0) << r.engine;
-    EXPECT_FLOAT_EQ(wheel(w, "FL")->brakeTorque, 0) << r.engine;
+    EXPECT_FLOAT_EQ(wheel(w, "FL")->motorTorque, r.front) << r.engine.dump();
+    EXPECT_FLOAT_EQ(wheel(w, "FR")->motorTorque, r.front) << r.engine.dump();
+    EXPECT_FLOAT_EQ(wheel(w, "RL")->brakeTorque, r.rear) << r.engine.dump();
+    EXPECT_FLOAT_EQ(wheel(w, "RR")->brakeTorque, r.rear) << r.engine.dump();
+    EXPECT_FLOAT_EQ(wheel(w, "RL")->motorTorque, 0) << r.engine.dump();
+    EXPECT_FLOAT_EQ(wheel(w, "FL")->brakeTorque, 0) << r.engine.dump();
   }
 }
 
 TEST(CarEngineDrive, StandingOnTheWaypointKeepsTheTarget) {
   test::TestWorld w;
-  w.loadText(carScene({}, R"({"name": "Here"}, {"name": "Far", "position": [0, 0, 100]})"));
+  w.loadText(carScene({}, Json::parse(R"([{"name": "Here"}, {"name": "Far", "position": [0, 0, 100]}])")));
   engineOf(w)->targetSteerAngle = 12;
   w.engine().runFrame(0.02);
   EXPECT_FLOAT_EQ(engineOf(w)->targetSteerAngle, 12);
@@ -144,9 +142,9 @@ TEST(CarEngineDrive, StandingOnTheWaypointKeepsTheTarget) {
 }
 
 TEST(CarEngineDrive, APathWithoutWaypointsIdlesWithOneError) {
-  for (const char* path : {R"(, "path": null)", R"(, "path": "/Path")"}) {
+  for (const Json& path : {Json{{"path", nullptr}}, Json{{"path", "/Path"}}}) {
     test::TestWorld w;
-    w.loadText(carScene({}, "", path));
+    w.loadText(carScene({}, Json::array(), path));
     wheel(w, "FL")->motorTorque = 50;
     for (int i = 0; i < 5; ++i) w.engine().runFrame(0.02);
     EXPECT_EQ(w.errorCount(), 1) << path;
@@ -157,7 +155,7 @@ TEST(CarEngineDrive, APathWithoutWaypointsIdlesWithOneError) {
 TEST(CarEngineWaypoints, AnIndexOutsideThePathStartsAgainFromTheFirstWithOneError) {
   for (int bad : {-1, 2, 99}) {
     test::TestWorld w;
-    w.loadText(carScene({}, R"({"name": "A", "position": [0, 0, 50]}, {"name": "B", "position": [0, 0, 90]})"));
+    w.loadText(carScene({}, Json::parse(R"([{"name": "A", "position": [0, 0, 50]}, {"name": "B", "position": [0, 0, 90]}])")));
     w.engine().runFrame(0.02);
     engineOf(w)->currentNode = bad;
     w.engine().runFrame(0.02);

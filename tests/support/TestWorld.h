@@ -4,6 +4,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/scene/Engine.h"
+#include "support/SceneBuilder.h"
 
 namespace lapline::test {
 
@@ -25,6 +26,8 @@ class TestWorld {
   Scene& scene() { return *engine_->activeScene(); }
   // Loads a scene from JSON text now (fails the test on error).
   Scene& loadText(const std::string& json, const std::string& name = "Test");
+  // Loads a built scene now (fails the test on error).
+  Scene& load(const SceneBuilder& scene, const std::string& name = "Test") { return loadText(scene.text(), name); }
   // Loads a fixture file by name from tests/fixtures.
   Scene& loadFixture(const std::string& file);
   void frames(int n);

@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "platform/core/LayerTable.h"
@@ -16,12 +14,7 @@ using namespace lapline;
 
 namespace {
 
-std::string fixtureText(const std::string& file) {
-  std::ifstream in(std::string(LAPLINE_FIXTURES) + "/" + file);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using test::SceneBuilder;
 
 // The oval fixture (two 150 m straights, two 40 m half circles, 36 waypoints) with one of the
 // shipped car models under the AI.
@@ -29,9 +22,9 @@ class AICarTest : public ::testing::TestWithParam<std::string> {
  protected:
   test::TestWorld w{LAPLINE_DEFAULT_ASSETS};
   void SetUp() override {
-    std::string text = fixtureText("physics/oval.scene.json");
-    text.replace(text.find("cars/Sports"), 11, "cars/" + GetParam());
-    w.loadText(text);
+    SceneBuilder oval = SceneBuilder::fixture("physics/oval.scene.json");
+    oval.root("EnemyCar")["template"] = "cars/" + GetParam();
+    w.load(oval);
   }
 };
 
@@ -62,10 +55,11 @@ TEST_P(AICarTest, TakesTheContainerAndCompletesLapsOnTheRoad) {
 
 TEST(AICarController, WithoutAContainerItLeavesTheCarAlone) {
   test::TestWorld w{LAPLINE_DEFAULT_ASSETS};
-  w.loadText(R"({"objects": [
-    {"name": "Ground", "position": [0, -0.5, 0], "components": [{"type": "BoxCollider", "size": [200, 1, 200]}]},
-    {"name": "Off", "active": false, "components": [{"type": "AIWaypointsContainer", "waypoints": ["/Ground"]}]},
-    {"template": "cars/Hatchback", "name": "Car", "components": [{"type": "AICarController"}]}]})");
+  w.load(SceneBuilder()
+             .floor(200)
+             .object({{"name", "Off"}, {"active", false},
+                      {"components", {{{"type", "AIWaypointsContainer"}, {"waypoints", {"/Ground"}}}}}})
+             .car("cars/Hatchback", "Car", std::nullopt, Json::object(), {{{"type", "AICarController"}}}));
   auto* ai = w.scene().find("/Car")->getComponent<AICarController>();
   EXPECT_TRUE(ai->waypoints().empty()) << "an inactive container is not taken";
   w.frames(120);
@@ -74,12 +68,13 @@ TEST(AICarController, WithoutAContainerItLeavesTheCarAlone) {
 
 TEST(AICarController, BacksOutWhenStuckAgainstAWall) {
   test::TestWorld w{LAPLINE_DEFAULT_ASSETS};
-  w.loadText(R"({"objects": [
-    {"name": "Ground", "position": [0, -0.5, 0], "components": [{"type": "BoxCollider", "size": [400, 1, 400]}]},
-    {"name": "Wall", "position": [0, 1, 6], "components": [{"type": "BoxCollider", "size": [30, 2, 1]}]},
-    {"name": "Path", "components": [{"type": "AIWaypointsContainer", "waypoints": ["/W0", "/W1"]}]},
-    {"name": "W0", "position": [0, 0, 60]}, {"name": "W1", "position": [60, 0, 60]},
-    {"template": "cars/Hatchback", "name": "Car", "components": [{"type": "AICarController"}]}]})");
+  w.load(SceneBuilder()
+             .floor(400)
+             .box("Wall", {0, 1, 6}, {30, 2, 1})
+             .object({{"name", "Path"}, {"components", {{{"type", "AIWaypointsContainer"}, {"waypoints", {"/W0", "/W1"}}}}}})
+             .object({{"name", "W0"}, {"position", {0, 0, 60}}})
+             .object({{"name", "W1"}, {"position", {60, 0, 60}}})
+             .car("cars/Hatchback", "Car", std::nullopt, Json::object(), {{{"type", "AICarController"}}}));
   auto* car = w.scene().find("/Car")->getComponent<CarController>();
   float minSpeed = 0;
   for (int i = 0; i < 60 * 6; ++i) {
@@ -98,27 +93,18 @@ INSTANTIATE_TEST_SUITE_P(Models, AICarTest, ::testing::Values("Hatchback", "Spor
 TEST(AICarTraffic, PassesWhereThereIsRoomAndWaitsWhereThereIsNone) {
   struct Case {
     float passingOffset;
-    const char* roadMark;  // a box on the road layer under the road surface, or nothing
+    float roadMark;  // the width (m) of a box on the road layer under the road surface, or 0: none
     bool passes, waitsFirst;
   };
-  const char* narrow =
-      R"(, {"name": "RoadMark", "layer": "Road", "position": [0, -0.2, 75],
-            "components": [{"type": "BoxCollider", "size": [4.9, 0.1, 300]}]})";
-  const char* wide =
-      R"(, {"name": "RoadMark", "layer": "Road", "position": [0, -0.2, 75],
-            "components": [{"type": "BoxCollider", "size": [14, 0.1, 300]}]})";
-  const Case cases[] = {{3.0f, "", true, false}, {0.0f, "", false, true}, {3.0f, wide, true, false},
-                        {3.0f, narrow, false, true}};
+  const Case cases[] = {{3.0f, 0, true, false}, {0.0f, 0, false, true}, {3.0f, 14, true, false}, {3.0f, 4.9f, false, true}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.waitsFirst ? "no room" : "room to pass") + (*c.roadMark ? " (road marked)" : ""));
+    SCOPED_TRACE(std::string(c.waitsFirst ? "no room" : "room to pass") + (c.roadMark > 0 ? " (road marked)" : ""));
     test::TestWorld w{LAPLINE_DEFAULT_ASSETS};
     LayerTable::setName(9, "Road");
-    std::string text = fixtureText("physics/oval.scene.json");
-    const std::string parked =
-        std::string(R"(, {"template": "cars/Hatchback", "name": "Parked", "position": [0, 0.1, 70],
-              "overrides": {"": {"components": {"CarController": {"engineRunning": false}}}}})") + c.roadMark + "]}";
-    text.replace(text.rfind("]}"), 2, parked);
-    w.loadText(text);
+    SceneBuilder oval = SceneBuilder::fixture("physics/oval.scene.json");
+    oval.car("cars/Hatchback", "Parked", Vector3{0, 0.1f, 70}, {{"engineRunning", false}});
+    if (c.roadMark > 0) oval.box("RoadMark", {0, -0.2f, 75}, {c.roadMark, 0.1f, 300}, "Road");
+    w.load(oval);
     auto* ai = w.scene().find("/EnemyCar")->getComponent<AICarController>();
     ai->passingOffset = c.passingOffset;
     SceneObject* other = w.scene().find("/Parked");
@@ -150,7 +136,7 @@ TEST(AICarTraffic, PassesWhereThereIsRoomAndWaitsWhereThereIsNone) {
 // changes.
 TEST(AICarController, KeptCornerSpeedsAnswerAsWorkedOutAfresh) {
   test::TestWorld w{LAPLINE_DEFAULT_ASSETS};
-  w.loadText(fixtureText("physics/oval.scene.json"));
+  w.load(SceneBuilder::fixture("physics/oval.scene.json"));
   auto* ai = w.scene().find("/EnemyCar")->getComponent<AICarController>();
   Transform& w14 = w.scene().find("/Path/W14")->transform();
   const Vector3 w14At = w14.position();

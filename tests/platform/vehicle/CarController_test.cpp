@@ -21,9 +21,7 @@ class CarTest : public ::testing::TestWithParam<std::string> {
   CarController* cc = nullptr;
 
   void SetUp() override {
-    w.loadText(R"({"objects": [
-      {"name": "Ground", "position": [0, -0.5, 0], "components": [{"type": "BoxCollider", "size": [2000, 1, 2000]}]},
-      {"template": "cars/)" + GetParam() + R"(", "name": "Car"}]})");
+    w.load(test::SceneBuilder().floor(2000).car("cars/" + GetParam(), "Car"));
     car = w.scene().find("/Car");
     cc = car->getComponent<CarController>();
     w.frames(60);  // settle on the springs
@@ -106,10 +104,8 @@ TEST_P(CarTest, DisabledOrEngineOffGivesNoDrive) {
 
 TEST(CarControllerWheels, UnsetReferencesFindTheWheelsAndALostWheelIsForgotten) {
   test::TestWorld w{LAPLINE_DEFAULT_ASSETS};
-  w.loadText(R"({"objects": [
-    {"name": "Ground", "position": [0, -0.5, 0], "components": [{"type": "BoxCollider", "size": [200, 1, 200]}]},
-    {"template": "cars/Hatchback", "name": "Car", "overrides": {"": {"components": {"CarController": {
-      "wheelFL": null, "wheelFR": null, "wheelRL": null, "wheelRR": null}}}}}]})");
+  w.load(test::SceneBuilder().floor(200).car(
+      "cars/Hatchback", "Car", std::nullopt, {{"wheelFL", nullptr}, {"wheelFR", nullptr}, {"wheelRL", nullptr}, {"wheelRR", nullptr}}));
   auto* cc = w.scene().find("/Car")->getComponent<CarController>();
   ASSERT_NE(cc->wheel(3), nullptr);
   EXPECT_EQ(cc->wheel(3)->gameObject().name(), "RR");
@@ -127,9 +123,7 @@ TEST(CarControllerRuns, AreReproducible) {
     std::vector<std::unique_ptr<int[]>> shuffle;  // moves the next allocations elsewhere
     for (int i = 0; i < junk; ++i) shuffle.push_back(std::make_unique<int[]>(64 + i * 7));
     test::TestWorld w{LAPLINE_DEFAULT_ASSETS};
-    w.loadText(R"({"objects": [
-      {"name": "Ground", "position": [0, -0.5, 0], "components": [{"type": "BoxCollider", "size": [400, 1, 400]}]},
-      {"template": "cars/Sports", "name": "A"}, {"template": "cars/Rally", "name": "B", "position": [6, 0, 0]}]})");
+    w.load(test::SceneBuilder().floor(400).car("cars/Sports", "A").car("cars/Rally", "B", Vector3{6, 0, 0}));
     for (const char* n : {"/A", "/B"})
       w.scene().find(n)->getComponent<CarController>()->setInputSource(std::make_shared<HeldInput>(VehicleInput{1, 0, 0.4f}));
     w.frames(300);
