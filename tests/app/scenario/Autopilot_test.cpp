@@ -13,23 +13,18 @@ using namespace lapline;
 
 namespace {
 
-// A straight road 12 m wide on the "Road" layer with a route of points along its middle, the
-// autopilot's car at the start and whatever `more` adds.
-Scene& straightRoad(test::TestWorld& w, const std::string& more) {
+// A straight road 12 m wide on the "Road" layer with a route of points along its middle and the
+// autopilot's car at the start; a test adds what else it needs.
+test::SceneBuilder straightRoad() {
   LayerTable::setName(9, "Road");
-  std::string route, names;
-  for (int i = 0; i < 8; ++i) {
-    route += R"(, {"name": "P)" + std::to_string(i) + R"(", "position": [0, 0, )" + std::to_string(30 * (i + 1)) + "]}";
-    names += std::string(i ? ", " : "") + "\"/P" + std::to_string(i) + "\"";
-  }
-  return w.loadText(R"({"objects": [
-    {"name": "Ground", "position": [0, -0.5, 0], "components": [{"type": "BoxCollider", "size": [400, 1, 600]}]},
-    {"name": "ROAD", "layer": "Road", "position": [0, 0.02, 120],
-     "components": [{"type": "BoxCollider", "size": [12, 0.04, 400]}]},
-    {"name": "Path", "components": [{"type": "AIWaypointsContainer", "waypoints": [)" +
-                    names + R"(]}]},
-    {"template": "cars/Hatchback", "name": "Car"})" +
-                    route + more + "]}");
+  test::SceneBuilder b;
+  b.box("Ground", {0, -0.5f, 0}, {400, 1, 600}).box("ROAD", {0, 0.02f, 120}, {12, 0.04f, 400}, "Road");
+  Json names = Json::array();
+  for (int i = 0; i < 8; ++i) names.push_back(std::string("/P").append(std::to_string(i)));
+  b.object({{"name", "Path"}, {"components", Json::array({{{"type", "AIWaypointsContainer"}, {"waypoints", names}}})}});
+  b.car("cars/Hatchback", "Car");
+  for (int i = 0; i < 8; ++i) b.object({{"name", std::string("P").append(std::to_string(i))}, {"position", {0, 0, 30 * (i + 1)}}});
+  return b;
 }
 
 std::shared_ptr<Autopilot> drive(Scene& s, CarController& car) {
@@ -44,8 +39,7 @@ std::shared_ptr<Autopilot> drive(Scene& s, CarController& car) {
 // A car stands in the route; the autopilot goes round it on the road, touching nothing, and on.
 TEST(Autopilot, GoesRoundAStandingCarOnTheRoad) {
   test::TestWorld w{LAPLINE_DEFAULT_ASSETS};
-  Scene& s = straightRoad(w, R"(, {"template": "cars/Hatchback", "name": "Parked", "position": [0, 0.1, 80],
-      "overrides": {"": {"components": {"CarController": {"engineRunning": false}}}}})");
+  Scene& s = w.load(straightRoad().car("cars/Hatchback", "Parked", Vector3{0, 0.1f, 80}, {{"engineRunning", false}}));
   auto* car = s.find("/Car")->getComponent<CarController>();
   auto pilot = drive(s, *car);
   SceneObject* parked = s.find("/Parked");
@@ -66,7 +60,7 @@ TEST(Autopilot, GoesRoundAStandingCarOnTheRoad) {
 // Pointed at a wall across the road, it backs out and tries again instead of pushing for ever.
 TEST(Autopilot, BacksOutWhenStuckAgainstAWall) {
   test::TestWorld w{LAPLINE_DEFAULT_ASSETS};
-  Scene& s = straightRoad(w, R"(, {"name": "Wall", "position": [0, 1, 8], "components": [{"type": "BoxCollider", "size": [30, 2, 1]}]})");
+  Scene& s = w.load(straightRoad().box("Wall", {0, 1, 8}, {30, 2, 1}));
   auto* car = s.find("/Car")->getComponent<CarController>();
   auto pilot = drive(s, *car);
   float slowest = 0;

@@ -13,15 +13,11 @@ namespace {
 // A straight road 10.4 m wide (x from −5.2 to 5.2) on the "Road" layer, on grass, and a line of
 // five points along +z at `lineX`, so +x is the line's right (the middle three are asked about:
 // the ends' neighbours wrap round the loop).
-std::string straight(float lineX, const char* roadLayer) {
-  const std::string x = std::to_string(lineX);
-  return std::string(R"({"objects": [
-    {"name": "Ground", "position": [0, -0.5, 0], "components": [{"type": "BoxCollider", "size": [200, 1, 200]}]},
-    {"name": "ROAD", "layer": ")") + roadLayer + R"(", "position": [0, 0.05, 0],
-     "components": [{"type": "BoxCollider", "size": [10.4, 0.1, 200]}]},
-    {"name": "P0", "position": [)" + x + R"(, 0, -40]}, {"name": "P1", "position": [)" + x + R"(, 0, -20]},
-    {"name": "P2", "position": [)" + x + R"(, 0, 0]}, {"name": "P3", "position": [)" + x + R"(, 0, 20]},
-    {"name": "P4", "position": [)" + x + R"(, 0, 40]}]})";
+test::SceneBuilder straight(float lineX, const char* roadLayer) {
+  test::SceneBuilder b;
+  b.floor(200).box("ROAD", {0, 0.05f, 0}, {10.4f, 0.1f, 200}, roadLayer);
+  for (int i = 0; i < 5; ++i) b.object({{"name", std::string("P").append(std::to_string(i))}, {"position", {lineX, 0, 20 * i - 40}}});
+  return b;
 }
 
 std::vector<Handle<SceneObject>> points(Scene& s) {
@@ -50,7 +46,7 @@ TEST(RoadRoom, FindsTheRoadEachSideOfTheLineToTheWidestAsked) {
     SCOPED_TRACE(std::to_string(r.lineX) + " " + r.layer);
     test::TestWorld w{LAPLINE_DEFAULT_ASSETS};
     LayerTable::setName(9, "Road");
-    Scene& s = w.loadText(straight(r.lineX, r.layer));
+    Scene& s = w.load(straight(r.lineX, r.layer));
     RoadRoom room;
     auto line = points(s);
     room.reset(line.size());
@@ -75,7 +71,7 @@ TEST(RoadRoom, FindsTheRoadEachSideOfTheLineToTheWidestAsked) {
 TEST(RoadRoom, AnUnsizedOrEmptyTableIsUnknown) {
   test::TestWorld w{LAPLINE_DEFAULT_ASSETS};
   LayerTable::setName(9, "Road");
-  Scene& s = w.loadText(straight(0, "Road"));
+  Scene& s = w.load(straight(0, "Road"));
   RoadRoom room;  // never reset to the line's size
   EXPECT_FALSE(room.at(points(s), 2, 5.0f).known);
   EXPECT_FALSE(room.at({}, 0, 5.0f).known);
