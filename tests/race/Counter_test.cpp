@@ -11,24 +11,26 @@ using namespace lapline;
 
 namespace {
 
-std::string car(const char* name, bool controllerOn, bool engine) {
-  return std::string(R"({"name": ")") + name + R"(", "position": [0, 5, 0], "components": [
-      {"type": "RigidBody", "constraints": "FreezeAll", "useGravity": false},
-      {"type": "CarController", "enabled": )" + (controllerOn ? "true" : "false") + R"(, "engineRunning": )" +
-         (engine ? "true" : "false") + "}]}";
+// A body held in the air with a car controller on it, switched as the countdown finds it.
+Json car(const char* name, bool controllerOn, bool engine) {
+  return {{"name", name},
+          {"position", {0, 5, 0}},
+          {"components", Json::array({{{"type", "RigidBody"}, {"constraints", "FreezeAll"}, {"useGravity", false}},
+                                      {{"type", "CarController"}, {"enabled", controllerOn}, {"engineRunning", engine}}})}};
 }
 
 std::string scene() {
-  return R"({"objects": [
+  test::SceneBuilder b = test::SceneBuilder::fromText(R"({"objects": [
     {"name": "CounterPanel", "components": [{"type": "Counter", "Three": "/CounterPanel/Three", "Two": "/CounterPanel/Two",
        "One": "/CounterPanel/One", "GO": "/CounterPanel/GO", "enemyCar1": "/E1", "enemyCar2": "/E2", "enemyCar3": "/E3",
        "playerCar": "/PlayerCar", "oneVoneCar": "/OneVsOne", "OneVsOneEngine": "/OneVsOne",
        "ControlsPanel": "/Controls", "CounterPanel": "/CounterPanel"}],
      "children": [{"name": "Three", "active": false}, {"name": "Two", "active": false},
                   {"name": "One", "active": false}, {"name": "GO", "active": false}]},
-    {"name": "Controls", "active": false},
-    )" + car("PlayerCar", true, true) + "," + car("E1", false, true) + "," + car("E2", false, true) + "," +
-         car("E3", false, true) + "," + car("OneVsOne", false, false) + "]}";
+    {"name": "Controls", "active": false}]})");
+  b.object(car("PlayerCar", true, true));
+  for (const char* enemy : {"E1", "E2", "E3"}) b.object(car(enemy, false, true));
+  return b.object(car("OneVsOne", false, false)).text();
 }
 
 class Countdown : public ::testing::Test {

@@ -12,15 +12,20 @@ using namespace lapline;
 TEST(OpponentPaint, EachOpponentItsOwnColourAndNeverThePlayers) {
   test::TestWorld w;
   Store::setInt("CarColor", 5);
-  auto car = [](const char* name, bool active) {
-    return std::string(R"({"name": ")") + name + R"(", "tag": "EnemyCar", "active": )" + (active ? "true" : "false") +
-           R"(, "components": [{"type": "MeshRenderer", "material": "carPaint00"},
-              {"type": "OpponentPaint", "CarColor": ["carPaint00", "carPaint01", "carPaint02", "carPaint03", "carPaint04", "carPaint05"],
-               "order": [4, 5, 1, 9], "CarRenderer": "/)" + name + R"("}]})";
+  // An opponent that paints its own renderer from six colours in the order 4, 5, 1, 9.
+  auto car = [](const std::string& name, bool active) {
+    Json paint = {{"type", "OpponentPaint"},
+                  {"CarColor", {"carPaint00", "carPaint01", "carPaint02", "carPaint03", "carPaint04", "carPaint05"}},
+                  {"order", {4, 5, 1, 9}},
+                  {"CarRenderer", "/" + name}};
+    return Json{{"name", name}, {"tag", "EnemyCar"}, {"active", active},
+                {"components", Json::array({{{"type", "MeshRenderer"}, {"material", "carPaint00"}}, paint})}};
   };
-  w.loadText(std::string(R"({"objects": [)") + car("A", true) + "," + car("Off", false) + "," + car("B", true) + "," + car("C", true) +
-             R"(, {"name": "Other", "tag": "Player", "components": [{"type": "MeshRenderer"}, {"type": "OpponentPaint",
-               "CarColor": ["carPaint00"], "order": [0], "CarRenderer": "/Other"}]}]})");
+  test::SceneBuilder scene;
+  scene.object(car("A", true)).object(car("Off", false)).object(car("B", true)).object(car("C", true));
+  scene.object(Json::parse(R"({"name": "Other", "tag": "Player", "components": [{"type": "MeshRenderer"}, {"type": "OpponentPaint",
+               "CarColor": ["carPaint00"], "order": [0], "CarRenderer": "/Other"}]})"));
+  w.load(scene);
   w.frames(1);
   auto paint = [&](const char* path) { return w.scene().find(path)->getComponent<MeshRenderer>()->material.name; };
   // Order 4, 5, 1, 9 without the player's 5 and the missing 9: 4, 1, then round again.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <sstream>
 #include <stdexcept>
 
 namespace lapline::test {
@@ -13,13 +14,19 @@ Json vec(const Vector3& v) { return Json::array({v.x, v.y, v.z}); }
 }  // namespace
 
 SceneBuilder SceneBuilder::fixture(const std::string& file) {
-  SceneBuilder b;
   const std::string path = std::string(LAPLINE_FIXTURES) + "/" + file;
   std::ifstream in(path);
-  b.scene_ = Json::parse(in, nullptr, false);
-  if (b.scene_.is_discarded() || !b.scene_.is_object() || !b.scene_.contains("objects")) {
-    ADD_FAILURE() << path << " is no scene";
-    throw std::runtime_error(path + " is no scene");
+  std::stringstream text;
+  text << in.rdbuf();
+  return fromText(text.str(), path);
+}
+
+SceneBuilder SceneBuilder::fromText(const std::string& json, const std::string& what) {
+  SceneBuilder b;
+  b.scene_ = Json::parse(json, nullptr, false);
+  if (b.scene_.is_discarded() || !b.scene_.is_object() || !b.scene_.contains("objects") || !b.scene_["objects"].is_array()) {
+    ADD_FAILURE() << what << " is no scene";
+    throw std::runtime_error(what + " is no scene");
   }
   return b;
 }

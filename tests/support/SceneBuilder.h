@@ -14,6 +14,8 @@ class SceneBuilder {
  public:
   // The objects of a fixture scene (tests/fixtures/<file>), to add to or change.
   static SceneBuilder fixture(const std::string& file);
+  // The objects of a scene written out (the fixed part of a test's scene), to add to or change.
+  static SceneBuilder fromText(const std::string& json, const std::string& what = "the scene text");
 
   // A static box floor named "Ground" whose top is at y = 0: `size` m square, 1 m thick.
   SceneBuilder& floor(float size = 200);

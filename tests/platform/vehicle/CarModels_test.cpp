@@ -24,8 +24,9 @@ std::set<std::string> materialNames(const ModelData& m) {
   return out;
 }
 
-const char* kGround = R"({"name": "Ground", "components": [{"type": "MeshCollider",
-  "vertices": [[-200, 0, -200], [200, 0, -200], [200, 0, 200], [-200, 0, 200]], "triangles": [0, 2, 1, 0, 3, 2]}]})";
+// A flat mesh ground 400 m square, its top at y = 0.
+const Json kGround = Json::parse(R"({"name": "Ground", "components": [{"type": "MeshCollider",
+  "vertices": [[-200, 0, -200], [200, 0, -200], [200, 0, 200], [-200, 0, 200]], "triangles": [0, 2, 1, 0, 3, 2]}]})");
 
 class CarModels : public ::testing::TestWithParam<std::string> {};
 
@@ -34,7 +35,7 @@ class CarModels : public ::testing::TestWithParam<std::string> {};
 TEST_P(CarModels, LoadWithTheirSlotsAndSitOnTheCar) {
   test::TestWorld w{LAPLINE_DEFAULT_ASSETS};
   ModelLibrary::clear();
-  w.loadText(std::string(R"({"objects": [)") + kGround + R"(, {"template": "cars/)" + GetParam() + R"(", "name": "Car"}]})");
+  w.load(test::SceneBuilder().object(kGround).car("cars/" + GetParam(), "Car"));
   SceneObject* car = w.scene().find("/Car");
   auto* shell = car->findChild("Body")->findChild("Shell")->getComponent<MeshRenderer>();
   const ModelData* body = ModelLibrary::get(shell->mesh.name);
@@ -89,8 +90,10 @@ INSTANTIATE_TEST_SUITE_P(Cars, CarModels, ::testing::Values("Hatchback", "Rally"
 TEST(CarModels, AMissingModelIsOneErrorAndTheCarStillDrives) {
   test::TestWorld w{LAPLINE_DEFAULT_ASSETS};
   ModelLibrary::clear();
-  w.loadText(std::string(R"({"objects": [)") + kGround + R"(, {"template": "cars/Hatchback", "name": "Car",
-    "overrides": {"Body/Shell": {"components": {"MeshRenderer": {"mesh": "cars/nothing_here.glb"}}}}}]})");
+  test::SceneBuilder scene;
+  scene.object(kGround).car("cars/Hatchback", "Car").last()["overrides"] =
+      Json::parse(R"({"Body/Shell": {"components": {"MeshRenderer": {"mesh": "cars/nothing_here.glb"}}}})");
+  w.load(scene);
   SceneObject* car = w.scene().find("/Car");
   const std::string name = car->findChild("Body")->findChild("Shell")->getComponent<MeshRenderer>()->mesh.name;
   EXPECT_EQ(ModelLibrary::get(name), nullptr);
