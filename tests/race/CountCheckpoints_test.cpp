@@ -13,11 +13,12 @@ namespace {
 class Clock : public ::testing::Test {
  protected:
   void load(float startSeconds) {
-    world.loadText(R"({"objects": [
-      {"name": "Clock", "components": [{"type": "CountCheckpoints", "lapTimeCounter": )" + std::to_string(startSeconds) +
-                   R"(, "lapTimer": "/Timer", "EndGameTimer": "/End"}]},
+    test::SceneBuilder scene = test::SceneBuilder::fromText(R"({"objects": [
+      {"name": "Clock", "components": [{"type": "CountCheckpoints", "lapTimer": "/Timer", "EndGameTimer": "/End"}]},
       {"name": "Timer", "components": [{"type": "Text"}]},
       {"name": "End", "components": [{"type": "Text", "text": "-"}]}]})");
+    scene.root("Clock")["components"][0]["lapTimeCounter"] = startSeconds;
+    world.load(scene);
     clock = world.scene().find("/Clock")->getComponent<CountCheckpoints>();
   }
   std::string text(const char* path) { return world.scene().find(path)->getComponent<Text>()->text; }

@@ -28,13 +28,15 @@ TEST(PhysicsRegistration, CollidersLeavingBeforeTheFirstStep) {
 // ray casts and those gone do not.
 TEST(PhysicsRegistration, CollidersLeaveInAnyOrder) {
   test::TestWorld w;
-  std::string objects;
+  test::SceneBuilder scene;
   for (int i = 0; i < 40; ++i)
-    objects += R"({"name": "B)" + std::to_string(i) + R"(", "position": [)" + std::to_string(i * 3) +
-               R"(, 0, 0], "components": [{"type": "BoxCollider"}]},)";
-  w.loadText(R"({"objects": [)" + objects + R"(
-    {"name": "Gate", "position": [60, 0, 0], "components": [{"type": "BoxCollider", "isTrigger": true, "size": [200, 4, 4]}]},
-    {"name": "Car", "position": [200, 0, 0], "components": [{"type": "RigidBody", "useGravity": false}, {"type": "BoxCollider"}]}]})");
+    scene.object({{"name", std::string("B").append(std::to_string(i))}, {"position", {i * 3, 0, 0}},
+                  {"components", Json::array({{{"type", "BoxCollider"}}})}});
+  scene.object(Json::parse(R"({"name": "Gate", "position": [60, 0, 0],
+                               "components": [{"type": "BoxCollider", "isTrigger": true, "size": [200, 4, 4]}]})"));
+  scene.object(Json::parse(R"({"name": "Car", "position": [200, 0, 0],
+                               "components": [{"type": "RigidBody", "useGravity": false}, {"type": "BoxCollider"}]})"));
+  w.load(scene);
   w.frames(2);
   for (int i = 0; i < 40; i += 2) w.scene().find(("/B" + std::to_string(i)).c_str())->destroy();
   for (int i = 1; i < 30; i += 2) w.scene().find(("/B" + std::to_string(i)).c_str())->setActive(false);
