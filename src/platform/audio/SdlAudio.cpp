@@ -200,13 +200,20 @@ struct DeviceOpener : EngineModule {
   void onSceneStarting(Scene&) override {
     if (started) return;
     started = true;
+#ifdef __EMSCRIPTEN__
+    // No threads in the browser, and nothing to wait for: the page's audio context opens at
+    // once (and sounds from the player's first touch or click, as browsers allow).
+    opened = SdlAudio::openQuietly(dir, line);
+    ready = true;
+#else
     worker = std::thread([this] {
       opened = SdlAudio::openQuietly(dir, line);
       ready = true;
     });
+#endif
   }
   void onFrameEnd() override {
-    if (!ready || !worker.joinable()) return;
+    if (!ready.exchange(false)) return;
     finish();
     if (!opened) {
       Log::warning(line);

@@ -123,7 +123,11 @@ struct SceneReader::Build {
     ctx.templateRoot = templateRoot;
     ctx.refs = &refs;
     ctx.templateExists = [this](const std::string& n) { return reader.templateExists(n); };
-    for (auto& [key, value] : j.items()) {
+    for (auto& item : j.items()) {
+      // Named, not bound: clang 14, the browser build's compiler, cannot capture a structured
+      // binding in a lambda.
+      const std::string& key = item.key();
+      const Json& value = item.value();
       if (skipTypeKeys && key == "type") continue;
       ctx.field = key;
       part([&] {
@@ -231,7 +235,9 @@ struct SceneReader::Build {
   // {"Child/Grandchild": {"active": false, "components": {"Type": {...}, "Type#2": {...}}}, "": {...}}
   void applyOverrides(SceneObject& root, const Json& ov, const std::string& path) {
     if (!ov.is_object()) fail(path, "'overrides' maps paths inside the instance to changes");
-    for (auto& [rel, change] : ov.items()) part([&] {
+    for (auto& item : ov.items()) part([&] {
+      const std::string& rel = item.key();
+      const Json& change = item.value();
       SceneObject* target = &root;
       std::stringstream ss(rel);
       std::string part;
@@ -376,8 +382,9 @@ class NameIndex {
   };
   explicit NameIndex(const Scene& scene) : scene_(scene) {}
   const Entry* find(const SceneObject* parent, std::string_view name) {
-    auto [level, fresh] = levels_.try_emplace(parent);
-    if (fresh) {
+    auto emplaced = levels_.try_emplace(parent);
+    auto level = emplaced.first;
+    if (emplaced.second) {
       auto add = [&](SceneObject* o) {
         if (o->destroyed()) return;
         Entry& e = level->second[o->name()];

@@ -11,6 +11,7 @@
 #include "platform/scene/AppHooks.h"
 #include "platform/core/Log.h"
 #include "platform/store/SqliteStoreFile.h"
+#include "platform/store/StoreSync.h"
 
 namespace lapline {
 namespace {
@@ -110,18 +111,18 @@ std::shared_ptr<StoreModule> StoreModule::open(const std::string& dataDir, std::
   SqliteStoreFile::Opened o = SqliteStoreFile::open(path);
   reportMoved(path, o);
   if (o.file) {
-    m->store_ = std::make_unique<KeyValueStore>(std::move(o.values), std::move(o.file));
+    m->store_ = std::make_unique<KeyValueStore>(std::move(o.values), StoreSync::lasting(std::move(o.file)));
   } else if (o.valuesRead) {
     report("Store: " + o.error + "; the game goes on with its values and tries the file again at each flush");
     const bool carried = o.carriedOver > 0;  // not in any file that can be written now
-    m->store_ = std::make_unique<KeyValueStore>(std::move(o.values), std::make_unique<ReopeningFile>(path));
+    m->store_ = std::make_unique<KeyValueStore>(std::move(o.values), StoreSync::lasting(std::make_unique<ReopeningFile>(path)));
     if (carried) m->store_->markAllPending();
   } else {
     // The file's values are unknown until it opens: what this session writes is merged into
     // them then, never written over them (see KeyValueStore).
     report("Store: " + o.error + "; the game goes on without the saved values and tries the file again at each flush");
     m->store_ = std::make_unique<KeyValueStore>(std::map<std::string, StoredValue>{},
-                                                std::make_unique<ReopeningFile>(path), false);
+                                                StoreSync::lasting(std::make_unique<ReopeningFile>(path)), false);
   }
   current_ = m->store_.get();
   return m;

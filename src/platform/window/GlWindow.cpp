@@ -6,12 +6,20 @@
 
 #include <cstdlib>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 namespace lapline {
 
 bool displayAvailable() {
+#ifdef __EMSCRIPTEN__
+  return true;  // the page's canvas
+#else
   for (const char* v : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"})
     if (const char* s = std::getenv(v); s && *s) return true;
   return false;
+#endif
 }
 
 bool useOffscreenIfNoDisplay() {
@@ -27,7 +35,16 @@ std::unique_ptr<GlWindow> GlWindow::open(const GlWindowOptions& o, std::string& 
     return nullptr;
   }
   SDL_GL_ResetAttributes();
-  if (o.es) {
+#ifdef __EMSCRIPTEN__
+  // WebGL 2 is OpenGL ES 3.0, and the canvas fills the page (SDL follows the page's resizes
+  // and draws at its pixel ratio).
+  const bool es = true;
+  const int width = EM_ASM_INT({ return window.innerWidth; }), height = EM_ASM_INT({ return window.innerHeight; });
+#else
+  const bool es = o.es;
+  const int width = o.width, height = o.height;
+#endif
+  if (es) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
@@ -42,14 +59,14 @@ std::unique_ptr<GlWindow> GlWindow::open(const GlWindowOptions& o, std::string& 
   if (o.hidden) flags |= SDL_WINDOW_HIDDEN;
   if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   std::unique_ptr<GlWindow> w(new GlWindow());
-  w->window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height, flags);
+  w->window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
   if (!w->window_) {
     error = std::string("cannot open a window (") + SDL_GetError() + ")";
     return nullptr;
   }
   w->context_ = SDL_GL_CreateContext(w->window_);
   if (!w->context_) {
-    error = std::string("cannot make an OpenGL ") + (o.es ? "ES 3.0" : "3.3") + " context (" + SDL_GetError() + ")";
+    error = std::string("cannot make an OpenGL ") + (es ? "ES 3.0" : "3.3") + " context (" + SDL_GetError() + ")";
     return nullptr;
   }
   SDL_GL_MakeCurrent(w->window_, w->context_);

@@ -102,7 +102,7 @@ bool WidgetLayerRenderer::init() {
 bool WidgetLayerRenderer::makeGlObjects() {
   std::string error = "there is no program named widgets";
   const gl::ShaderProgramSource* src = gl::findShaderProgram("widgets");
-  program_ = src ? gl::buildProgram(*src, gl::GlslDialect::Core330, error) : 0;
+  program_ = src ? gl::buildProgram(*src, gl::contextDialect(), error) : 0;
   if (!program_) {
     Log::error("Widgets: the widgets' GL program did not build, so no widgets are drawn: " + error);
     return false;
@@ -191,7 +191,12 @@ void WidgetLayerRenderer::ensureFonts(float scale) {
   unsigned char* pixels = nullptr;
   int w = 0, h = 0;
   if (!io.Fonts->Build()) Log::error("Widgets: the font atlas could not be built");
+#ifdef __EMSCRIPTEN__
+  // WebGL 2 has no texture swizzle: the atlas goes up as white with its alpha.
+  io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
+#else
   io.Fonts->GetTexDataAsAlpha8(&pixels, &w, &h);
+#endif
   if (program_ && pixels) {
     GLint last = 0;
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &last);
@@ -201,11 +206,15 @@ void WidgetLayerRenderer::ensureFonts(float scale) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    const GLint swizzle[4] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
-    glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+#ifdef __EMSCRIPTEN__
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+#else
+    const GLint swizzle[4] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
+    glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, w, h, 0, GL_RED, GL_UNSIGNED_BYTE, pixels);
+#endif
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(last));
   }
@@ -234,11 +243,17 @@ void WidgetLayerRenderer::render(Scene* scene, int w, int h, double seconds,
   ImGui::Render();
   lastBuildMs_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   // Widgets are authored in sRGB and blended as such.
+#ifdef __EMSCRIPTEN__
+  // WebGL 2 never converts to sRGB on writing to the canvas.
+  glViewport(0, 0, w, h);
+  drawLists(*ImGui::GetDrawData());
+#else
   GLboolean srgb = glIsEnabled(GL_FRAMEBUFFER_SRGB);
   if (srgb) glDisable(GL_FRAMEBUFFER_SRGB);
   glViewport(0, 0, w, h);
   drawLists(*ImGui::GetDrawData());
   if (srgb) glEnable(GL_FRAMEBUFFER_SRGB);
+#endif
   if (previous && previous != context_) ImGui::SetCurrentContext(previous);
 }
 

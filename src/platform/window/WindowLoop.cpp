@@ -10,6 +10,10 @@
 #include <nlohmann/json.hpp>
 #include <thread>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
 #include "platform/render/EditorOverlay.h"
@@ -84,7 +88,12 @@ struct Session {
 // The GL programs linked in one start are kept in the player's data folder for the next (see
 // ProgramCache): a start that compiles no GLSL holds about 7 MB less.
 std::string programCacheFolder(const std::string& dataDir) {
+#ifdef __EMSCRIPTEN__
+  (void)dataDir;
+  return {};  // WebGL has no program binaries
+#else
   return dataDir.empty() ? std::string() : (std::filesystem::path(dataDir) / "cache" / "programs").string();
+#endif
 }
 
 std::string openSession(Session& s, const GlWindowOptions& wo, const std::string& assetsDir, const std::string& dataDir) {
@@ -102,85 +111,153 @@ std::string openSession(Session& s, const GlWindowOptions& wo, const std::string
 
 std::unique_ptr<Session> gCapture;  // the scenario's offscreen window, made on first use
 
+#ifdef __EMSCRIPTEN__
+// The browser keeps no window size of its own: the page fills the screen.
+constexpr bool rememberWindow = false;
+#else
+constexpr bool rememberWindow = true;
+#endif
+
+// Everything one window run carries from frame to frame. In the browser it outlives the call
+// that made it: the page's animation frames run it.
+struct WindowRun {
+  WindowRun(Engine& e, const WindowRunOptions& opts) : engine(e), o(opts) {}
+  Engine& engine;
+  WindowRunOptions o;
+  Session s;
+  bool shooting = false;
+  double period = 1.0 / 60;
+  long frames = -1;
+  long f = 0;
+  std::chrono::steady_clock::time_point last;
+  int code = 0;
+};
+
+// Events, one engine frame, the picture, an optional screenshot, present. False once the run
+// is over (quit, the last frame, the screenshot written).
+bool runWindowFrame(WindowRun& r) {
+  using Clock = std::chrono::steady_clock;
+  Engine& engine = r.engine;
+  const WindowRunOptions& o = r.o;
+  auto frameStart = Clock::now();
+  SDL_Event ev;
+  while (SDL_PollEvent(&ev)) {
+    bool consumed = false;
+    for (auto& l : windowLayers())
+      if (l->handleEvent(ev)) {
+        consumed = true;
+        break;
+      }
+    if (ev.type == SDL_QUIT) engine.quit();
+    if (consumed) continue;
+    if (ev.type == SDL_KEYDOWN && !ev.key.repeat && ev.key.keysym.sym == SDLK_F11) {
+      r.s.window->setFullscreen(!r.s.window->fullscreen());
+    } else if (ev.type == SDL_KEYDOWN && !ev.key.repeat && ev.key.keysym.sym == SDLK_F1) {
+      EditorOverlay::enabled = !EditorOverlay::enabled;
+    } else if (sdlKeyBridgeEnabled) {
+      feedSdlEvent(ev);
+    }
+  }
+  if (o.stopRequested && o.stopRequested()) engine.quit();
+  if (engine.quitRequested()) return false;
+  for (auto& l : windowLayers()) l->beginFrame();
+  double dt = r.shooting ? r.period : std::chrono::duration<double>(frameStart - r.last).count();
+  r.last = frameStart;
+  engine.runFrame(std::clamp(dt, 0.0, 0.25));
+  if (engine.quitRequested() && !r.shooting) return false;
+
+  int w = 0, h = 0;
+  r.s.window->drawableSize(w, h);
+  r.s.renderer->editorOverlay = EditorOverlay::enabled;
+  r.s.renderer->renderFrame(engine.activeScene(), w, h, !r.shooting);
+  for (auto& l : windowLayers()) l->draw(w, h);
+  bool lastFrame = r.frames >= 0 && r.f + 1 >= r.frames;
+  ++r.f;
+  if (r.shooting && (lastFrame || engine.quitRequested())) {
+    int pw = 0, ph = 0;
+    auto px = r.s.renderer->readFrame(pw, ph);
+    if (std::string err = gl::writePng(o.screenshot, px, pw, ph); !err.empty()) {
+      std::cerr << "lapline: " << err << "\n";
+      r.code = 1;
+    }
+    return false;
+  }
+  r.s.renderer->presentToScreen(w, h);
+  r.s.window->swap();
+  return !lastFrame;
+}
+
+#ifdef __EMSCRIPTEN__
+std::unique_ptr<WindowRun> gBrowserRun;
+
+// One animation frame of the page. When the game ends (its quit button), the window goes, the
+// engine shuts down (flushing the store) and the page says so.
+void browserFrame() {
+  if (runWindowFrame(*gBrowserRun)) return;
+  emscripten_cancel_main_loop();
+  Engine& engine = gBrowserRun->engine;
+  gBrowserRun.reset();
+  engine.shutdown();
+  EM_ASM({
+    if (Module.laplineEnded) Module.laplineEnded();
+  });
+}
+
+[[noreturn]] void runInBrowser(std::unique_ptr<WindowRun> run) {
+  gBrowserRun = std::move(run);
+  EM_ASM({
+    if (Module.laplineStarted) Module.laplineStarted();
+  });
+  // 0: the browser's own pace (requestAnimationFrame); true: this call never returns, and
+  // the callers' frames (the engine's among them) stay as they are.
+  emscripten_set_main_loop(browserFrame, 0, true);
+  __builtin_unreachable();
+}
+#endif
+
 }  // namespace
 
 int runWindowLoop(Engine& engine, const WindowRunOptions& o) {
-  bool shooting = !o.screenshot.empty();
-  if (shooting) useOffscreenIfNoDisplay();
+  // In the browser the run lives on after this call returns to the page, so it is not on the
+  // stack.
+  auto run = std::make_unique<WindowRun>(engine, o);
+  WindowRun& r = *run;
+  r.shooting = !o.screenshot.empty();
+  if (r.shooting) useOffscreenIfNoDisplay();
   GlWindowOptions wo;
   wo.width = o.width;
   wo.height = o.height;
-  wo.hidden = shooting;
-  if (!o.sizeGiven && !shooting) {
+  wo.hidden = r.shooting;
+  if (!o.sizeGiven && !r.shooting && rememberWindow) {
     SavedWindow saved = loadSavedWindow(o.dataDir);
     if (saved.width > 0) wo.width = saved.width, wo.height = saved.height;
     wo.fullscreen = saved.fullscreen;
   }
-  Session s;
-  if (std::string err = openSession(s, wo, o.assetsDir, o.dataDir); !err.empty()) {
+  if (std::string err = openSession(r.s, wo, o.assetsDir, o.dataDir); !err.empty()) {
     std::cerr << "lapline: " << err << "; to run without a window use: lapline --headless [--frames N]\n";
     return 2;
   }
   if (EditorOverlay::enabled) Log::info("editor overlay on (F1 toggles it)");
 
-  const double period = 1.0 / std::clamp(o.fps, 1, 1000);
-  long frames = o.frames >= 0 ? o.frames : (shooting ? 1 : -1);
-  using Clock = std::chrono::steady_clock;
-  auto last = Clock::now();
-  int code = 0;
-  for (long f = 0; frames < 0 || f < frames; ++f) {
-    auto frameStart = Clock::now();
-    SDL_Event ev;
-    while (SDL_PollEvent(&ev)) {
-      bool consumed = false;
-      for (auto& l : windowLayers())
-        if (l->handleEvent(ev)) {
-          consumed = true;
-          break;
-        }
-      if (ev.type == SDL_QUIT) engine.quit();
-      if (consumed) continue;
-      if (ev.type == SDL_KEYDOWN && !ev.key.repeat && ev.key.keysym.sym == SDLK_F11) {
-        s.window->setFullscreen(!s.window->fullscreen());
-      } else if (ev.type == SDL_KEYDOWN && !ev.key.repeat && ev.key.keysym.sym == SDLK_F1) {
-        EditorOverlay::enabled = !EditorOverlay::enabled;
-      } else if (sdlKeyBridgeEnabled) {
-        feedSdlEvent(ev);
-      }
-    }
-    if (o.stopRequested && o.stopRequested()) engine.quit();
-    if (engine.quitRequested()) break;
-    for (auto& l : windowLayers()) l->beginFrame();
-    double dt = shooting ? period : std::chrono::duration<double>(frameStart - last).count();
-    last = frameStart;
-    engine.runFrame(std::clamp(dt, 0.0, 0.25));
-    if (engine.quitRequested() && !shooting) break;
-
-    int w = 0, h = 0;
-    s.window->drawableSize(w, h);
-    s.renderer->editorOverlay = EditorOverlay::enabled;
-    s.renderer->renderFrame(engine.activeScene(), w, h, !shooting);
-    for (auto& l : windowLayers()) l->draw(w, h);
-    bool lastFrame = frames >= 0 && f + 1 >= frames;
-    if (shooting && (lastFrame || engine.quitRequested())) {
-      int pw = 0, ph = 0;
-      auto px = s.renderer->readFrame(pw, ph);
-      if (std::string err = gl::writePng(o.screenshot, px, pw, ph); !err.empty()) {
-        std::cerr << "lapline: " << err << "\n";
-        code = 1;
-      }
-      break;
-    }
-    s.renderer->presentToScreen(w, h);
-    s.window->swap();
-    if (!shooting) {
+  r.period = 1.0 / std::clamp(o.fps, 1, 1000);
+  r.frames = o.frames >= 0 ? o.frames : (r.shooting ? 1 : -1);
+  r.last = std::chrono::steady_clock::now();
+#ifdef __EMSCRIPTEN__
+  if (!r.shooting) {
+    runInBrowser(std::move(run));  // the page's frames run the game from here
+  }
+#endif
+  while (r.frames < 0 || r.f < r.frames) {
+    auto frameStart = std::chrono::steady_clock::now();
+    if (!runWindowFrame(r)) break;
+    if (!r.shooting) {
       // Vsync holds the swap to the display; where it does not, sleep out the frame.
-      double spent = std::chrono::duration<double>(Clock::now() - frameStart).count();
-      if (spent < period * 0.9) std::this_thread::sleep_for(std::chrono::duration<double>(period - spent));
+      double spent = std::chrono::duration<double>(std::chrono::steady_clock::now() - frameStart).count();
+      if (spent < r.period * 0.9) std::this_thread::sleep_for(std::chrono::duration<double>(r.period - spent));
     }
   }
-  if (!shooting) saveWindow(o.dataDir, *s.window);
-  return code;
+  if (!r.shooting && rememberWindow) saveWindow(o.dataDir, *r.s.window);
+  return r.code;
 }
 
 std::string captureScreenshot(Engine& engine, const std::string& file) {

@@ -547,7 +547,7 @@ GLuint Renderer::Impl::buildMidFrame(const char* program, unsigned bits) {
   // finished first, that memory serves the compiler's, rather than both at once at the
   // frame's peak. Only the frames that meet a new program wait.
   glFinish();
-  GLuint id = buildProgram(*findShaderProgram(program), GlslDialect::Core330, error, bits);
+  GLuint id = buildProgram(*findShaderProgram(program), contextDialect(), error, bits);
   if (!id) {
     brokenPrograms.insert({program, bits});
     Log::error(error);
@@ -607,7 +607,7 @@ bool Renderer::Impl::init(std::string& error) {
     const char* name;
   } progs[] = {{&depth, "depth"}, {&sky, "sky"}};
   for (auto& p : progs) {
-    p.p->id = buildProgram(*findShaderProgram(p.name), GlslDialect::Core330, error);
+    p.p->id = buildProgram(*findShaderProgram(p.name), contextDialect(), error);
     if (!p.p->id) return false;
   }
   glGenVertexArrays(1, &emptyVao);

@@ -398,6 +398,11 @@ const ShaderProgramSource* findShaderProgram(const std::string& name) {
   return nullptr;
 }
 
+GlslDialect contextDialect() {
+  const char* v = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+  return v && std::string(v).rfind("OpenGL ES", 0) == 0 ? GlslDialect::Es300 : GlslDialect::Core330;
+}
+
 std::string shaderText(const char* body, GlslDialect dialect, bool fragment, const std::vector<const char*>& defines) {
   std::string s = dialect == GlslDialect::Core330 ? "#version 330 core\n" : "#version 300 es\n";
   if (dialect == GlslDialect::Es300)

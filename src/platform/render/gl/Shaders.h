@@ -39,6 +39,9 @@ inline constexpr int kPostFeatureCount = 3;
 const std::vector<ShaderProgramSource>& shaderPrograms();
 const ShaderProgramSource* findShaderProgram(const std::string& name);
 
+// The dialect of the current context: Es300 on OpenGL ES (WebGL 2 among them), else Core330.
+GlslDialect contextDialect();
+
 // The full text handed to the GL compiler, each of `defines` defined.
 std::string shaderText(const char* body, GlslDialect dialect, bool fragment, const std::vector<const char*>& defines = {});
 

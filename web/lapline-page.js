@@ -1,0 +1,238 @@
+// The page around the game: checks for WebGL 2, shows the download, mounts the player's data
+// folder on IndexedDB, starts the game (or a scenario script named in the address), and hands
+// the game what SDL does not read in a browser: the motion sensor, page hide, the audio
+// unlock on the first touch. Address options: ?scenario=URL runs that script instead of the
+// game (its result in window.laplineScenario), ?scene=N starts in that scene, ?console opens
+// the log console.
+(function () {
+  'use strict';
+  const $ = (id) => document.getElementById(id);
+  const params = new URLSearchParams(location.search);
+  const canvas = $('canvas');
+  const loading = $('loading');
+  const bar = $('bar').firstElementChild;
+  const status = $('status');
+  const times = (window.laplineTimes = { pageStart: performance.now() });
+  const output = [];
+  let started = false;
+
+  function showNotice(text) {
+    const n = $('notice');
+    n.textContent = text;
+    n.style.display = 'block';
+    clearTimeout(showNotice.timer);
+    showNotice.timer = setTimeout(() => { n.style.display = 'none'; }, 9000);
+  }
+  const said = new Set();
+  function sayOnce(key, text) {
+    if (said.has(key)) return;
+    said.add(key);
+    showNotice(text);
+    console.warn('lapline: ' + text);
+  }
+  function fail(text) {
+    window.laplineFailed = text;
+    loading.style.display = 'flex';
+    $('bar').style.display = 'none';
+    status.textContent = text;
+    console.error('lapline: ' + text);
+  }
+
+  if (!document.createElement('canvas').getContext('webgl2')) {
+    fail('Lapline needs WebGL 2, which this browser does not offer or has switched off. ' +
+         'A current Chrome, Firefox, Safari or Edge has it; check that hardware acceleration is on.');
+    return;
+  }
+
+  // The player's data folder: /data in memory, mirrored to IndexedDB. A copy runs after every
+  // store write the game makes and when the page is hidden; copies never overlap.
+  const storage = {
+    usable: false,
+    busy: false,
+    again: false,
+    waiters: [],
+    refuse(why) {
+      this.usable = false;
+      sayOnce('storage', 'This browser keeps no saved data here (' + why + '): you can play, but ' +
+              'your name, tracks and records last only until the page closes.');
+    },
+    save() {
+      if (!this.usable) return;
+      if (this.busy) { this.again = true; return; }
+      this.busy = true;
+      Module.FS.syncfs(false, (err) => {
+        this.busy = false;
+        if (err) this.refuse('saving failed: ' + (err.message || err.name || err));
+        if (this.again) { this.again = false; this.save(); return; }
+        const w = this.waiters; this.waiters = [];
+        w.forEach((f) => f());
+      });
+    },
+    // Resolves once every copy asked for so far has finished.
+    idle() {
+      return new Promise((resolve) => {
+        if (!this.busy && !this.again) resolve(); else this.waiters.push(resolve);
+      });
+    },
+  };
+  window.laplineStorage = storage;
+
+  function mountStorage() {
+    const FS = Module.FS;
+    FS.mkdir('/data');
+    let idb = null;
+    try { idb = window.indexedDB; } catch (e) { idb = null; }
+    if (!idb) { storage.refuse('no IndexedDB'); return; }
+    try {
+      FS.mount(Module.IDBFS, {}, '/data');
+    } catch (e) {
+      storage.refuse(e.message || String(e));
+      return;
+    }
+    Module.addRunDependency('lapline-storage');
+    FS.syncfs(true, (err) => {
+      if (err) {
+        storage.refuse(err.message || err.name || String(err));
+        try { FS.unmount('/data'); FS.mkdir('/data'); } catch (e) { /* stays in memory */ }
+      } else {
+        storage.usable = true;
+      }
+      Module.removeRunDependency('lapline-storage');
+    });
+  }
+
+  const args = ['--data-dir', '/data'];
+  if (params.get('scene')) args.push('--scene', params.get('scene'));
+  if (params.has('console')) args.push('--console');
+  if (params.has('verbose')) args.push('--verbose');
+  let scenarioText = null;
+
+  function runGame() {
+    times.runtimeReady = performance.now();
+    if (scenarioText !== null) {
+      Module.FS.writeFile('/scenario.scn', scenarioText);
+      const code = Module.callMain(args.concat(['--scenario', '/scenario.scn']));
+      storage.idle().then(() => {
+        window.laplineScenario = { code: code, output: output.join('\n') };
+        status.textContent = 'Scenario finished: exit code ' + code;
+        $('bar').style.display = 'none';
+      });
+      return;
+    }
+    Module.callMain(args);
+  }
+
+  window.Module = {
+    canvas: canvas,
+    noInitialRun: true,
+    print: (t) => { output.push(t); console.log(t); },
+    printErr: (t) => { output.push(t); console.warn(t); },
+    setStatus: (text) => {
+      const m = /\((\d+(?:\.\d+)?)\/(\d+(?:\.\d+)?)\)/.exec(text || '');
+      if (m) {
+        const pct = Math.min(100, (100 * Number(m[1])) / Number(m[2]));
+        bar.style.width = pct.toFixed(1) + '%';
+        status.textContent = 'Loading… ' + Math.round(pct) + '%';
+      } else if (text) {
+        status.textContent = text.replace('Downloading data...', 'Loading…');
+      }
+    },
+    preRun: [mountStorage],
+    onRuntimeInitialized: runGame,
+    onAbort: (what) => fail('Lapline stopped: ' + what + '. Reload the page to try again.'),
+    laplineStorage: storage,
+    laplineStarted: () => {
+      started = true;
+      times.gameStarted = performance.now();
+      loading.style.display = 'none';
+      document.body.classList.add('running');
+      canvas.focus();
+      // The main loop's first frame runs at the next animation frame; the one after sees it drawn.
+      requestAnimationFrame(() => requestAnimationFrame(() => { times.firstFrame = performance.now(); }));
+    },
+    laplineEnded: () => {
+      fail('Lapline has ended. Reload the page to play again.');
+    },
+  };
+
+  window.addEventListener('error', (e) => {
+    if (!started && !window.laplineScenario) fail('Lapline could not load: ' + (e.message || 'a file did not arrive') + '. Check the connection and reload.');
+  });
+
+  // The browsers let sound start only from the player's own touch, click or key.
+  function unlockAudio() {
+    const ctx = Module.SDL2 && Module.SDL2.audioContext;
+    if (ctx && ctx.state !== 'running') ctx.resume();
+  }
+
+  // The motion sensor, in g along the screen's axes as it is turned (flat, screen up: 0 0 -1).
+  function onMotion(e) {
+    const a = e.accelerationIncludingGravity;
+    if (!a || a.x === null || !Module._lapline_set_tilt || !started) return;
+    const deg = (screen.orientation && screen.orientation.angle) || window.orientation || 0;
+    const r = (deg * Math.PI) / 180, c = Math.cos(r), s = Math.sin(r);
+    const g = 9.80665;
+    const clamp = (v) => Math.max(-16, Math.min(16, v));
+    Module._lapline_set_tilt(clamp(-(a.x * c - a.y * s) / g), clamp(-(a.x * s + a.y * c) / g), clamp(-a.z / g));
+  }
+  let motionAsked = false;
+  function askMotion() {
+    if (motionAsked || typeof DeviceMotionEvent === 'undefined') return;
+    motionAsked = true;
+    if (typeof DeviceMotionEvent.requestPermission === 'function') {
+      DeviceMotionEvent.requestPermission().then((answer) => {
+        if (answer === 'granted') window.addEventListener('devicemotion', onMotion);
+      }).catch(() => {});
+    } else {
+      window.addEventListener('devicemotion', onMotion);
+    }
+  }
+  if (typeof DeviceMotionEvent !== 'undefined' && typeof DeviceMotionEvent.requestPermission !== 'function') askMotion();
+
+  function firstTouch() { unlockAudio(); askMotion(); }
+  ['pointerdown', 'touchend', 'keydown'].forEach((t) => window.addEventListener(t, firstTouch, { capture: true }));
+
+  // No page scroll, pinch zoom or long-press menu over the game.
+  ['touchstart', 'touchmove'].forEach((t) => canvas.addEventListener(t, (e) => e.preventDefault(), { passive: false }));
+  document.addEventListener('gesturestart', (e) => e.preventDefault());
+
+  // What the game has written reaches IndexedDB before the browser may end the page.
+  function pageHidden() {
+    if (started && Module._lapline_page_hidden) Module._lapline_page_hidden();
+    else storage.save();
+  }
+  document.addEventListener('visibilitychange', () => { if (document.visibilityState === 'hidden') pageHidden(); });
+  window.addEventListener('pagehide', pageHidden);
+
+  $('fullscreen').addEventListener('click', () => {
+    if (document.fullscreenElement) { document.exitFullscreen(); return; }
+    const el = document.documentElement;
+    const req = el.requestFullscreen || el.webkitRequestFullscreen;
+    if (!req) { showNotice('This browser has no full screen for pages; add Lapline to the home screen instead.'); return; }
+    Promise.resolve(req.call(el, { navigationUI: 'hide' })).then(() => {
+      if (screen.orientation && screen.orientation.lock) screen.orientation.lock('landscape').catch(() => {});
+    }).catch(() => {});
+    canvas.focus();
+  });
+
+  if ('serviceWorker' in navigator && location.protocol !== 'file:' && !params.has('scenario') && !params.has('nosw')) {
+    navigator.serviceWorker.register('sw.js').catch(() => {});
+  }
+
+  function load() {
+    const s = document.createElement('script');
+    s.src = 'lapline.js';
+    s.onerror = () => fail('Lapline could not load its program (lapline.js). Check the connection and reload.');
+    document.body.appendChild(s);
+  }
+  const scenarioUrl = params.get('scenario');
+  if (scenarioUrl) {
+    fetch(scenarioUrl).then((r) => {
+      if (!r.ok) throw new Error('HTTP ' + r.status);
+      return r.text();
+    }).then((t) => { scenarioText = t; load(); })
+      .catch((e) => fail('The scenario ' + scenarioUrl + ' could not be fetched: ' + e.message));
+  } else {
+    load();
+  }
+})();
