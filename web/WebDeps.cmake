@@ -53,8 +53,8 @@ function(lapline_web_app target)
     -sENVIRONMENT=web -sEXIT_RUNTIME=0
     "SHELL:--js-library ${CMAKE_SOURCE_DIR}/web/library.js"
     -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=lapline_sdl_needs
-    "-sEXPORTED_RUNTIME_METHODS=['FS','IDBFS','ccall','callMain']"
-    "-sEXPORTED_FUNCTIONS=['_main','_lapline_page_hidden','_lapline_set_tilt']"
+    "-sEXPORTED_RUNTIME_METHODS=['FS','IDBFS','ccall','callMain','UTF8ToString']"
+    "-sEXPORTED_FUNCTIONS=['_main','_lapline_page_hidden','_lapline_set_tilt','_lapline_scenario']"
     "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"
     "SHELL:--preload-file ${font_dir}/DejaVuSans.ttf@${font_dir}/DejaVuSans.ttf"
     "SHELL:--preload-file ${font_dir}/DejaVuSans-Bold.ttf@${font_dir}/DejaVuSans-Bold.ttf")

@@ -2,8 +2,10 @@
 // folder on IndexedDB, starts the game (or a scenario script named in the address), and hands
 // the game what SDL does not read in a browser: the motion sensor, page hide, the audio
 // unlock on the first touch. Address options: ?scenario=URL runs that script instead of the
-// game (its result in window.laplineScenario), ?scene=N starts in that scene, ?console opens
-// the log console.
+// game (its result in window.laplineScenario), ?scenelist=URL replaces the scene list (its
+// scene files named relative to the game's scenes folder), ?scene=N starts in that scene,
+// ?console opens the log console. window.lapline.scenario(text) runs a script on the game
+// as it stands.
 (function () {
   'use strict';
   const $ = (id) => document.getElementById(id);
@@ -106,9 +108,14 @@
   if (params.has('console')) args.push('--console');
   if (params.has('verbose')) args.push('--verbose');
   let scenarioText = null;
+  let sceneListText = null;
 
   function runGame() {
     times.runtimeReady = performance.now();
+    if (sceneListText !== null) {
+      Module.FS.writeFile('/assets/scenes/address-scenes.json', sceneListText);
+      args.push('--scene-list', '/assets/scenes/address-scenes.json');
+    }
     if (scenarioText !== null) {
       Module.FS.writeFile('/scenario.scn', scenarioText);
       const code = Module.callMain(args.concat(['--scenario', '/scenario.scn']));
@@ -152,6 +159,17 @@
     },
     laplineEnded: () => {
       fail('Lapline has ended. Reload the page to play again.');
+    },
+  };
+
+  // A scenario script run on the game as it stands, between two frames:
+  // lapline.scenario(text) -> {code, output} (code 0: every expect held).
+  window.lapline = {
+    scenario(text) {
+      if (!started) return { code: 2, output: 'the game has not started' };
+      const from = output.length;
+      const code = Module.ccall('lapline_scenario', 'number', ['string'], [text]);
+      return { code: code, output: output.slice(from).join('\n') };
     },
   };
 
@@ -225,14 +243,15 @@
     s.onerror = () => fail('Lapline could not load its program (lapline.js). Check the connection and reload.');
     document.body.appendChild(s);
   }
-  const scenarioUrl = params.get('scenario');
-  if (scenarioUrl) {
-    fetch(scenarioUrl).then((r) => {
-      if (!r.ok) throw new Error('HTTP ' + r.status);
+  // What the address names is fetched before the game loads.
+  function fetchText(what, url) {
+    return fetch(url).then((r) => {
+      if (!r.ok) throw new Error(what + ' ' + url + ' could not be fetched: HTTP ' + r.status);
       return r.text();
-    }).then((t) => { scenarioText = t; load(); })
-      .catch((e) => fail('The scenario ' + scenarioUrl + ' could not be fetched: ' + e.message));
-  } else {
-    load();
+    }, (e) => { throw new Error(what + ' ' + url + ' could not be fetched: ' + e.message); });
   }
+  const wanted = [];
+  if (params.get('scenario')) wanted.push(fetchText('The scenario', params.get('scenario')).then((t) => { scenarioText = t; }));
+  if (params.get('scenelist')) wanted.push(fetchText('The scene list', params.get('scenelist')).then((t) => { sceneListText = t; }));
+  Promise.all(wanted).then(load, (e) => fail(e.message));
 })();

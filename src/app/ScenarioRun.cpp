@@ -37,3 +37,15 @@ int runScenario(Engine& engine, const AppOptions& o) {
 }
 
 }  // namespace lapline
+
+// A script run on the game as it stands, between two frames: the browser's page calls it (the
+// browser tests drive the live game with it). 2 with a message when no game is running.
+extern "C" __attribute__((used)) int lapline_scenario(const char* text) {
+  lapline::Engine* engine = lapline::Engine::instance();
+  if (!engine || !text) {
+    std::cerr << "lapline: no game is running to take the script\n";
+    return 2;
+  }
+  lapline::scenario::Runner runner(*engine, std::cout, std::cerr);
+  return runner.runOnLiveGame(text);
+}

@@ -124,7 +124,11 @@ std::vector<Line> Runner::parse(const std::string& text) {
   return lines;
 }
 
-int Runner::run(const std::string& text) {
+int Runner::run(const std::string& text) { return runLines(text, true); }
+
+int Runner::runOnLiveGame(const std::string& text) { return runLines(text, false); }
+
+int Runner::runLines(const std::string& text, bool startGame) {
   std::vector<Line> lines;
   try {
     lines = parse(text);
@@ -139,7 +143,7 @@ int Runner::run(const std::string& text) {
   ctx.setFrameSeconds(engine_.config().headlessFrameSeconds);
   // The game starts in the menu unless the script begins with `scene`.
   bool startsWithScene = !lines.empty() && lines[0].words[0] == "scene";
-  if (!startsWithScene) {
+  if (startGame && !startsWithScene) {
     std::string err = engine_.loadSceneNow(0);
     if (!err.empty()) {
       err_ << "scenario: cannot start the game: " << err << std::endl;
@@ -148,7 +152,7 @@ int Runner::run(const std::string& text) {
   }
   // The player first sees the menu after its first frame: the first command that looks at the
   // game or acts in it runs that frame first, unless it runs frames itself.
-  bool startPending = !startsWithScene;
+  bool startPending = startGame && !startsWithScene;
   for (const Line& l : lines) {
     try {
       const auto& w = l.words;

@@ -17,11 +17,15 @@ class Runner {
   // Splits the text into lines of words; throws Malformed with the line number.
   static std::vector<Line> parse(const std::string& text);
   int run(const std::string& text);
+  // The same on the game as it stands (the browser's page calls it between two frames): no
+  // scene is loaded first and no frame runs before the first command.
+  int runOnLiveGame(const std::string& text);
   // Safe from a signal handler: the running script stops after the current frame (exit 1).
   static void requestStop() { stop_.store(true); }
   static bool stopRequested() { return stop_.load(); }
 
  private:
+  int runLines(const std::string& text, bool startGame);
   Engine& engine_;
   std::ostream& out_;
   std::ostream& err_;

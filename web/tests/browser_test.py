@@ -1,0 +1,221 @@
+#!/usr/bin/env python3
+"""The browser build in a real browser: Debian's chromium, headless, WebGL 2 on SwiftShader,
+driven through the DevTools protocol. Serves build-web/ (and this folder under /tests/) on
+127.0.0.1, and checks what a player does: the menu comes up; a scenario types a name, picks
+the beginner's track and races the fixture to its end; after a reload the name, the opened
+track and the record are still there; two fingers at once (GAS and the wheel) drive the car
+forward and round; screenshots of the menu, the garage and a race on a real track.
+
+Usage: browser_test.py [BUILD_DIR] [--shots DIR] [-k NAME]
+Prints one line per test and "N passed, N failed" last; exits 1 when any failed."""
+import argparse
+import json
+import math
+import os
+import sys
+import time
+import traceback
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+sys.path.insert(0, os.path.dirname(HERE))
+import cdp  # noqa: E402
+import serve  # noqa: E402
+
+WIDTH, HEIGHT = 1280, 720
+START_TIMEOUT = 90  # s: a cold start on two busy cores, SwiftShader compiling every shader
+
+
+class Session:
+    """One fresh browser profile (so its IndexedDB starts empty) and its tab."""
+
+    def __init__(self, base):
+        self.base = base
+        self.browser = cdp.Browser(WIDTH, HEIGHT)
+        self.page = self.browser.page()
+        self.page.send("Emulation.setDeviceMetricsOverride", width=WIDTH, height=HEIGHT, deviceScaleFactor=1, mobile=False)
+
+    def open(self, query=""):
+        self.page.goto(f"{self.base}/index.html?nosw{query}")
+        time.sleep(0.3)
+
+    def wait_started(self):
+        self.page.wait_for("window.laplineTimes && window.laplineTimes.firstFrame || window.laplineFailed",
+                           START_TIMEOUT, "the game's first frame")
+        failed = self.page.eval("window.laplineFailed || ''")
+        if failed:
+            raise AssertionError("the page says: " + failed)
+
+    def scenario_result(self, timeout):
+        self.page.wait_for("window.laplineScenario || window.laplineFailed", timeout, "the scenario's end")
+        failed = self.page.eval("window.laplineFailed || ''")
+        if failed:
+            raise AssertionError("the page says: " + failed)
+        return self.page.eval("window.laplineScenario")
+
+    def run_live(self, script):
+        r = json.loads(self.page.eval(f"JSON.stringify(lapline.scenario({json.dumps(script)}))"))
+        return r["code"], r["output"]
+
+    def close(self):
+        self.browser.close()
+
+
+def expect_ok(result, what):
+    if result["code"] != 0:
+        raise AssertionError(f"{what}: exit {result['code']}\n{result['output'][-3000:]}")
+
+
+def position(session, obj):
+    code, out = session.run_live(f"print {obj}")
+    if code != 0:
+        raise AssertionError(f"print {obj}: {out}")
+    for word in out.split():
+        if word.startswith("position="):
+            return [float(v) for v in word[len("position="):].split(",")]
+    raise AssertionError(f"no position in: {out}")
+
+
+# --- the tests -------------------------------------------------------------------------------
+
+def test_menu(ctx):
+    s = Session(ctx.base)
+    try:
+        s.open()
+        s.wait_started()
+        time.sleep(1.5)
+        size = s.page.eval("[canvas.width, canvas.height]")
+        assert size == [WIDTH, HEIGHT], f"the canvas is {size}, not the page's {WIDTH}x{HEIGHT}"
+        expect_ok({"code": s.run_live("expect active /Canvas/Initial\nexpect noerror")[0], "output": ""},
+                  "the first-run panel on the menu")
+        s.page.screenshot(ctx.shot("menu.png"))
+        # The garage: the name given, the notes passed, the garage's button.
+        code, out = s.run_live("type /Canvas/Initial/NameEntry/NameField Ada\nclick /Canvas/Initial/NameEntry/OK\n"
+                               "click /Canvas/Initial/Note1/Next\nclick /Canvas/Initial/Note2/Next\n"
+                               "expect string Name Ada")
+        assert code == 0, out
+    finally:
+        s.close()
+
+
+def test_race_then_reload_keeps_progress(ctx):
+    s = Session(ctx.base)
+    try:
+        s.open("&scenelist=tests/fixture_scenes.json&scenario=tests/first_race.scn")
+        r = s.scenario_result(600)
+        expect_ok(r, "first_race.scn")
+        png = s.page.eval("Array.from(Module.FS.readFile('/data/race-end.png').slice(0, 4))")
+        assert png == [0x89, 0x50, 0x4E, 0x47], "the race's end screenshot is not a PNG"
+        # A reload: the same profile, so the same IndexedDB.
+        s.open("&scenario=tests/kept.scn")
+        expect_ok(s.scenario_result(120), "kept.scn after a reload")
+        # And the game itself, reloaded, opens on the menu with no first-run panel.
+        s.open()
+        s.wait_started()
+        code, out = s.run_live("expect inactive /Canvas/Initial\nexpect string Name Ada")
+        assert code == 0, out
+    finally:
+        s.close()
+
+
+def start_real_race(s):
+    """Track 1 as a returning player with the wheel enters it: the offer declined, the
+    countdown run out."""
+    s.open("&scenario=tests/wheel_player.scn")
+    expect_ok(s.scenario_result(120), "wheel_player.scn")
+    s.open("&scene=1")
+    s.wait_started()
+    code, out = s.run_live("click /Canvas/RaceStartOffer/NoThanks")
+    assert code == 0, out
+    if s.run_live("expect active /Canvas/TutorialPanel")[0] == 0:
+        code, out = s.run_live("click /Canvas/TutorialPanel/GotIt")
+        assert code == 0, out
+    s.page.wait_for("lapline.scenario('expect field /PlayerCar RigidBody constraints None').code === 0", 60,
+                    "the countdown to release the car")
+
+
+def touch(s, kind, points):
+    s.page.send("Input.dispatchTouchEvent", type=kind,
+                touchPoints=[{"x": x, "y": y, "id": i, "radiusX": 8, "radiusY": 8, "force": 1} for i, (x, y) in points])
+
+
+def test_two_fingers_drive_and_steer(ctx):
+    s = Session(ctx.base)
+    try:
+        start_real_race(s)
+        s.page.screenshot(ctx.shot("race-track1.png"))
+        gas = ctx.gas
+        wheel = ctx.wheel
+        start = position(s, "/PlayerCar")
+        # Both fingers down together: the pedal held, and the wheel's rim grabbed at the top and
+        # dragged a quarter turn clockwise (to the right).
+        rim = lambda deg: (wheel[0] + 95 * math.sin(math.radians(deg)), wheel[1] - 95 * math.cos(math.radians(deg)))
+        touch(s, "touchStart", [(0, gas), (1, rim(0))])
+        for deg in range(10, 100, 10):
+            touch(s, "touchMove", [(0, gas), (1, rim(deg))])
+            time.sleep(0.05)
+        time.sleep(1.5)
+        mid = position(s, "/PlayerCar")
+        time.sleep(1.5)
+        end = position(s, "/PlayerCar")
+        s.page.screenshot(ctx.shot("race-two-fingers.png"))
+        touch(s, "touchEnd", [])
+        moved = math.dist(start, end)
+        assert moved > 3, f"the car moved {moved:.2f} m with GAS held for 3 s"
+        h1 = math.atan2(mid[0] - start[0], mid[2] - start[2])
+        h2 = math.atan2(end[0] - mid[0], end[2] - mid[2])
+        turn = math.degrees((h2 - h1 + math.pi) % (2 * math.pi) - math.pi)
+        # A positive angle about +Y turns +Z toward +X: to the right.
+        assert turn > 3, f"the car's heading changed {turn:.1f} degrees with the wheel turned to the right"
+    finally:
+        s.close()
+
+
+TESTS = [test_menu, test_race_then_reload_keeps_progress, test_two_fingers_drive_and_steer]
+
+
+class Context:
+    def __init__(self, base, shots):
+        self.base = base
+        self.shots = shots
+        # Where the HUD puts the GAS pedal and the steering wheel at 1280x720 (the wheel's centre
+        # left of it): read off the race screenshot.
+        self.gas = (1170, 600)
+        self.wheel = (170, 550)
+
+    def shot(self, name):
+        os.makedirs(self.shots, exist_ok=True)
+        return os.path.join(self.shots, name)
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    ap.add_argument("build", nargs="?", default="build-web")
+    ap.add_argument("--shots", default=None, help="where the screenshots go (default BUILD/browser-shots)")
+    ap.add_argument("-k", dest="only", default=None, help="run only the tests whose name holds this")
+    a = ap.parse_args()
+    if not os.path.exists(os.path.join(a.build, "lapline.wasm")):
+        print(f"browser_test: no browser build in {a.build} (scripts/play --web --build-only makes it)")
+        return 2
+    srv = serve.serve(a.build, port=0, extra=[("tests", HERE)])
+    ctx = Context(f"http://127.0.0.1:{srv.server_address[1]}", a.shots or os.path.join(a.build, "browser-shots"))
+    passed = failed = 0
+    for t in TESTS:
+        if a.only and a.only not in t.__name__:
+            continue
+        t0 = time.monotonic()
+        try:
+            t(ctx)
+            passed += 1
+            print(f"ok      {t.__name__} ({time.monotonic() - t0:.1f} s)", flush=True)
+        except Exception:  # noqa: BLE001 - every failure is reported, then the next test runs
+            failed += 1
+            print(f"FAILED  {t.__name__} ({time.monotonic() - t0:.1f} s)", flush=True)
+            traceback.print_exc()
+    srv.shutdown()
+    print(f"browser: {passed} passed, {failed} failed")
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
