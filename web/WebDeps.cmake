@@ -59,10 +59,15 @@ function(lapline_web_app target)
     "SHELL:--preload-file ${font_dir}/DejaVuSans.ttf@${font_dir}/DejaVuSans.ttf"
     "SHELL:--preload-file ${font_dir}/DejaVuSans-Bold.ttf@${font_dir}/DejaVuSans-Bold.ttf")
   set_target_properties(${target} PROPERTIES SUFFIX ".js")
+  # The page's own files beside the program, copied again whenever one changes.
+  set(page_outputs)
   foreach(f ${page_files})
-    add_custom_command(TARGET ${target} POST_BUILD
-      COMMAND ${CMAKE_COMMAND} -E copy_if_different "${CMAKE_SOURCE_DIR}/web/${f}" "${CMAKE_BINARY_DIR}/${f}")
+    add_custom_command(OUTPUT "${CMAKE_BINARY_DIR}/${f}"
+      COMMAND ${CMAKE_COMMAND} -E copy "${CMAKE_SOURCE_DIR}/web/${f}" "${CMAKE_BINARY_DIR}/${f}"
+      DEPENDS "${CMAKE_SOURCE_DIR}/web/${f}")
+    list(APPEND page_outputs "${CMAKE_BINARY_DIR}/${f}")
   endforeach()
+  add_custom_target(${target}_page ALL DEPENDS ${page_outputs})
   # A change in the assets must rebuild the package.
   file(GLOB_RECURSE asset_files CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/assets/*")
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${asset_files} ${CMAKE_SOURCE_DIR}/web/library.js)

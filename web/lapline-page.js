@@ -59,16 +59,27 @@
               'your name, tracks and records last only until the page closes.');
     },
     save() {
-      if (!this.usable) return;
+      if (!this.usable) { this.settled(); return; }
       if (this.busy) { this.again = true; return; }
       this.busy = true;
       Module.FS.syncfs(false, (err) => {
         this.busy = false;
-        if (err) this.refuse('saving failed: ' + (err.message || err.name || err));
+        if (err) {
+          // A file the store removed while the copy was under way (a journal) fails it: the
+          // next copy lists the folder afresh. Only a refusal that stays is the browser's.
+          if (++this.failures < 3) this.again = true;
+          else this.refuse('saving failed: ' + (err.message || err.name || err));
+        } else {
+          this.failures = 0;
+        }
         if (this.again) { this.again = false; this.save(); return; }
-        const w = this.waiters; this.waiters = [];
-        w.forEach((f) => f());
+        this.settled();
       });
+    },
+    failures: 0,
+    settled() {
+      const w = this.waiters; this.waiters = [];
+      w.forEach((f) => f());
     },
     // Resolves once every copy asked for so far has finished.
     idle() {

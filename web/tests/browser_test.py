@@ -89,11 +89,21 @@ def test_menu(ctx):
         expect_ok({"code": s.run_live("expect active /Canvas/Initial\nexpect noerror")[0], "output": ""},
                   "the first-run panel on the menu")
         s.page.screenshot(ctx.shot("menu.png"))
-        # The garage: the name given, the notes passed, the garage's button.
-        code, out = s.run_live("type /Canvas/Initial/NameEntry/NameField Ada\nclick /Canvas/Initial/NameEntry/OK\n"
-                               "click /Canvas/Initial/Note1/Next\nclick /Canvas/Initial/Note2/Next\n"
-                               "expect string Name Ada")
+    finally:
+        s.close()
+
+
+def test_garage(ctx):
+    s = Session(ctx.base)
+    try:
+        s.open("&scenario=tests/wheel_player.scn")
+        expect_ok(s.scenario_result(120), "wheel_player.scn")
+        s.open()
+        s.wait_started()
+        code, out = s.run_live("click /Canvas/MainMenu/Garage\nclick /Canvas/Garage/Notice/OK\nexpect active /Canvas/Garage")
         assert code == 0, out
+        time.sleep(1.5)  # the frames after the click draw the garage
+        s.page.screenshot(ctx.shot("garage.png"))
     finally:
         s.close()
 
@@ -171,7 +181,49 @@ def test_two_fingers_drive_and_steer(ctx):
         s.close()
 
 
-TESTS = [test_menu, test_race_then_reload_keeps_progress, test_two_fingers_drive_and_steer]
+# Browsers that refuse what the game asks for: (name, script run before the page's own, what
+# must happen). The page must say so plainly; where the game can go on, it goes on.
+REFUSALS = [
+    ("no WebGL 2",
+     "const g = HTMLCanvasElement.prototype.getContext;"
+     "HTMLCanvasElement.prototype.getContext = function (k, o) { return k === 'webgl2' ? null : g.call(this, k, o); };",
+     "needs WebGL 2", False),
+    ("storage refused (private mode)",
+     "Object.defineProperty(window, 'indexedDB', { get() { throw new DOMException('denied', 'SecurityError'); } });",
+     "keeps no saved data", True),
+    ("a quota that refuses every write",
+     "const o = IDBObjectStore.prototype.put;"
+     "IDBObjectStore.prototype.put = function () { throw new DOMException('full', 'QuotaExceededError'); };",
+     "keeps no saved data", True),
+]
+
+
+def test_refusing_browsers(ctx):
+    for name, script, text, plays in REFUSALS:
+        s = Session(ctx.base)
+        try:
+            s.page.send("Page.addScriptToEvaluateOnNewDocument", source=script)
+            s.open()
+            if plays:
+                s.wait_started()
+                if "quota" in name:  # the refusal shows at the first write
+                    code, out = s.run_live("set string Name Ada\nflush")
+                    assert code == 0, out
+                s.page.wait_for(f"document.getElementById('notice').textContent.includes({json.dumps(text)})", 20,
+                                f"{name}: the notice")
+                code, out = s.run_live("expect active /Canvas/Initial\nexpect noerror")
+                assert code == 0, f"{name}: the game does not go on: {out}"
+            else:
+                s.page.wait_for(f"(window.laplineFailed || '').includes({json.dumps(text)})", 20, f"{name}: the message")
+                assert s.page.eval("typeof Module === 'undefined' || !Module.calledRun"), f"{name}: the game started"
+        except Exception as e:
+            raise AssertionError(f"{name}: {e}") from e
+        finally:
+            s.close()
+
+
+TESTS = [test_menu, test_garage, test_refusing_browsers, test_race_then_reload_keeps_progress,
+         test_two_fingers_drive_and_steer]
 
 
 class Context:
