@@ -363,6 +363,7 @@ TEST_F(GlRenderer, EveryShaderCompilesForDesktopAndPhones) {
       }
   };
   buildAll(gl::GlslDialect::Core330);
+  EXPECT_EQ(gl::contextDialect(), gl::GlslDialect::Core330);  // what the game then builds in
   GlWindowOptions o;
   o.width = 16;
   o.height = 16;
@@ -375,6 +376,7 @@ TEST_F(GlRenderer, EveryShaderCompilesForDesktopAndPhones) {
     GTEST_SKIP() << "no OpenGL ES 3.0 context here (" << why << "); the GLSL 3.30 build passed";
   }
   buildAll(gl::GlslDialect::Es300);
+  EXPECT_EQ(gl::contextDialect(), gl::GlslDialect::Es300);  // as on WebGL 2
   es.reset();
   window_->makeCurrent();
 }
