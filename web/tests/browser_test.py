@@ -57,8 +57,24 @@ class Session:
         r = json.loads(self.page.eval(f"JSON.stringify(lapline.scenario({json.dumps(script)}))"))
         return r["code"], r["output"]
 
+    def script(self, name, timeout=120):
+        """A scenario file of this folder run from the address, to its end and success."""
+        self.open(f"&scenario=tests/{name}")
+        expect_ok(self.scenario_result(timeout), name)
+
+    def check(self, script):
+        """A script on the running game, which must succeed."""
+        code, out = self.run_live(script)
+        assert code == 0, f"{script!r}: exit {code}\n{out}"
+
     def close(self):
         self.browser.close()
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
 
 
 def expect_ok(result, what):
@@ -79,67 +95,49 @@ def position(session, obj):
 # --- the tests -------------------------------------------------------------------------------
 
 def test_menu(ctx):
-    s = Session(ctx.base)
-    try:
+    with Session(ctx.base) as s:
         s.open()
         s.wait_started()
         time.sleep(1.5)
         size = s.page.eval("[canvas.width, canvas.height]")
         assert size == [WIDTH, HEIGHT], f"the canvas is {size}, not the page's {WIDTH}x{HEIGHT}"
-        expect_ok({"code": s.run_live("expect active /Canvas/Initial\nexpect noerror")[0], "output": ""},
-                  "the first-run panel on the menu")
+        s.check("expect active /Canvas/Initial\nexpect noerror")
         s.page.screenshot(ctx.shot("menu.png"))
-    finally:
-        s.close()
 
 
 def test_garage(ctx):
-    s = Session(ctx.base)
-    try:
-        s.open("&scenario=tests/wheel_player.scn")
-        expect_ok(s.scenario_result(120), "wheel_player.scn")
+    with Session(ctx.base) as s:
+        s.script("wheel_player.scn")
         s.open()
         s.wait_started()
-        code, out = s.run_live("click /Canvas/MainMenu/Garage\nclick /Canvas/Garage/Notice/OK\nexpect active /Canvas/Garage")
-        assert code == 0, out
+        s.check("click /Canvas/MainMenu/Garage\nclick /Canvas/Garage/Notice/OK\nexpect active /Canvas/Garage")
         time.sleep(1.5)  # the frames after the click draw the garage
         s.page.screenshot(ctx.shot("garage.png"))
-    finally:
-        s.close()
 
 
 def test_race_then_reload_keeps_progress(ctx):
-    s = Session(ctx.base)
-    try:
+    with Session(ctx.base) as s:
         s.open("&scenelist=tests/fixture_scenes.json&scenario=tests/first_race.scn")
-        r = s.scenario_result(600)
-        expect_ok(r, "first_race.scn")
+        expect_ok(s.scenario_result(600), "first_race.scn")
         png = s.page.eval("Array.from(Module.FS.readFile('/data/race-end.png').slice(0, 4))")
         assert png == [0x89, 0x50, 0x4E, 0x47], "the race's end screenshot is not a PNG"
         # A reload: the same profile, so the same IndexedDB.
-        s.open("&scenario=tests/kept.scn")
-        expect_ok(s.scenario_result(120), "kept.scn after a reload")
+        s.script("kept.scn")
         # And the game itself, reloaded, opens on the menu with no first-run panel.
         s.open()
         s.wait_started()
-        code, out = s.run_live("expect inactive /Canvas/Initial\nexpect string Name Ada")
-        assert code == 0, out
-    finally:
-        s.close()
+        s.check("expect inactive /Canvas/Initial\nexpect string Name Ada")
 
 
 def start_real_race(s):
     """Track 1 as a returning player with the wheel enters it: the offer declined, the
     countdown run out."""
-    s.open("&scenario=tests/wheel_player.scn")
-    expect_ok(s.scenario_result(120), "wheel_player.scn")
+    s.script("wheel_player.scn")
     s.open("&scene=1")
     s.wait_started()
-    code, out = s.run_live("click /Canvas/RaceStartOffer/NoThanks")
-    assert code == 0, out
+    s.check("click /Canvas/RaceStartOffer/NoThanks")
     if s.run_live("expect active /Canvas/TutorialPanel")[0] == 0:
-        code, out = s.run_live("click /Canvas/TutorialPanel/GotIt")
-        assert code == 0, out
+        s.check("click /Canvas/TutorialPanel/GotIt")
     s.page.wait_for("lapline.scenario('expect field /PlayerCar RigidBody constraints None').code === 0", 60,
                     "the countdown to release the car")
 
@@ -150,16 +148,15 @@ def touch(s, kind, points):
 
 
 def test_two_fingers_drive_and_steer(ctx):
-    s = Session(ctx.base)
-    try:
+    with Session(ctx.base) as s:
         start_real_race(s)
         s.page.screenshot(ctx.shot("race-track1.png"))
-        gas = ctx.gas
-        wheel = ctx.wheel
+        gas, wheel = ctx.gas, ctx.wheel
         start = position(s, "/PlayerCar")
         # Both fingers down together: the pedal held, and the wheel's rim grabbed at the top and
         # dragged a quarter turn clockwise (to the right).
-        rim = lambda deg: (wheel[0] + 95 * math.sin(math.radians(deg)), wheel[1] - 95 * math.cos(math.radians(deg)))
+        def rim(deg):
+            return (wheel[0] + 95 * math.sin(math.radians(deg)), wheel[1] - 95 * math.cos(math.radians(deg)))
         touch(s, "touchStart", [(0, gas), (1, rim(0))])
         for deg in range(10, 100, 10):
             touch(s, "touchMove", [(0, gas), (1, rim(deg))])
@@ -177,49 +174,42 @@ def test_two_fingers_drive_and_steer(ctx):
         turn = math.degrees((h2 - h1 + math.pi) % (2 * math.pi) - math.pi)
         # A positive angle about +Y turns +Z toward +X: to the right.
         assert turn > 3, f"the car's heading changed {turn:.1f} degrees with the wheel turned to the right"
-    finally:
-        s.close()
 
 
-# Browsers that refuse what the game asks for: (name, script run before the page's own, what
-# must happen). The page must say so plainly; where the game can go on, it goes on.
+# Browsers that refuse what the game asks for: (name, script run before the page's own, the
+# text the page must show, whether the game plays on, a script that makes the game write).
 REFUSALS = [
     ("no WebGL 2",
      "const g = HTMLCanvasElement.prototype.getContext;"
      "HTMLCanvasElement.prototype.getContext = function (k, o) { return k === 'webgl2' ? null : g.call(this, k, o); };",
-     "needs WebGL 2", False),
+     "needs WebGL 2", False, None),
     ("storage refused (private mode)",
      "Object.defineProperty(window, 'indexedDB', { get() { throw new DOMException('denied', 'SecurityError'); } });",
-     "keeps no saved data", True),
+     "keeps no saved data", True, None),
     ("a quota that refuses every write",
-     "const o = IDBObjectStore.prototype.put;"
      "IDBObjectStore.prototype.put = function () { throw new DOMException('full', 'QuotaExceededError'); };",
-     "keeps no saved data", True),
+     "keeps no saved data", True, "set string Name Ada\nflush"),
 ]
 
 
 def test_refusing_browsers(ctx):
-    for name, script, text, plays in REFUSALS:
-        s = Session(ctx.base)
-        try:
-            s.page.send("Page.addScriptToEvaluateOnNewDocument", source=script)
-            s.open()
-            if plays:
+    for name, script, text, plays, write in REFUSALS:
+        with Session(ctx.base) as s:
+            try:
+                s.page.send("Page.addScriptToEvaluateOnNewDocument", source=script)
+                s.open()
+                if not plays:
+                    s.page.wait_for(f"(window.laplineFailed || '').includes({json.dumps(text)})", 20, "the message")
+                    assert s.page.eval("typeof Module === 'undefined' || !Module.calledRun"), "the game started"
+                    continue
                 s.wait_started()
-                if "quota" in name:  # the refusal shows at the first write
-                    code, out = s.run_live("set string Name Ada\nflush")
-                    assert code == 0, out
+                if write:
+                    s.check(write)
                 s.page.wait_for(f"document.getElementById('notice').textContent.includes({json.dumps(text)})", 20,
-                                f"{name}: the notice")
-                code, out = s.run_live("expect active /Canvas/Initial\nexpect noerror")
-                assert code == 0, f"{name}: the game does not go on: {out}"
-            else:
-                s.page.wait_for(f"(window.laplineFailed || '').includes({json.dumps(text)})", 20, f"{name}: the message")
-                assert s.page.eval("typeof Module === 'undefined' || !Module.calledRun"), f"{name}: the game started"
-        except Exception as e:
-            raise AssertionError(f"{name}: {e}") from e
-        finally:
-            s.close()
+                                "the notice")
+                s.check("expect active /Canvas/Initial\nexpect noerror")
+            except Exception as e:
+                raise AssertionError(f"{name}: {e}") from e
 
 
 TESTS = [test_menu, test_garage, test_refusing_browsers, test_race_then_reload_keeps_progress,
