@@ -176,6 +176,24 @@ def test_two_fingers_drive_and_steer(ctx):
         assert turn > 3, f"the car's heading changed {turn:.1f} degrees with the wheel turned to the right"
 
 
+def test_starts_offline_after_a_first_visit(ctx):
+    with Session(ctx.base) as s:
+        s.page.goto(f"{ctx.base}/index.html")  # with its service worker
+        s.wait_started()
+        cached = "caches.open('lapline-v1').then((c) => c.keys()).then((k) => k.length)"
+        end = time.monotonic() + 60
+        while s.page.eval(cached, await_promise=True) < 8:
+            assert time.monotonic() < end, "the service worker did not keep the game's files"
+            time.sleep(0.5)
+        s.page.send("Network.enable")
+        s.page.send("Network.emulateNetworkConditions", offline=True, latency=0, downloadThroughput=-1,
+                    uploadThroughput=-1)
+        s.page.goto(f"{ctx.base}/index.html")
+        time.sleep(0.3)
+        s.wait_started()
+        s.check("expect active /Canvas/Initial")
+
+
 # Browsers that refuse what the game asks for: (name, script run before the page's own, the
 # text the page must show, whether the game plays on, a script that makes the game write).
 REFUSALS = [
@@ -213,7 +231,7 @@ def test_refusing_browsers(ctx):
 
 
 TESTS = [test_menu, test_garage, test_refusing_browsers, test_race_then_reload_keeps_progress,
-         test_two_fingers_drive_and_steer]
+         test_two_fingers_drive_and_steer, test_starts_offline_after_a_first_visit]
 
 
 class Context:
