@@ -129,10 +129,10 @@ def test_race_then_reload_keeps_progress(ctx):
         s.check("expect inactive /Canvas/Initial\nexpect string Name Ada")
 
 
-def start_real_race(s):
-    """Track 1 as a returning player with the wheel enters it: the offer declined, the
-    countdown run out."""
-    s.script("wheel_player.scn")
+def start_real_race(s, player):
+    """Track 1 as the returning player of that scenario file enters it: the offer declined,
+    the countdown run out."""
+    s.script(player)
     s.open("&scene=1")
     s.wait_started()
     s.check("click /Canvas/RaceStartOffer/NoThanks")
@@ -149,7 +149,7 @@ def touch(s, kind, points):
 
 def test_two_fingers_drive_and_steer(ctx):
     with Session(ctx.base) as s:
-        start_real_race(s)
+        start_real_race(s, "wheel_player.scn")
         s.page.screenshot(ctx.shot("race-track1.png"))
         gas, wheel = ctx.gas, ctx.wheel
         start = position(s, "/PlayerCar")
@@ -169,11 +169,40 @@ def test_two_fingers_drive_and_steer(ctx):
         touch(s, "touchEnd", [])
         moved = math.dist(start, end)
         assert moved > 3, f"the car moved {moved:.2f} m with GAS held for 3 s"
-        h1 = math.atan2(mid[0] - start[0], mid[2] - start[2])
-        h2 = math.atan2(end[0] - mid[0], end[2] - mid[2])
-        turn = math.degrees((h2 - h1 + math.pi) % (2 * math.pi) - math.pi)
-        # A positive angle about +Y turns +Z toward +X: to the right.
+        turn = heading_change(start, mid, end)
         assert turn > 3, f"the car's heading changed {turn:.1f} degrees with the wheel turned to the right"
+
+
+def heading_change(start, mid, end):
+    """Degrees the path turned between its two halves; positive is to the right (a positive
+    angle about +Y turns +Z toward +X)."""
+    h1 = math.atan2(mid[0] - start[0], mid[2] - start[2])
+    h2 = math.atan2(end[0] - mid[0], end[2] - mid[2])
+    return math.degrees((h2 - h1 + math.pi) % (2 * math.pi) - math.pi)
+
+
+def test_tilt_steers(ctx):
+    with Session(ctx.base) as s:
+        start_real_race(s, "tilt_player.scn")
+        # GAS held: that first touch is also where the page asks for the motion sensor.
+        touch(s, "touchStart", [(0, ctx.gas)])
+        s.page.eval("DeviceMotionEvent.requestPermission ? DeviceMotionEvent.requestPermission() : 'granted'",
+                    await_promise=True)
+        time.sleep(0.2)
+        start = position(s, "/PlayerCar")
+        # The sensor with the screen's right edge tipped 25 degrees down (in m/s², the axis
+        # pointing up reading +g), as the browser reports it.
+        a = math.radians(25)
+        s.page.eval("window.dispatchEvent(new DeviceMotionEvent('devicemotion', {accelerationIncludingGravity: "
+                    f"{{x: {-9.81 * math.sin(a)}, y: 0, z: {9.81 * math.cos(a)}}}}}))")
+        time.sleep(1.5)
+        mid = position(s, "/PlayerCar")
+        time.sleep(1.5)
+        end = position(s, "/PlayerCar")
+        touch(s, "touchEnd", [])
+        assert math.dist(start, end) > 3, "the car did not move with GAS held"
+        turn = heading_change(start, mid, end)
+        assert turn > 3, f"the car's heading changed {turn:.1f} degrees with the phone tipped to the right"
 
 
 def test_starts_offline_after_a_first_visit(ctx):
@@ -231,7 +260,7 @@ def test_refusing_browsers(ctx):
 
 
 TESTS = [test_menu, test_garage, test_refusing_browsers, test_race_then_reload_keeps_progress,
-         test_two_fingers_drive_and_steer, test_starts_offline_after_a_first_visit]
+         test_two_fingers_drive_and_steer, test_tilt_steers, test_starts_offline_after_a_first_visit]
 
 
 class Context:
