@@ -103,6 +103,13 @@ def test_menu(ctx):
         assert size == [WIDTH, HEIGHT], f"the canvas is {size}, not the page's {WIDTH}x{HEIGHT}"
         s.check("expect active /Canvas/Initial\nexpect noerror")
         s.page.screenshot(ctx.shot("menu.png"))
+        turn_note = "getComputedStyle(document.getElementById('turn')).display"
+        assert s.page.eval(turn_note) == "none", "the note to turn the phone shows in landscape"
+        # A phone held upright: the canvas follows at its pixel ratio, and the note asks to turn it.
+        s.page.send("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
+        s.page.send("Emulation.setDeviceMetricsOverride", width=390, height=844, deviceScaleFactor=3, mobile=True)
+        s.page.wait_for(f"{turn_note} === 'flex'", 10, "the note to turn the phone")
+        s.page.wait_for("canvas.width === 1170 && canvas.height === 2532", 10, "the canvas at 3x the phone's size")
 
 
 def test_garage(ctx):
