@@ -22,7 +22,7 @@ float DifficultyCurve::pace(Difficulty d, int track) {
   // tenth slower and ends at the tracks' own strength.
   struct Ends { float first, last; };
   Ends e{1.0f, 1.0f};
-  if (d == Difficulty::Easy) e = {0.66f, 0.70f};
+  if (d == Difficulty::Easy) e = {0.62f, 0.70f};
   else if (d == Difficulty::Normal) e = {0.87f, 1.0f};
   const float t = static_cast<float>(track - 1) / static_cast<float>(kTracks - 1);
   return e.first + (e.last - e.first) * t;
