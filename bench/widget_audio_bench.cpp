@@ -1,6 +1,8 @@
 // Widget drawing and the mixer, against their budgets: the busiest race HUD (lap and time,
 // pedals, wheel, the countdown, the pause menu over it all) built and painted in ≤ 1 ms of
-// processor time a frame; eight cars' engines with tyre squeal mixed in ≤ 2 % of one core.
+// processor time a frame; eight cars' engines with tyre squeal mixed in ≤ 2 % of one core; a
+// piece of music worked out as it plays in ≤ 2 % of one core; the built-in clips made in a few
+// milliseconds.
 #include <benchmark/benchmark.h>
 
 #include <SDL2/SDL.h>
@@ -104,6 +106,45 @@ void BM_MixEightEngines(benchmark::State& state) {
   state.counters["core_percent"] = 100 * cpu / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_MixEightEngines)->Unit(benchmark::kMillisecond);
+
+// One second of each piece of music alone, worked out as it plays, in 512-frame callbacks: the
+// audio thread's cost of a song, as a share of one core.
+void BM_MixMusic(benchmark::State& state) {
+  const char* name = state.range(0) == 0 ? "menuMusic" : "raceMusic";
+  auto audio = SdlAudio::detached("");
+  const AudioClip* clip = audio->clips().get(name);
+  std::vector<float> buf(2 * 512);
+  double cpu = 0;
+  uint32_t start = 0;
+  for (auto _ : state) {
+    auto& voice = audio->mixer().next()[0];
+    voice = VoiceState{VoiceState::Kind::Clip, ++start, clip, true, 0.15f, 0.15f, 1, 0};
+    audio->mixer().publish();
+    double t0 = threadCpuSeconds();
+    for (int block = 0; block < 48000 / 512; ++block) audio->mixer().mix(buf.data(), 512);
+    cpu += threadCpuSeconds() - t0;
+    benchmark::DoNotOptimize(buf.data());
+  }
+  state.SetLabel(name);
+  state.counters["core_percent"] = 100 * cpu / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_MixMusic)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// Every built-in clip made afresh, as the first frames with sound make them on the main thread:
+// the time it takes and the memory the clips hold.
+void BM_BuiltInClips(benchmark::State& state) {
+  size_t bytes = 0;
+  for (auto _ : state) {
+    bytes = 0;
+    for (const char* n : {"click", "beep", "beepGo", "thump", "menuMusic", "raceMusic"}) {
+      AudioClip c = ClipLibrary::synthesise(n);
+      bytes += c.samples.size() * sizeof(float);
+      benchmark::DoNotOptimize(c.samples.data());
+    }
+  }
+  state.counters["clip_MB"] = static_cast<double>(bytes) / (1024.0 * 1024.0);
+}
+BENCHMARK(BM_BuiltInClips)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace lapline

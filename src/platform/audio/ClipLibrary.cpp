@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/audio/GameMusic.h"
 #include "platform/core/Log.h"
 
 namespace lapline {
@@ -74,56 +75,6 @@ AudioClip thump() {
   return c;
 }
 
-double midiHz(int note) { return 440.0 * std::pow(2.0, (note - 69) / 12.0); }
-
-// A calm pad over four chords, 4 s each; the loop is exactly 16 s so it joins without a seam.
-AudioClip menuMusic() {
-  AudioClip c = make("menuMusic", 16.0);
-  const int chords[4][3] = {{57, 60, 64}, {53, 57, 60}, {48, 52, 55}, {55, 59, 62}};  // Am F C G
-  for (size_t i = 0; i < c.samples.size(); ++i) {
-    double t = static_cast<double>(i) / R;
-    int k = static_cast<int>(t / 4) % 4;
-    double local = std::fmod(t, 4.0);
-    float swell = static_cast<float>(0.55 + 0.45 * std::sin(kTau * local / 8));
-    float edge = static_cast<float>(std::min({1.0, local / 0.4, (4 - local) / 0.4}));
-    double v = 0;
-    for (int n : chords[k]) v += std::sin(kTau * midiHz(n) * t) + 0.2 * std::sin(kTau * midiHz(n + 12) * t);
-    v += 0.6 * std::sin(kTau * midiHz(chords[k][0] - 12) * t);
-    // An arpeggio on the eighths, softly.
-    int step = static_cast<int>(t * 2) % 6;
-    double at = std::fmod(t, 0.5);
-    v += 0.5 * std::exp(-at * 6) * std::sin(kTau * midiHz(chords[k][step % 3] + 12) * t);
-    c.samples[i] = static_cast<float>(0.09 * v) * swell * std::max(0.25f, edge);
-  }
-  return c;
-}
-
-// A driving loop at 128 beats a minute: kick, off-beat hats and an eighth-note bass, 8 bars.
-AudioClip raceMusic() {
-  const double beat = 60.0 / 128;
-  AudioClip c = make("raceMusic", beat * 32);
-  Noise n;
-  const int bass[4] = {40, 40, 43, 38};  // E E G D, a bar each
-  float hp = 0, prev = 0;
-  for (size_t i = 0; i < c.samples.size(); ++i) {
-    double t = static_cast<double>(i) / R;
-    double inBeat = std::fmod(t, beat);
-    int bar = static_cast<int>(t / (beat * 4)) % 4;
-    double kick = std::exp(-inBeat * 22) * std::sin(kTau * (45 + 90 * std::exp(-inBeat * 40)) * inBeat);
-    float white = n.next();
-    hp = 0.7f * (hp + white - prev);  // a crude high-pass for the hats
-    prev = white;
-    double off = std::fmod(t + beat / 2, beat);
-    double hat = std::exp(-off * 60) * hp;
-    double eighth = std::fmod(t, beat / 2);
-    double hz = midiHz(bass[bar]);
-    double saw = 2 * std::fmod(hz * t, 1.0) - 1;
-    double bassNote = std::exp(-eighth * 5) * (0.6 * saw + 0.4 * std::sin(kTau * hz * t));
-    c.samples[i] = static_cast<float>(0.5 * kick + 0.12 * hat + 0.22 * bassNote);
-  }
-  return c;
-}
-
 }  // namespace
 
 ClipLibrary::ClipLibrary(std::string audioDir) : dir_(std::move(audioDir)) {}
@@ -135,13 +86,13 @@ bool ClipLibrary::builtIn(const std::string& name) {
 }
 
 AudioClip ClipLibrary::synthesise(const std::string& name) {
-  AudioClip c{name, {}, kRate};
+  AudioClip c{name, {}, kRate, nullptr};
   if (name == "click") c = click();
   else if (name == "beep") c = beep(name, 880, 0.16);
   else if (name == "beepGo") c = beep(name, 1320, 0.65);
   else if (name == "thump") c = thump();
-  else if (name == "menuMusic") c = menuMusic();
-  else if (name == "raceMusic") c = raceMusic();
+  else if (name == "menuMusic") c.song = std::make_shared<const Song>(GameMusic::menu());
+  else if (name == "raceMusic") c.song = std::make_shared<const Song>(GameMusic::race());
   // No clip clips: a peak above 0.95 is scaled down to it.
   float peak = 0;
   for (float v : c.samples) peak = std::max(peak, std::fabs(v));

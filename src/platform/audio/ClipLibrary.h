@@ -7,10 +7,11 @@
 
 namespace lapline {
 
-// The game's sounds by name. The built-in ones are synthesised in code at start-up (no audio
-// files needed): "click", "beep" and "beepGo" (the countdown), "thump", "menuMusic" and
-// "raceMusic" (seamless loops). A name ending in .wav is a file under the assets' audio folder,
-// read once; a file that cannot be read is one error naming it and silence for that clip.
+// The game's sounds by name. The built-in ones are synthesised in code when first asked for (no
+// audio files needed): "click", "beep" and "beepGo" (the countdown), "thump", and the two pieces
+// of music "menuMusic" and "raceMusic" (`GameMusic`: songs, worked out as they play, that loop
+// without a seam). A name ending in .wav is a file under the assets' audio folder, read once; a
+// file that cannot be read is one error naming it and silence for that clip.
 class ClipLibrary {
  public:
   static constexpr int kRate = 48000;

@@ -76,11 +76,11 @@ void Mixer::mixVoice(const VoiceState& v, Playing& p, float* out, int frames) {
     float s = 0;
     if (v.kind == VoiceState::Kind::Clip) {
       const AudioClip* c = v.clip;
-      if (!c || c->samples.empty()) {
+      const size_t n = c ? c->frames() : 0;
+      if (n == 0) {
         p.finished = true;
         break;
       }
-      size_t n = c->samples.size();
       if (p.position >= static_cast<double>(n)) {
         if (!v.loop) {
           p.finished = true;
@@ -91,7 +91,7 @@ void Mixer::mixVoice(const VoiceState& v, Playing& p, float* out, int frames) {
       size_t a = static_cast<size_t>(p.position);
       size_t b = a + 1 < n ? a + 1 : (v.loop ? 0 : a);
       float f = static_cast<float>(p.position - static_cast<double>(a));
-      s = c->samples[a] * (1 - f) + c->samples[b] * f;
+      s = f == 0 ? c->sample(a) : c->sample(a) * (1 - f) + c->sample(b) * f;
       p.position += std::max(0.0f, v.pitch) * static_cast<double>(c->rate) * dt;
     } else if (v.kind == VoiceState::Kind::Engine) {
       // Harmonics of the firing frequency; more load, more of the upper ones, and a little

@@ -207,13 +207,18 @@ TEST_F(SdlAudioTest, ADamagedOrUnknownClipIsAnErrorNamingItAndSilence) {
   int reports = 0;
   for (const auto& l : Log::capture().lines()) reports += l.text.find("cannot play broken.wav") != std::string::npos;
   EXPECT_EQ(reports, 1);
-  // Every built-in clip is synthesised, finite and within −1 … 1.
+  // Every built-in clip is synthesised, finite and within −1 … 1 as heard: the effects at full
+  // volume, the music (songs, worked out as they play) at the music volume.
   for (const char* n : {"click", "beep", "beepGo", "thump", "menuMusic", "raceMusic"}) {
     const AudioClip* c = a->clips().get(n);
     ASSERT_NE(c, nullptr) << n;
-    EXPECT_GT(c->samples.size(), 1000u) << n;
+    EXPECT_GT(c->frames(), 1000u) << n;
+    const float volume = c->song ? 0.15f : 1.0f;  // the game's music volume, "Music" 1
     float peak = 0;
-    for (float v : c->samples) peak = std::max(peak, std::fabs(v));
+    for (size_t i = 0; i < c->frames(); i += c->song ? 7 : 1) {
+      ASSERT_TRUE(std::isfinite(c->sample(i))) << n << " at " << i;
+      peak = std::max(peak, std::fabs(c->sample(i)) * volume);
+    }
     EXPECT_GT(peak, 0.05f) << n;
     EXPECT_LE(peak, 1.0f) << n;
   }
