@@ -26,6 +26,8 @@ void applySetup(const ReplayFile::Setup& s) {
   Store::setInt("CarColor", s.color);
   if (s.firstRace != 0) Store::setInt("FirstRace", s.firstRace);
   else Store::deleteKey("FirstRace");
+  if (s.difficulty != 0) Store::setInt("Difficulty", s.difficulty);
+  else Store::deleteKey("Difficulty");
 }
 
 // Frames beyond the recording's end before a playback that never ends is given up.

@@ -47,7 +47,10 @@ struct ReplayPacking {
 // anywhere, even between pieces, is told from a whole one. A file that is not one, is cut
 // short, or whose sums do not match is refused whole.
 struct ReplayFile {
-  static constexpr uint16_t kFormat = 4;
+  static constexpr uint16_t kFormat = 5;
+  // The format before the difficulty was recorded: still read, as races against the tracks' own
+  // strength (hard), which is how every race of that format ran.
+  static constexpr uint16_t kFormatBeforeDifficulty = 4;
 
   struct Setup {
     int32_t track = 0;     // build index
@@ -57,6 +60,7 @@ struct ReplayFile {
     int32_t color = 0;     // "CarColor"
     bool pole = false;
     int32_t firstRace = 0;  // "FirstRace" as it stood: it decides whether the tutorial shows
+    int32_t difficulty = 0;  // "Difficulty" as it stood: it decides the opponents' pace
     bool operator==(const Setup&) const = default;
   } setup;
 

@@ -66,7 +66,7 @@ void ReplayModule::onSceneStarting(Scene& scene) {
   if (!recording_) return;
   recordedFrames_ = 0;
   recSetup_ = {scene.buildIndex(),  CheckpointsLaps::totalLaps, RaceRecords::currentMode(), Store::getInt("CurrentVehicle"),
-                Store::getInt("CarColor"), StaticVars::polePos, Store::getInt("FirstRace")};
+                Store::getInt("CarColor"), StaticVars::polePos, Store::getInt("FirstRace"), Store::getInt("Difficulty")};
   rec_ = std::make_unique<ReplayWriter>(lastFile(), recSetup_);
 }
 

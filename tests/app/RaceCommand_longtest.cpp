@@ -88,5 +88,35 @@ TEST(RaceCommandLong, ARecordedRaceReplaysTheSameAndAChangedOneSaysItDiverged) {
   std::filesystem::remove_all(dir);
 }
 
+// The opponents' difficulty travels with the recording: a race on easy plays back on easy in a
+// data folder that holds no difficulty (normal), and the same recording told it was hard plays
+// the opponents at another pace.
+TEST(RaceCommandLong, AReplayKeepsItsDifficulty) {
+  const auto dir = std::filesystem::temp_directory_path() / ("lapline-replay-easy-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  const std::string script = (dir / "easy.scn").string();
+  std::ofstream(script) << "set int Difficulty 1\n";
+  CommandResult set = runLapline("--headless --data-dir " + dir.string() + " --scenario " + script);
+  ASSERT_EQ(set.code, 0) << set.output;
+  CommandResult r = runLapline("race --track 1 --laps 2 --autopilot --headless --data-dir " + dir.string());
+  ASSERT_EQ(r.code, 0) << r.output;
+  auto race = [](const std::string& out) { return out.substr(out.find("GO!"), out.find("New record") - out.find("GO!")); };
+  const std::string last = (dir / "replays" / "last.lapreplay").string();
+  ReplayFile f;
+  ASSERT_EQ(f.load(last), "");
+  EXPECT_EQ(f.setup.difficulty, 1);
+  CommandResult played = runLapline("--replay " + last + " --headless");
+  EXPECT_EQ(played.code, 0) << played.output;
+  EXPECT_NE(played.output.find("The replay came out as recorded."), std::string::npos) << played.output;
+  EXPECT_EQ(race(played.output), race(r.output)) << "the opponents' laps as on easy";
+  f.setup.difficulty = 3;
+  const std::string hard = (dir / "hard.lapreplay").string();
+  ASSERT_EQ(f.save(hard), "");
+  CommandResult c = runLapline("--replay " + hard + " --headless");
+  EXPECT_NE(race(c.output), race(r.output)) << "the opponents' laps as on hard";
+  std::filesystem::remove_all(dir);
+}
+
 }  // namespace
 }  // namespace lapline::test
