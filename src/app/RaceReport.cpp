@@ -8,6 +8,7 @@
 #include "race/CheckpointsLaps.h"
 #include "race/GroundDetection.h"
 #include "race/RaceStandings.h"
+#include "state/Difficulty.h"
 #include "state/StaticVars.h"
 
 namespace lapline {
@@ -29,7 +30,8 @@ Json RaceReport::build(const AppOptions::Race& setup, Scene& scene, const RaceSe
   r["setup"] = {{"track", setup.track},       {"scene", scene.name()},
                 {"mode", setup.mode},         {"laps", setup.laps},
                 {"car", setup.car},           {"color", Store::getInt("CarColor")},
-                {"pole", StaticVars::polePos}, {"autopilot", setup.autopilot}};
+                {"pole", StaticVars::polePos}, {"autopilot", setup.autopilot},
+                {"difficulty", DifficultyCurve::name(DifficultyCurve::stored())}};
   RaceStandings* s = RaceStandings::instance.get();
   const RaceStandings::Car* p = s ? s->player() : nullptr;
   r["outcome"] = !session.ended() ? "unfinished" : session.won() ? "won" : "lost";

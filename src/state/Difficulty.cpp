@@ -14,6 +14,10 @@ Difficulty DifficultyCurve::stored() {
 
 void DifficultyCurve::store(Difficulty d) { Store::setInt(kKey, static_cast<int>(d)); }
 
+const char* DifficultyCurve::name(Difficulty d) {
+  return d == Difficulty::Easy ? "easy" : d == Difficulty::Hard ? "hard" : "normal";
+}
+
 float DifficultyCurve::pace(Difficulty d, int track) {
   if (track < 1 || track > kTracks) return 1.0f;
   // Pace on the first and on the last track, straight between. Measured against the autopilot

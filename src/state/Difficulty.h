@@ -12,6 +12,7 @@ struct DifficultyCurve {
 
   static Difficulty stored();
   static void store(Difficulty d);
+  static const char* name(Difficulty d);  // "easy", "normal", "hard"
 
   // The opponents' pace on a track (its build index, 1 … kTracks): the share of their own
   // target speeds they drive at, 1 being the strength the tracks give them. It rises track by

@@ -27,6 +27,7 @@ TEST(RaceCommandLong, AutopilotRaceWritesAReportWhoseLapsAddUpToTheRaceTime) {
   Json j = Json::parse(in);
   EXPECT_EQ(j["setup"]["mode"], "pvp");
   EXPECT_EQ(j["setup"]["car"], 2);
+  EXPECT_EQ(j["setup"]["difficulty"], "normal");
   EXPECT_EQ(j["cars"], 2);  // the player and the one opponent
   ASSERT_EQ(j["laps"].size(), 2u);
   double sum = 0;
