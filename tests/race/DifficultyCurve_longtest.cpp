@@ -12,14 +12,11 @@
 #include "ai/OpponentPace.h"
 #include "app/scenario/Autopilot.h"
 #include "platform/core/Time.h"
-#include "platform/store/Store.h"
-#include "platform/ui/Button.h"
 #include "platform/vehicle/AICarController.h"
 #include "platform/vehicle/CarController.h"
 #include "race/CheckpointsLaps.h"
 #include "state/Difficulty.h"
-#include "state/LoadingScene.h"
-#include "state/StaticVars.h"
+#include "support/SeasonRace.h"
 #include "support/TestWorld.h"
 
 using namespace lapline;
@@ -38,15 +35,8 @@ double best(const std::vector<double>& laps) {
 
 Laps race(int track, Difficulty d) {
   test::TestWorld world(LAPLINE_DEFAULT_ASSETS, std::string(LAPLINE_DEFAULT_ASSETS) + "/scenes/scenes.json");
-  Store::setInt("FirstRace", 1);
-  DifficultyCurve::store(d);
-  StaticVars::seasonGame = true;
-  CheckpointsLaps::totalLaps = 3;
-  LoadingScene::sceneNum = track;
   Laps out;
-  if (world.engine().loadSceneNow(track) != "") return out;
-  world.frames(1);
-  world.scene().find("/Canvas/RaceStartOffer/NoThanks")->getComponent<Button>()->click();
+  if (!test::startSeasonRace(world, track, 3, d)) return out;
   auto driver = std::make_shared<Autopilot>();
   driver->takeRoute(world.scene());
   auto* player = world.scene().find("/PlayerCar")->getComponent<CarController>();

@@ -14,15 +14,12 @@
 #include "platform/input/Input.h"
 #include "platform/scene/Scene.h"
 #include "platform/store/Store.h"
-#include "platform/ui/Button.h"
 #include "platform/vehicle/CarController.h"
 #include "platform/vehicle/WaypointSource.h"
 #include "platform/vehiclegame/RaceHudState.h"
 #include "race/CheckpointsLaps.h"
-#include "race/EnemyLapCounter.h"
 #include "state/Difficulty.h"
-#include "state/LoadingScene.h"
-#include "state/StaticVars.h"
+#include "support/SeasonRace.h"
 #include "support/TestWorld.h"
 
 using namespace lapline;
@@ -90,16 +87,9 @@ struct Outcome {
 
 Outcome raceOnKeys(int track, Difficulty d) {
   test::TestWorld world(LAPLINE_DEFAULT_ASSETS, std::string(LAPLINE_DEFAULT_ASSETS) + "/scenes/scenes.json");
-  Store::setInt("FirstRace", 1);
   Store::setInt("Control", 2);  // the left and right buttons: the keys steer through their ramp
-  DifficultyCurve::store(d);
-  StaticVars::seasonGame = true;
-  CheckpointsLaps::totalLaps = 3;
-  LoadingScene::sceneNum = track;
   Outcome out;
-  if (world.engine().loadSceneNow(track) != "") return out;
-  world.frames(1);
-  world.scene().find("/Canvas/RaceStartOffer/NoThanks")->getComponent<Button>()->click();
+  if (!test::startSeasonRace(world, track, 3, d)) return out;
   KeyboardDriver driver(world.scene());
   if (!driver.ready()) return out;
   auto* car = world.scene().find("/PlayerCar")->getComponent<CarController>();
