@@ -215,9 +215,10 @@ TEST_F(SdlAudioTest, ADamagedOrUnknownClipIsAnErrorNamingItAndSilence) {
     EXPECT_GT(c->frames(), 1000u) << n;
     const float volume = c->song ? 0.15f : 1.0f;  // the game's music volume, "Music" 1
     float peak = 0;
-    for (size_t i = 0; i < c->frames(); i += c->song ? 7 : 1) {
-      ASSERT_TRUE(std::isfinite(c->sample(i))) << n << " at " << i;
-      peak = std::max(peak, std::fabs(c->sample(i)) * volume);
+    for (size_t i = 0; i < c->frames(); i += c->song ? 31 : 1) {  // a song: minutes, so a sample in 31
+      const float v = c->sample(i);
+      ASSERT_TRUE(std::isfinite(v)) << n << " at " << i;
+      peak = std::max(peak, std::fabs(v) * volume);
     }
     EXPECT_GT(peak, 0.05f) << n;
     EXPECT_LE(peak, 1.0f) << n;
