@@ -80,6 +80,19 @@ TEST(ReplayFile, RefusesWhatIsNotWhole) {
   }
 }
 
+// A replay of the format before the difficulty was recorded (a one-lap race on track 1 written
+// by that build) still reads, as raced against the tracks' own strength: hard.
+TEST(ReplayFile, TheFormatBeforeTheDifficultyReadsAsHard) {
+  ReplayFile f;
+  ASSERT_EQ(f.load(std::string(LAPLINE_FIXTURES) + "/race/format4.lapreplay"), "");
+  EXPECT_EQ(f.setup.track, 1);
+  EXPECT_EQ(f.setup.laps, 1);
+  EXPECT_EQ(f.setup.mode, "season");
+  EXPECT_EQ(f.setup.difficulty, 3);
+  EXPECT_GT(f.stepCount(), 2000u);
+  EXPECT_TRUE(f.result.ended);
+}
+
 TEST(ReplayFile, TheGameRefusesABadReplayNamingTheFile) {
   const std::string path =
       (std::filesystem::temp_directory_path() / ("lapline-bad-" + std::to_string(::getpid()) + ".lapreplay")).string();
