@@ -1,18 +1,9 @@
 #include "menu/DifficultySetting.h"
 
-#include "platform/core/GameError.h"
 #include "platform/scene/TypeRegistry.h"
 #include "platform/ui/Image.h"
 
 namespace lapline {
-
-namespace {
-void paint(const Ref<Button>& button, const Color& color) {
-  Image* img = button->image();
-  if (!img) throw MissingReference("the button " + button->gameObject().path() + " has no image");
-  img->color = color;
-}
-}  // namespace
 
 void DifficultySetting::onFrame() { draw(DifficultyCurve::stored()); }
 
@@ -22,9 +13,9 @@ void DifficultySetting::choose(Difficulty d) {
 }
 
 void DifficultySetting::draw(Difficulty d) const {
-  paint(easyButton, d == Difficulty::Easy ? chosenColor : otherColor);
-  paint(normalButton, d == Difficulty::Normal ? chosenColor : otherColor);
-  paint(hardButton, d == Difficulty::Hard ? chosenColor : otherColor);
+  easyButton->requiredImage().color = d == Difficulty::Easy ? chosenColor : otherColor;
+  normalButton->requiredImage().color = d == Difficulty::Normal ? chosenColor : otherColor;
+  hardButton->requiredImage().color = d == Difficulty::Hard ? chosenColor : otherColor;
 }
 
 LAPLINE_REGISTER_TYPE(DifficultySetting) {

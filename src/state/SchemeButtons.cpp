@@ -1,16 +1,11 @@
 #include "state/SchemeButtons.h"
 
-#include "platform/core/GameError.h"
 #include "platform/store/Store.h"
 
 namespace lapline {
 
 namespace {
-void look(const Ref<Button>& button, const SpriteRef& sprite) {
-  Image* img = button->image();
-  if (!img) throw MissingReference("the button " + button->gameObject().path() + " has no image");
-  img->sprite = sprite;
-}
+void look(const Ref<Button>& button, const SpriteRef& sprite) { button->requiredImage().sprite = sprite; }
 }  // namespace
 
 void SchemeButtons::drawSchemeButtons(int control) const {

@@ -1,5 +1,6 @@
 #include "platform/ui/Button.h"
 
+#include "platform/core/GameError.h"
 #include "platform/scene/CallbackGuard.h"
 
 namespace lapline {
@@ -7,6 +8,12 @@ namespace lapline {
 Image* Button::image() const {
   if (Image* i = targetGraphic.tryGet()) return i;
   return getComponent<Image>();
+}
+
+Image& Button::requiredImage() const {
+  Image* i = image();
+  if (!i) throw MissingReference("the button " + gameObject().path() + " has no image");
+  return *i;
 }
 
 bool Button::click() {

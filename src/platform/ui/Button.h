@@ -19,6 +19,8 @@ class Button : public Widget {
 
   // The button's image, or null.
   Image* image() const;
+  // The button's image; a button without one is a missing reference (MissingReference).
+  Image& requiredImage() const;
   // Runs the click handlers if interactable and active; returns whether it did.
   bool click();
 };
