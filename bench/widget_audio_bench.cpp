@@ -117,8 +117,12 @@ void BM_MixMusic(benchmark::State& state) {
   double cpu = 0;
   uint32_t start = 0;
   for (auto _ : state) {
-    auto& voice = audio->mixer().next()[0];
-    voice = VoiceState{VoiceState::Kind::Clip, ++start, clip, true, 0.15f, 0.15f, 1, 0};
+    VoiceState& voice = audio->mixer().next()[0];
+    voice.kind = VoiceState::Kind::Clip;
+    voice.start = ++start;
+    voice.clip = clip;
+    voice.loop = true;
+    voice.gainLeft = voice.gainRight = 0.15f;
     audio->mixer().publish();
     double t0 = threadCpuSeconds();
     for (int block = 0; block < 48000 / 512; ++block) audio->mixer().mix(buf.data(), 512);

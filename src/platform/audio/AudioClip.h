@@ -13,7 +13,7 @@ struct AudioClip {
   std::string name;
   std::vector<float> samples;
   int rate = 48000;
-  std::shared_ptr<const Song> song;  // when set, the clip's sound (samples stay empty)
+  std::shared_ptr<const Song> song = nullptr;  // when set, the clip's sound (samples stay empty)
 
   size_t frames() const { return song ? static_cast<size_t>(song->frames()) : samples.size(); }
   float sample(size_t i) const { return song ? song->at(static_cast<int64_t>(i)) : samples[i]; }

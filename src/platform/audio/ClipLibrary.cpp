@@ -86,7 +86,7 @@ bool ClipLibrary::builtIn(const std::string& name) {
 }
 
 AudioClip ClipLibrary::synthesise(const std::string& name) {
-  AudioClip c{name, {}, kRate, nullptr};
+  AudioClip c{name, {}, kRate};
   if (name == "click") c = click();
   else if (name == "beep") c = beep(name, 880, 0.16);
   else if (name == "beepGo") c = beep(name, 1320, 0.65);
