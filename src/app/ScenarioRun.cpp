@@ -1,8 +1,8 @@
 // The scenario way: a script drives the game headless and checks what it sees.
-#include <fstream>
 #include <iostream>
 #include <sstream>
 
+#include "platform/system/FileBytes.h"
 #include "app/AppWays.h"
 #include "app/scenario/ScenarioRunner.h"
 #include "platform/window/WindowLoop.h"
@@ -23,12 +23,13 @@ int runScenario(Engine& engine, const AppOptions& o) {
   if (o.scenario == "-") {
     text = readAll(std::cin);
   } else {
-    std::ifstream in(o.scenario);
-    if (!in) {
-      std::cerr << "lapline: cannot read the scenario " << o.scenario << "\n";
+    std::string why;
+    std::optional<std::string> bytes = FileBytes::read(o.scenario, FileBytes::kScriptBytes, &why);
+    if (!bytes) {
+      std::cerr << "lapline: cannot read the scenario " << o.scenario << " (" << why << ")\n";
       return 2;
     }
-    text = readAll(in);
+    text = std::move(*bytes);
   }
   scenario::Runner runner(engine, std::cout, std::cerr);
   int code = runner.run(text);

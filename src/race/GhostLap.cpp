@@ -14,7 +14,9 @@ namespace {
 constexpr char kMagic[] = "LAPLINE-GHOST";
 constexpr size_t kMagicLength = sizeof kMagic - 1;
 constexpr uint32_t kMostPoses = 2'000'000;  // over eleven hours of one lap
-
+constexpr size_t kHead = kMagicLength + sizeof(uint16_t) + sizeof(int32_t) + sizeof(uint32_t);
+// The largest file the format allows: a longer one is refused before it is read.
+constexpr size_t kMostBytes = kHead + size_t(kMostPoses) * 7 * sizeof(float) + sizeof(uint64_t);
 
 }  // namespace
 
@@ -35,7 +37,6 @@ std::string GhostLap::encode() const {
 }
 
 std::string GhostLap::decode(const std::string& in) {
-  constexpr size_t kHead = kMagicLength + sizeof(uint16_t) + sizeof(int32_t) + sizeof(uint32_t);
   if (in.size() < kMagicLength || in.compare(0, kMagicLength, kMagic) != 0) return "not a Lapline ghost lap";
   if (in.size() < kHead + sizeof(uint64_t)) return "cut short";
   const size_t body = in.size() - sizeof(uint64_t);
@@ -59,8 +60,9 @@ std::string GhostLap::decode(const std::string& in) {
 }
 
 std::string GhostLap::load(const std::string& path) {
-  const std::optional<std::string> bytes = FileBytes::read(path);
-  if (!bytes) return "cannot read the ghost lap " + path;
+  std::string why;
+  const std::optional<std::string> bytes = FileBytes::read(path, kMostBytes, &why);
+  if (!bytes) return "cannot read the ghost lap " + path + ": " + why;
   if (std::string err = decode(*bytes); !err.empty()) return "the ghost lap " + path + " is " + err;
   return {};
 }

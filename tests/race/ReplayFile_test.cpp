@@ -138,7 +138,7 @@ TEST(ReplayWriter, StreamedPiecesReadBackAsTheWholeRace) {
     EXPECT_EQ(w.frameCount(), 3000u);
     const std::string copy = tempPath("streamed-copy.lapreplay");
     ASSERT_EQ(w.copyTo(copy), "");
-    EXPECT_EQ(FileBytes::read(copy), FileBytes::read(path));
+    EXPECT_EQ(FileBytes::read(copy, 1u << 30), FileBytes::read(path, 1u << 30));
     std::filesystem::remove(copy);
   }
   EXPECT_FALSE(std::filesystem::exists(path + ".part"));
@@ -172,7 +172,7 @@ TEST(ReplayWriter, StreamedPiecesReadBackAsTheWholeRace) {
   }
 
   // Cut anywhere, in the middle of a piece or between two, the file is refused by name.
-  const std::string bytes = *FileBytes::read(path);
+  const std::string bytes = *FileBytes::read(path, 1u << 30);
   const size_t firstPiece = bytes.find('\x01', 14 + 2 + 4 + 4 + 4 + whole.setup.mode.size() + 4 + 4 + 1 + 4 + 8);
   for (size_t cut : {bytes.size() / 2, bytes.size() / 3 + 1, bytes.size() - 20, firstPiece}) {
     const std::string cutPath = tempPath("cut.lapreplay");
@@ -197,7 +197,7 @@ TEST(ReplayWriter, AnUnfinishedOrUnwritableRaceLeavesNoFile) {
     EXPECT_TRUE(std::filesystem::exists(path + ".part"));
   }
   EXPECT_FALSE(std::filesystem::exists(path + ".part"));
-  EXPECT_EQ(FileBytes::read(path), "older");
+  EXPECT_EQ(FileBytes::read(path, 1u << 30), "older");
   std::filesystem::remove(path);
 
   const std::string blocked = tempPath("not-a-folder");

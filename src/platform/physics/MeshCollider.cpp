@@ -1,8 +1,8 @@
 #include "platform/physics/MeshCollider.h"
 
 #include <filesystem>
-#include <fstream>
 
+#include "platform/system/FileBytes.h"
 #include "platform/system/AssetPath.h"
 #include "platform/core/Log.h"
 #include "platform/scene/Engine.h"
@@ -14,9 +14,10 @@ namespace {
 
 // Reads {"vertices": [[x,y,z],...], "triangles": [i,...]}; returns the error, empty on success.
 std::string readMeshFile(const std::string& path, std::vector<Vector3>& verts, std::vector<int>& tris) {
-  std::ifstream in(path);
-  if (!in) return "cannot open " + path;
-  Json j = Json::parse(in, nullptr, false);
+  std::string why;
+  const std::optional<std::string> text = FileBytes::read(path, FileBytes::kSceneBytes, &why);
+  if (!text) return "cannot read " + path + " (" + why + ")";
+  Json j = Json::parse(*text, nullptr, false);
   if (j.is_discarded() || !j.is_object()) return path + " is not a JSON object";
   if (!j.contains("vertices") || !j.contains("triangles")) return path + " needs \"vertices\" and \"triangles\"";
   try {

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "platform/system/FileBytes.h"
 #include "platform/core/Log.h"
 
 namespace lapline {
@@ -126,14 +126,13 @@ std::vector<std::string> MaterialTable::load(const std::string& assetsDir) {
 
   std::vector<std::string> errors;
   for (const auto& f : files) {
-    std::ifstream in(f);
-    if (!in) {
-      errors.push_back("cannot read the material table " + f);
+    std::string why;
+    const std::optional<std::string> text = FileBytes::read(f, FileBytes::kSceneBytes, &why);
+    if (!text) {
+      errors.push_back("cannot read the material table " + f + " (" + why + ")");
       continue;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    auto e = loadText(ss.str(), f);
+    auto e = loadText(*text, f);
     errors.insert(errors.end(), e.begin(), e.end());
   }
   return errors;

@@ -64,8 +64,9 @@ size_t jsonDepth(const Json& j, size_t limit) {
 
 std::string readJsonFile(const std::string& path, Json& out) {
   out = nullptr;
-  std::optional<std::string> text = FileBytes::read(path);
-  if (!text) return "cannot be read";
+  std::string why;
+  std::optional<std::string> text = FileBytes::read(path, FileBytes::kSceneBytes, &why);
+  if (!text) return "cannot be read (" + why + ")";
   Json j;
   try {
     j = Json::parse(*text);

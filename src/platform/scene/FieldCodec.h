@@ -57,7 +57,8 @@ size_t jsonDepth(const Json& j, size_t limit = kMaxJsonDepth);
 // Empty when `j` nests within kMaxJsonDepth, else the error for a message after the file name.
 std::string jsonDepthError(const Json& j);
 // A data file of JSON (a catalog, a table) read whole into `out`, held to kMaxJsonDepth. Empty
-// on success, else the error for a message after the file name ("cannot be read", "not valid
+// on success, else the error for a message after the file name ("cannot be read (a named pipe,
+// not a regular file)", "not valid
 // JSON: …", "lists and objects nest more than …"); `out` is then null.
 std::string readJsonFile(const std::string& path, Json& out);
 // A value or a text as error messages quote it: at most about `maxChars` characters, cut with

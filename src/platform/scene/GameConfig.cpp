@@ -1,8 +1,8 @@
 #include "platform/scene/GameConfig.h"
 
-#include <fstream>
 #include <sstream>
 
+#include "platform/system/FileBytes.h"
 #include "platform/scene/FieldCodec.h"
 
 namespace lapline {
@@ -14,10 +14,11 @@ nlohmann::json& cfg() {
 }  // namespace
 
 std::string GameConfig::load(const std::string& path) {
-  std::ifstream in(path);
-  if (!in) return path + ": cannot open the config file";
+  std::string why;
+  const std::optional<std::string> text = FileBytes::read(path, FileBytes::kSettingsBytes, &why);
+  if (!text) return path + ": cannot read the config file (" + why + ")";
   try {
-    nlohmann::json j = nlohmann::json::parse(in);
+    nlohmann::json j = nlohmann::json::parse(*text);
     if (!j.is_object()) return path + ": the config is one JSON object";
     if (std::string deep = jsonDepthError(j); !deep.empty()) return path + ": " + deep;
     cfg() = std::move(j);

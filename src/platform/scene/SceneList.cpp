@@ -1,20 +1,21 @@
 #include "platform/scene/SceneList.h"
 
 #include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "platform/system/FileBytes.h"
 #include "platform/core/LayerTable.h"
 #include "platform/scene/FieldCodec.h"
 
 namespace lapline {
 
 std::string SceneList::load(const std::string& path) {
-  std::ifstream in(path);
-  if (!in) return path + ": cannot open the scene list";
+  std::string why;
+  const std::optional<std::string> text = FileBytes::read(path, FileBytes::kSettingsBytes, &why);
+  if (!text) return path + ": cannot read the scene list (" + why + ")";
   nlohmann::json j;
   try {
-    j = nlohmann::json::parse(in);
+    j = nlohmann::json::parse(*text);
   } catch (const std::exception& e) {
     return path + ": not valid JSON: " + e.what();
   }

@@ -1,11 +1,11 @@
 #include "platform/scene/SceneReader.h"
 
 #include <filesystem>
-#include <fstream>
 #include <set>
 #include <sstream>
 #include <unordered_map>
 
+#include "platform/system/FileBytes.h"
 #include "platform/core/LayerTable.h"
 #include "platform/core/Log.h"
 #include "platform/scene/TypeRegistry.h"
@@ -296,13 +296,14 @@ const Json* SceneReader::templateJson(const std::string& name, std::string& erro
     return nullptr;
   }
   std::string path = templatePath(name);
-  std::ifstream in(path);
-  if (!in) {
-    error = "unknown template '" + name + "' (no " + path + ")";
+  std::string why;
+  const std::optional<std::string> text = FileBytes::read(path, FileBytes::kSceneBytes, &why);
+  if (!text) {
+    error = why == "no such file" ? "unknown template '" + name + "' (no " + path + ")" : path + ": " + why;
     return nullptr;
   }
   try {
-    Json j = Json::parse(in);
+    Json j = Json::parse(*text);
     if (std::string deep = jsonDepthError(j); !deep.empty()) {
       error = path + ": " + deep;
       return nullptr;
@@ -315,11 +316,10 @@ const Json* SceneReader::templateJson(const std::string& name, std::string& erro
 }
 
 SceneReader::SceneResult SceneReader::readScene(const std::string& file, std::string name, int buildIndex) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return {nullptr, file + ": cannot open the scene file"};
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return readSceneText(ss.str(), file, std::move(name), buildIndex);
+  std::string why;
+  const std::optional<std::string> text = FileBytes::read(file, FileBytes::kSceneBytes, &why);
+  if (!text) return {nullptr, file + ": cannot read the scene file (" + why + ")"};
+  return readSceneText(*text, file, std::move(name), buildIndex);
 }
 
 SceneReader::SceneResult SceneReader::readSceneText(const std::string& text, const std::string& file, std::string name,

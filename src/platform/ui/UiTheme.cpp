@@ -1,9 +1,10 @@
 #include "platform/ui/UiTheme.h"
 
 #include <cmath>
-#include <fstream>
+#include <filesystem>
 #include <map>
 
+#include "platform/system/FileBytes.h"
 #include "platform/core/Log.h"
 #include "platform/scene/FieldCodec.h"
 
@@ -66,12 +67,19 @@ std::string UiTheme::load(const std::string& file) {
     error ? Log::error(m) : Log::warning(m);
     messages += m + "\n";
   };
-  std::ifstream in(file);
-  if (!in) {
+  std::error_code ec;
+  if (!std::filesystem::exists(file, ec)) {
     slot() = t;
     return messages;
   }
-  Json j = Json::parse(in, nullptr, false);
+  std::string why;
+  const std::optional<std::string> text = FileBytes::read(file, FileBytes::kSettingsBytes, &why);
+  if (!text) {
+    report(true, "Theme " + file + ": " + why + "; using the built-in theme");
+    slot() = t;
+    return messages;
+  }
+  Json j = Json::parse(*text, nullptr, false);
   if (j.is_discarded() || !j.is_object()) {
     report(true, "Theme " + file + ": not a JSON object; using the built-in theme");
     slot() = t;

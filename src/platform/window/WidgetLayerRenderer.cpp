@@ -8,8 +8,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <vector>
 
@@ -17,31 +15,23 @@
 #include "platform/render/gl/Shaders.h"
 #include "platform/scene/Gui.h"
 #include "platform/scene/Scene.h"
+#include "platform/system/FileBytes.h"
 #include "platform/ui/WidgetDrawList.h"
+#include "platform/window/FontFileCheck.h"
 
 namespace lapline {
 namespace {
 
-bool readable(const std::string& file) {
-  FILE* f = std::fopen(file.c_str(), "rb");
-  if (!f) return false;
-  unsigned char head[4] = {};
-  size_t n = std::fread(head, 1, 4, f);
-  std::fclose(f);
-  // TrueType (00 01 00 00, "true") or OpenType ("OTTO").
-  return n == 4 && ((head[0] == 0 && head[1] == 1 && head[2] == 0 && head[3] == 0) || std::equal(head, head + 4, "true") ||
-                    std::equal(head, head + 4, "OTTO"));
-}
-
-// The whole font file, or nothing when it cannot be read.
-std::vector<unsigned char> fontFile(const std::string& file) {
-  std::ifstream in(file, std::ios::binary);
-  return in ? std::vector<unsigned char>(std::istreambuf_iterator<char>(in), {}) : std::vector<unsigned char>{};
-}
-
-void reportFontOnce(const std::string& file) {
+// The font's bytes once they are known to be safe to rasterise; else nothing, with one error
+// naming the file and what is wrong.
+std::string fontFile(const std::string& file) {
+  std::string why;
+  std::optional<std::string> bytes = FileBytes::read(file, FileBytes::kFontBytes, &why);
+  if (bytes) why = FontFileCheck::problem(*bytes);
+  if (why.empty()) return std::move(*bytes);
   static std::set<std::string> seen;
-  if (seen.insert(file).second) Log::error("Widgets: cannot read the font " + file + "; using the built-in font");
+  if (seen.insert(file).second) Log::error("Widgets: cannot read the font " + file + " (" + why + "); using the built-in font");
+  return {};
 }
 
 const ImWchar* textRanges() {
@@ -159,11 +149,7 @@ void WidgetLayerRenderer::ensureFonts(float scale) {
   io.Fonts->Clear();
   fonts_ = WidgetFonts{};
   const float steps[WidgetFonts::kSteps] = {t.fontSmall, t.fontBody, t.fontLarge, t.fontTitle, t.fontDisplay};
-  std::vector<unsigned char> regular, bold;
-  if (readable(t.fontRegular)) regular = fontFile(t.fontRegular);
-  if (readable(t.fontBold)) bold = fontFile(t.fontBold);
-  if (regular.empty()) reportFontOnce(t.fontRegular);
-  if (bold.empty()) reportFontOnce(t.fontBold);
+  std::string regular = fontFile(t.fontRegular), bold = fontFile(t.fontBold);
   ImFont* builtIn = nullptr;
   for (int i = 0; i < WidgetFonts::kSteps; ++i) {
     float px = std::max(6.0f, std::round(steps[i] * scale));
@@ -190,7 +176,17 @@ void WidgetLayerRenderer::ensureFonts(float scale) {
   io.Fonts->TexDesiredWidth = 2048;
   unsigned char* pixels = nullptr;
   int w = 0, h = 0;
-  if (!io.Fonts->Build()) Log::error("Widgets: the font atlas could not be built");
+  if (!io.Fonts->Build()) {
+    // Not expected of checked fonts; the widgets still need glyphs to draw with.
+    Log::error("Widgets: the font atlas could not be built; using the built-in font");
+    io.Fonts->Clear();
+    ImFont* builtIn = io.Fonts->AddFontDefault();
+    for (int i = 0; i < WidgetFonts::kSteps; ++i) {
+      fonts_.bold[i] = builtIn;
+      fonts_.regular[i] = i <= 1 ? builtIn : nullptr;
+    }
+    io.Fonts->Build();
+  }
 #ifdef __EMSCRIPTEN__
   // WebGL 2 has no texture swizzle: the atlas goes up as white with its alpha.
   io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);

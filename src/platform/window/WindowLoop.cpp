@@ -20,6 +20,7 @@
 #include "platform/render/gl/ProgramCache.h"
 #include "platform/render/gl/Renderer.h"
 #include "platform/scene/Engine.h"
+#include "platform/system/FileBytes.h"
 #include "platform/window/GlWindow.h"
 #include "platform/window/SdlKeys.h"
 #include "platform/window/WindowLayer.h"
@@ -37,9 +38,16 @@ std::string windowFile(const std::string& dataDir) { return dataDir + "/window.j
 // The size and full-screen state of the last run; nothing when the file is missing or bad.
 SavedWindow loadSavedWindow(const std::string& dataDir) {
   SavedWindow s;
-  std::ifstream in(windowFile(dataDir));
-  if (!in) return s;
-  nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+  const std::string file = windowFile(dataDir);
+  std::error_code ec;
+  if (!std::filesystem::exists(file, ec)) return s;
+  std::string why;
+  const std::optional<std::string> text = FileBytes::read(file, FileBytes::kSettingsBytes, &why);
+  if (!text) {
+    Log::warning("Window: " + file + " is not used (" + why + ")");
+    return s;
+  }
+  nlohmann::json j = nlohmann::json::parse(*text, nullptr, false);
   if (!j.is_object()) return s;
   auto dim = [&](const char* k) {
     auto it = j.find(k);

@@ -5,12 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <functional>
+#include <iterator>
 
 #include <imgui.h>
 
 #include "platform/ui/Button.h"
 #include "platform/ui/UiTheme.h"
+#include "support/HostileFiles.h"
 #include "support/OffscreenGl.h"
 #include "support/TestWorld.h"
 
@@ -135,19 +138,42 @@ TEST_F(WidgetLayerTest, AnUnknownSpriteIsOneWarningAndAFlatRectangle) {
 }
 
 TEST_F(WidgetLayerTest, AnUnreadableFontIsOneErrorAndTheBuiltInFont) {
-  UiTheme t;
-  t.fontBold = "/nonexistent/Bold.ttf";
-  UiTheme::setCurrent(t);
-  renderer_.shutdown();
-  ASSERT_TRUE(renderer_.init());
-  test::TestWorld w;
-  Scene& s = w.loadText(R"({"objects": [{"name": "L", "components": [{"type": "Text", "rect": [100, 100, 400, 80], "text": "123", "fontSize": 48}]}]})");
-  Drawn d = draw(s);
-  int lit = 0;
-  for (int y = 100; y < 180; ++y)
-    for (int x = 100; x < 500; ++x) lit += d.at(x, y).r > 128;
-  EXPECT_GT(lit, 50);
-  EXPECT_TRUE(w.loggedContaining("cannot read the font /nonexistent/Bold.ttf"));
+  test::TempFolder dir;
+  const std::string sound = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+  std::ifstream in(sound, std::ios::binary);
+  const std::string font{std::istreambuf_iterator<char>(in), {}};
+  if (font.size() < 200'000) GTEST_SKIP() << "no " << sound;
+  struct Case {
+    const char* what;
+    std::function<void(const std::string&)> make;
+    const char* reason;
+  };
+  std::vector<Case> cases = {
+      {"missing", [](const std::string&) {}, "no such file"},
+      {"cut to 1 KB", [&](const std::string& f) { test::writeText(f, font.substr(0, 1024)); }, "past the end of the file"},
+      {"cut to 100 KB", [&](const std::string& f) { test::writeText(f, font.substr(0, 100'000)); }, "past the end of the file"},
+      {"garbage after the magic", [&](const std::string& f) { test::writeText(f, font.substr(0, 4) + std::string(5000, '\x7f')); }, ""},
+  };
+  for (const test::HostileFile& h : test::hostileFiles()) cases.push_back({h.what, h.make, ""});
+  int n = 0;
+  for (const Case& c : cases) {
+    const std::string file = dir.at("Bold" + std::to_string(n++) + ".ttf");
+    c.make(file);
+    UiTheme t;
+    t.fontBold = file;
+    UiTheme::setCurrent(t);
+    renderer_.shutdown();
+    ASSERT_TRUE(renderer_.init()) << c.what;
+    test::TestWorld w;
+    Scene& s = w.loadText(R"({"objects": [{"name": "L", "components": [{"type": "Text", "rect": [100, 100, 400, 80], "text": "123", "fontSize": 48}]}]})");
+    Drawn d = draw(s);
+    int lit = 0;
+    for (int y = 100; y < 180; ++y)
+      for (int x = 100; x < 500; ++x) lit += d.at(x, y).r > 128;
+    EXPECT_GT(lit, 50) << c.what;
+    EXPECT_EQ(w.countContaining("cannot read the font " + file + " ("), 1) << c.what;
+    EXPECT_TRUE(w.loggedContaining(c.reason)) << c.what;
+  }
 }
 
 // 20,000 small squares in one draw list: past 65,536 vertices the list goes on from a vertex

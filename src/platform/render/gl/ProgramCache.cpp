@@ -132,9 +132,13 @@ unsigned ProgramCache::load(const std::string& vertexText, const std::string& fr
   const uint64_t driver = driverKey(), key = sumOf(driver, {vertexText, fragmentText});
   const std::string file = fileOf(driver, key);
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(file, ec)) return 0;
-  std::optional<std::string> bytes = FileBytes::read(file);
-  if (!bytes) return 0;
+  if (!std::filesystem::exists(file, ec)) return 0;
+  std::string unread;
+  std::optional<std::string> bytes = FileBytes::read(file, kHeader + kMostBytes + 8, &unread);
+  if (!bytes) {
+    refuse(file, unread);
+    return 0;
+  }
   uint32_t format = 0;
   std::string binary;
   if (std::string why = parse(*bytes, key, format, binary); !why.empty()) {
