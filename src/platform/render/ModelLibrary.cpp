@@ -11,7 +11,9 @@
 #include <map>
 #include <set>
 
+#include "platform/scene/FieldCodec.h"
 #include "platform/system/AssetPath.h"
+#include "platform/system/FileBytes.h"
 #include "platform/core/Log.h"
 #include "platform/scene/Engine.h"
 
@@ -97,6 +99,23 @@ struct LoadError {
   std::string what;
 };
 
+// What one model may ask of the game; the largest track holds a few tens of thousands of
+// vertices. A file past one of these is refused with the limit named, before the work it asks.
+constexpr size_t kMostVertices = 2'000'000;   // every primitive's together, after instancing
+constexpr size_t kMostIndices = 6'000'000;    // likewise, strips and fans unrolled
+constexpr size_t kMostInstances = 65'536;     // nodes placed, a node shared by two parents counting twice
+constexpr size_t kMostRoots = 10'000;         // nodes of the scene drawn, or parentless nodes
+constexpr size_t kMostNodeDepth = 256;        // parents above a node
+
+struct Budget {
+  size_t vertices = 0, indices = 0, instances = 0;
+  // Counts `n` × `times` against `most`, refusing before the product could wrap.
+  void take(size_t& used, size_t n, size_t most, const char* what, size_t times = 1) {
+    if (n > (most - used) / times) throw LoadError{"more than " + std::to_string(most) + " " + what};
+    used += n * times;
+  }
+};
+
 // Where an accessor's elements lie, every offset checked against its buffer so a damaged file
 // is an error, never a read past the end. `base` is null for an accessor without a buffer view
 // (all zeros, as the format says).
@@ -119,6 +138,10 @@ ElementSpan spanOf(const tinygltf::Model& model, int accessorIndex, const char* 
   span.componentType = acc.componentType;
   span.normalized = acc.normalized;
   span.count = acc.count;
+  // An accessor without a buffer view takes no room in the file, so its count is bounded here,
+  // before anything is made of it.
+  if (constexpr size_t most = std::max(kMostVertices, kMostIndices); span.count > most)
+    throw LoadError{std::string(what) + " accessor has more than " + std::to_string(most) + " elements"};
   if (acc.bufferView < 0) return span;
   if (acc.bufferView >= int(model.bufferViews.size()))
     throw LoadError{std::string(what) + " accessor names a buffer view that does not exist"};
@@ -211,7 +234,7 @@ std::vector<uint32_t> readIndices(const tinygltf::Model& model, int accessorInde
 
 // One primitive as a triangle list; strips and fans are unrolled, points and lines skipped.
 void appendPrimitive(const tinygltf::Model& model, const tinygltf::Primitive& prim, const Mat4& world,
-                     const std::string& name, ModelData& out) {
+                     const std::string& name, Budget& budget, ModelData& out) {
   int mode = prim.mode < 0 ? TINYGLTF_MODE_TRIANGLES : prim.mode;
   if (mode != TINYGLTF_MODE_TRIANGLES && mode != TINYGLTF_MODE_TRIANGLE_STRIP && mode != TINYGLTF_MODE_TRIANGLE_FAN)
     return;
@@ -219,6 +242,10 @@ void appendPrimitive(const tinygltf::Model& model, const tinygltf::Primitive& pr
   if (pos == prim.attributes.end()) throw LoadError{"a mesh primitive has no POSITION"};
   if (pos->second < 0 || pos->second >= int(model.accessors.size()) || model.accessors[pos->second].type != TINYGLTF_TYPE_VEC3)
     throw LoadError{"POSITION must be a three-component accessor"};
+  budget.take(budget.vertices, model.accessors[pos->second].count, kMostVertices, "vertices");
+  if (prim.indices >= 0 && prim.indices < int(model.accessors.size()))
+    budget.take(budget.indices, model.accessors[prim.indices].count, kMostIndices, "indices",
+                mode == TINYGLTF_MODE_TRIANGLES ? 1 : 3);
 
   ModelMesh mesh;
   mesh.name = name;
@@ -250,6 +277,7 @@ void appendPrimitive(const tinygltf::Model& model, const tinygltf::Primitive& pr
   if (prim.indices >= 0) {
     idx = readIndices(model, prim.indices, n);
   } else {
+    budget.take(budget.indices, n, kMostIndices, "indices", mode == TINYGLTF_MODE_TRIANGLES ? 1 : 3);
     idx.resize(n);
     for (size_t i = 0; i < n; ++i) idx[i] = uint32_t(i);
   }
@@ -298,23 +326,47 @@ void appendPrimitive(const tinygltf::Model& model, const tinygltf::Primitive& pr
   out.meshes.push_back(std::move(mesh));
 }
 
-void visitNode(const tinygltf::Model& model, int nodeIndex, const Mat4& parent, std::vector<char>& onPath, ModelData& out) {
-  if (nodeIndex < 0 || nodeIndex >= int(model.nodes.size()))
-    throw LoadError{"a scene names node " + std::to_string(nodeIndex) + ", which does not exist"};
-  if (onPath[nodeIndex]) throw LoadError{"the node hierarchy loops back on itself"};
-  onPath[nodeIndex] = 1;
-  const auto& node = model.nodes[nodeIndex];
-  Mat4 world = multiply(parent, localMatrix(node));
-  for (double v : world)
-    if (!std::isfinite(v)) throw LoadError{"node '" + node.name + "' has a transform that is not finite"};
-  if (node.mesh >= 0) {
-    if (node.mesh >= int(model.meshes.size())) throw LoadError{"node '" + node.name + "' names a mesh that does not exist"};
-    const auto& m = model.meshes[node.mesh];
-    const std::string& name = node.name.empty() ? m.name : node.name;
-    for (const auto& prim : m.primitives) appendPrimitive(model, prim, world, name, out);
+// Places the meshes of `root` and everything under it, walked with a stack of our own: a chain
+// of nodes however deep cannot overflow the real one.
+void visitTree(const tinygltf::Model& model, int root, std::vector<char>& onPath, Budget& budget, ModelData& out) {
+  struct Step {
+    int node;
+    Mat4 world;
+    size_t nextChild = 0;
+  };
+  std::vector<Step> path;
+  auto enter = [&](int nodeIndex, const Mat4& parent) {
+    if (nodeIndex < 0 || nodeIndex >= int(model.nodes.size()))
+      throw LoadError{"a scene names node " + std::to_string(nodeIndex) + ", which does not exist"};
+    if (onPath[nodeIndex]) throw LoadError{"the node hierarchy loops back on itself"};
+    if (path.size() >= kMostNodeDepth) throw LoadError{"nodes nest more than " + std::to_string(kMostNodeDepth) + " deep"};
+    budget.take(budget.instances, 1, kMostInstances, "node instances (a node shared by many parents counts for each)");
+    onPath[nodeIndex] = 1;
+    const auto& node = model.nodes[nodeIndex];
+    Mat4 world = multiply(parent, localMatrix(node));
+    for (double v : world)
+      if (!std::isfinite(v)) throw LoadError{"node '" + node.name + "' has a transform that is not finite"};
+    if (node.mesh >= 0) {
+      if (node.mesh >= int(model.meshes.size())) throw LoadError{"node '" + node.name + "' names a mesh that does not exist"};
+      const auto& m = model.meshes[node.mesh];
+      const std::string& name = node.name.empty() ? m.name : node.name;
+      for (const auto& prim : m.primitives) appendPrimitive(model, prim, world, name, budget, out);
+    }
+    path.push_back({nodeIndex, world});
+  };
+  enter(root, kIdentity);
+  while (!path.empty()) {
+    Step& top = path.back();
+    const auto& children = model.nodes[top.node].children;
+    if (top.nextChild < children.size()) {
+      const int child = children[top.nextChild++];
+      const Mat4 parent = top.world;  // `top` moves when the path grows
+      enter(child, parent);
+    } else {
+      onPath[top.node] = 0;
+      path.pop_back();
+    }
   }
-  for (int child : node.children) visitNode(model, child, world, onPath, out);
-  onPath[nodeIndex] = 0;
 }
 
 ModelMaterial readMaterial(const tinygltf::Material& m) {
@@ -336,6 +388,84 @@ ModelMaterial readMaterial(const tinygltf::Material& m) {
   out.doubleSided = m.doubleSided;
   out.transparent = m.alphaMode == "BLEND";
   return out;
+}
+
+// The JSON chunk of a GLB file, or why its chunks do not fit the file: checked here because
+// tinygltf lets a BIN chunk's length overlook its own 8-byte header and reads past the end.
+std::string glbJson(const std::string& b, std::string& json) {
+  auto u32 = [&](size_t at) {
+    uint32_t v;
+    std::memcpy(&v, b.data() + at, 4);
+    return v;  // little-endian, as the format and every machine we build for are
+  };
+  if (b.size() < 20 || b.compare(0, 4, "glTF") != 0) return "no GLB header";
+  if (u32(4) != 2) return "GLB version " + std::to_string(u32(4)) + ", not 2";
+  const uint64_t total = u32(8), jsonLength = u32(12);
+  if (total < 20 || total > b.size()) return "the GLB header gives a length past the file's end";
+  if (u32(16) != 0x4E4F534A || jsonLength == 0 || 20 + jsonLength > total) return "the JSON chunk does not fit the file";
+  const uint64_t binAt = 20 + jsonLength;
+  if (binAt < total) {
+    if (binAt + 8 > total || binAt + 8 + uint64_t(u32(binAt)) > total) return "the BIN chunk does not fit the file";
+    if (u32(binAt + 4) != 0x004E4942) return "the second chunk is not BIN";
+  }
+  json.assign(b, 20, jsonLength);
+  return {};
+}
+
+// Whether lists and objects nest past `limit` anywhere in the JSON text, strings skipped: judged
+// before tinygltf parses, whose readers recurse once a level.
+bool textNestsTooDeep(const std::string& text, size_t limit) {
+  size_t depth = 0;
+  bool inString = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (inString) {
+      if (c == '\\') ++i;
+      else if (c == '"') inString = false;
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > limit) return true;
+    } else if ((c == ']' || c == '}') && depth > 0) {
+      --depth;
+    }
+  }
+  return false;
+}
+
+std::string keepPath(const std::string& path, void*) { return path; }
+
+// tinygltf's own opens the file to see it is there, which waits forever on a named pipe.
+bool existsWithoutOpening(const std::string& path, void*) {
+  std::error_code ec;
+  return std::filesystem::exists(path, ec);
+}
+
+// A buffer or image the model names by file: inside the model's folder, through the game's one
+// file-reading rule.
+bool readReferenced(std::vector<unsigned char>* out, std::string* err, const std::string& file, void* folderPtr) {
+  const std::string& folder = *static_cast<const std::string*>(folderPtr);
+  const std::string inside = file.size() > folder.size() + 1 && file.compare(0, folder.size(), folder) == 0 &&
+                                     file[folder.size()] == '/'
+                                 ? file.substr(folder.size() + 1)
+                                 : std::string();
+  if (inside.empty() || !AssetPath::staysInside(inside)) {
+    if (err) *err += "the buffer " + file + " lies outside the model's folder";
+    return false;
+  }
+  std::string why;
+  std::optional<std::string> bytes = FileBytes::read(file, FileBytes::kModelBytes, &why);
+  if (!bytes) {
+    if (err) *err += "the buffer " + file + ": " + why;
+    return false;
+  }
+  out->assign(bytes->begin(), bytes->end());
+  return true;
+}
+
+bool writeNothing(std::string* err, const std::string&, const std::vector<unsigned char>&, void*) {
+  if (err) *err += "models are only read";
+  return false;
 }
 
 // Images are not used: materials are factors and vertex colours. Skip decoding them.
@@ -362,18 +492,34 @@ std::unique_ptr<ModelData> ModelLibrary::loadFile(const std::string& path, std::
     error = "a model file must end in .glb or .gltf";
     return nullptr;
   }
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) {
-    error = "no such file";
+  std::string why;
+  const std::optional<std::string> bytes = FileBytes::read(path, FileBytes::kModelBytes, &why);
+  if (!bytes) {
+    error = why;
+    return nullptr;
+  }
+  std::string json;
+  if (std::string bad = binary ? glbJson(*bytes, json) : std::string(); !bad.empty()) {
+    error = "not a readable glTF 2.0 file (" + bad + ")";
+    return nullptr;
+  }
+  if (!binary) json = *bytes;
+  if (textNestsTooDeep(json, kMaxJsonDepth)) {
+    error = "not a readable glTF 2.0 file (its JSON nests more than " + std::to_string(kMaxJsonDepth) + " levels deep)";
     return nullptr;
   }
   tinygltf::TinyGLTF loader;
   loader.SetImageLoader(&skipImage, nullptr);
+  std::string folder = std::filesystem::path(path).parent_path().string();
+  if (folder.empty()) folder = ".";
+  loader.SetFsCallbacks({&existsWithoutOpening, &keepPath, &readReferenced, &writeNothing, &folder});
   tinygltf::Model model;
   std::string err, warn;
   bool ok = false;
   try {
-    ok = binary ? loader.LoadBinaryFromFile(&model, &err, &warn, path) : loader.LoadASCIIFromFile(&model, &err, &warn, path);
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes->data());
+    ok = binary ? loader.LoadBinaryFromMemory(&model, &err, &warn, data, unsigned(bytes->size()), folder)
+                : loader.LoadASCIIFromString(&model, &err, &warn, bytes->data(), unsigned(bytes->size()), folder);
   } catch (const std::exception& e) {
     err = e.what();
   }
@@ -388,9 +534,10 @@ std::unique_ptr<ModelData> ModelLibrary::loadFile(const std::string& path, std::
   try {
     for (const auto& m : model.materials) data->materials.push_back(readMaterial(m));
     std::vector<char> onPath(model.nodes.size(), 0);
+    std::vector<int> roots;
     if (!model.scenes.empty()) {
       int s = model.defaultScene >= 0 && model.defaultScene < int(model.scenes.size()) ? model.defaultScene : 0;
-      for (int root : model.scenes[s].nodes) visitNode(model, root, kIdentity, onPath, *data);
+      roots = model.scenes[s].nodes;
     } else {
       // No scene: every node that is nobody's child is a root.
       std::vector<char> isChild(model.nodes.size(), 0);
@@ -398,8 +545,11 @@ std::unique_ptr<ModelData> ModelLibrary::loadFile(const std::string& path, std::
         for (int c : node.children)
           if (c >= 0 && c < int(isChild.size())) isChild[c] = 1;
       for (int i = 0; i < int(model.nodes.size()); ++i)
-        if (!isChild[i]) visitNode(model, i, kIdentity, onPath, *data);
+        if (!isChild[i]) roots.push_back(i);
     }
+    if (roots.size() > kMostRoots) throw LoadError{"more than " + std::to_string(kMostRoots) + " root nodes"};
+    Budget budget;
+    for (int root : roots) visitTree(model, root, onPath, budget, *data);
   } catch (const LoadError& e) {
     error = e.what;
     return nullptr;

@@ -7,7 +7,9 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 
+#include "support/HostileFiles.h"
 #include "support/TestWorld.h"
 
 namespace lapline {
@@ -93,6 +95,27 @@ struct Fixture {
                                      view(quadIdx, 12), view(triIdx, 3)})},
     };
     gltf["buffers"] = Json::array({{{"uri", "model.bin"}, {"byteLength", bin.size()}}});
+  }
+
+  // As one GLB: the JSON chunk padded with spaces, then the BIN chunk; `binLength` overrides
+  // the BIN chunk's length field.
+  std::string writeGlb(const fs::path& dir, std::optional<uint32_t> binLength = std::nullopt) const {
+    Json j = gltf;
+    j["buffers"] = Json::array({{{"byteLength", bin.size()}}});
+    std::string text = j.dump();
+    while (text.size() % 4) text += ' ';
+    std::string out = "glTF";
+    auto u32 = [&](uint32_t v) { out.append(reinterpret_cast<const char*>(&v), 4); };
+    u32(2);
+    u32(uint32_t(12 + 8 + text.size() + 8 + bin.size()));
+    u32(uint32_t(text.size()));
+    u32(0x4E4F534A);
+    out += text;
+    u32(binLength.value_or(uint32_t(bin.size())));
+    u32(0x004E4942);
+    out.append(reinterpret_cast<const char*>(bin.data()), bin.size());
+    std::ofstream(dir / "model.glb", std::ios::binary) << out;
+    return (dir / "model.glb").string();
   }
 
   std::string write(const fs::path& dir) const {
@@ -183,6 +206,109 @@ TEST(ModelLibrary, RefusesDamagedFilesWithTheReason) {
   std::string err;
   EXPECT_EQ(ModelLibrary::loadFile((dir.path / "noise.glb").string(), err), nullptr);
   EXPECT_NE(err.find("not a readable glTF"), std::string::npos) << err;
+}
+
+// Small files that would ask for huge work or overflow a stack: each refused with the limit
+// named, at once (the sanitizer build holds that nothing is written past an allocation).
+TEST(ModelLibrary, RefusesFilesAskingForHugeWorkWithTheLimitNamed) {
+  struct Case {
+    const char* name;
+    std::function<void(Fixture&)> damage;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"no buffer view and a count whose size wraps", [](Fixture& f) {
+         f.gltf["accessors"][0].erase("bufferView");
+         f.gltf["accessors"][0]["count"] = (uint64_t(1) << 62) + 1;
+       }, "more than 2000000 vertices"},
+      {"no buffer view and 30 million vertices", [](Fixture& f) {
+         f.gltf["accessors"][0].erase("bufferView");
+         f.gltf["accessors"][0]["count"] = 30'000'000;
+         f.gltf["meshes"][1]["primitives"][0].erase("indices");
+       }, "more than 2000000 vertices"},
+      {"a normal accessor with no buffer view and a count whose size wraps", [](Fixture& f) {
+         f.gltf["accessors"][2].erase("bufferView");
+         f.gltf["accessors"][2]["count"] = (uint64_t(1) << 62) + 1;
+       }, "NORMAL accessor has more than 6000000 elements"},
+      {"no buffer view and 5 million vertices", [](Fixture& f) {
+         f.gltf["accessors"][0].erase("bufferView");
+         f.gltf["accessors"][0]["count"] = 5'000'000;
+         f.gltf["meshes"][1]["primitives"][0].erase("indices");
+       }, "more than 2000000 vertices"},
+      {"one node shared 40 levels deep", [](Fixture& f) {
+         Json nodes = Json::array();
+         for (int i = 0; i < 40; ++i) nodes.push_back({{"mesh", 1}, {"children", {i + 1, i + 1}}});
+         nodes.push_back({{"mesh", 1}});
+         f.gltf["nodes"] = nodes;
+         f.gltf["scenes"][0]["nodes"] = {0};
+       }, "more than 65536 node instances"},
+      {"a node chain 30,000 deep", [](Fixture& f) {
+         Json nodes = Json::array();
+         for (int i = 0; i < 30'000; ++i) nodes.push_back({{"children", {i + 1}}});
+         nodes.push_back({{"mesh", 1}});
+         f.gltf["nodes"] = nodes;
+         f.gltf["scenes"][0]["nodes"] = {0};
+       }, "nest more than 256 deep"},
+      {"a million scene roots", [](Fixture& f) { f.gltf["scenes"][0]["nodes"] = std::vector<int>(1'000'000, 2); },
+       "more than 10000 root nodes"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    Fixture f;
+    c.damage(f);
+    std::string err;
+    EXPECT_EQ(ModelLibrary::loadFile(f.write(dir.path), err), nullptr);
+    EXPECT_NE(err.find(c.reason), std::string::npos) << err;
+  }
+  // A buffer named outside the model's folder is not read, even where it exists.
+  TempDir dir;
+  Fixture f;
+  f.write(dir.path);
+  f.gltf["buffers"][0]["uri"] = "../model.bin";
+  fs::create_directories(dir.path / "sub");
+  std::string err;
+  EXPECT_EQ(ModelLibrary::loadFile(f.write(dir.path / "sub"), err), nullptr);
+  EXPECT_NE(err.find("outside the model's folder"), std::string::npos) << err;
+}
+
+TEST(ModelLibrary, RefusesTextsAndContainersThatDoNotFit) {
+  TempDir dir;
+  std::string err;
+  // JSON nested a million deep: judged before tinygltf recurses into it.
+  std::ofstream(dir.path / "deep.gltf") << R"({"asset": {"version": "2.0"}, "extras": )" << std::string(1'000'000, '[')
+                                         << std::string(1'000'000, ']') << "}";
+  EXPECT_EQ(ModelLibrary::loadFile((dir.path / "deep.gltf").string(), err), nullptr);
+  EXPECT_NE(err.find("nests more than 512 levels deep"), std::string::npos) << err;
+
+  const Fixture f;
+  ASSERT_NE(ModelLibrary::loadFile(f.writeGlb(dir.path), err), nullptr) << err;
+  const uint32_t bin = uint32_t(f.bin.size());
+  struct Chunk {
+    const char* name;
+    uint32_t binLength;
+  };
+  // A BIN chunk length that counts its own 8-byte header reaches 8 bytes past the file.
+  for (const Chunk& c : {Chunk{"counting its header", bin + 8}, Chunk{"past the end", bin + 4096}, Chunk{"huge", 0xfffffff0u}}) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ModelLibrary::loadFile(f.writeGlb(dir.path, c.binLength), err), nullptr);
+    EXPECT_NE(err.find("the BIN chunk does not fit the file"), std::string::npos) << err;
+  }
+}
+
+// Anything but a regular file, as the model or as the buffer it names, is refused by kind.
+TEST(ModelLibrary, RefusesWhatIsNotARegularFile) {
+  for (const test::HostileFile& h : test::hostileFiles())
+    for (const char* which : {"model.gltf", "model.bin"}) {
+      SCOPED_TRACE(std::string(h.what) + " as " + which);
+      TempDir dir;
+      const std::string model = Fixture().write(dir.path);
+      h.make((dir.path / which).string());
+      std::string err;
+      EXPECT_EQ(ModelLibrary::loadFile(model, err), nullptr);
+      const std::string kind = std::string(h.what) == "a folder" ? "a folder" : std::string(h.what) == "a named pipe" ? "a named pipe" : std::string(h.what) == "a link to /dev/zero" ? "a device" : "larger than";
+      EXPECT_NE(err.find(kind), std::string::npos) << err;
+    }
 }
 
 // Through the cache, from the world's assets folder: one load, one error per bad name.
