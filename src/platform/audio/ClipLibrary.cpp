@@ -8,6 +8,7 @@
 
 #include "platform/audio/GameMusic.h"
 #include "platform/core/Log.h"
+#include "platform/system/FileBytes.h"
 
 namespace lapline {
 namespace {
@@ -112,6 +113,11 @@ const AudioClip* ClipLibrary::get(const std::string& name) {
   return load(name);
 }
 
+namespace {
+constexpr int kLowestRate = 8000, kHighestRate = 192000;  // Hz a WAV clip may have
+constexpr double kLongestClip = 300;                       // s: clips are effects; the music is made in code
+}  // namespace
+
 // Reads a WAV file into a mono clip at our rate; anything else, or a damaged file, is one error
 // and an empty entry (so it is not tried again every frame).
 const AudioClip* ClipLibrary::load(const std::string& name) {
@@ -127,10 +133,27 @@ const AudioClip* ClipLibrary::load(const std::string& name) {
   if (ogg) return fail("Ogg Vorbis files cannot be decoded in this build; use a .wav file");
   if (name.find("..") != std::string::npos || name.front() == '/') return fail("the name must stay inside the audio folder");
   std::string file = dir_ + "/" + name;
+  std::string why;
+  const std::optional<std::string> wave = FileBytes::read(file, FileBytes::kSoundBytes, &why);
+  if (!wave) return fail("file " + file + ": " + why);
   SDL_AudioSpec wavFormat;
   Uint8* data = nullptr;
   Uint32 bytes = 0;
-  if (!SDL_LoadWAV(file.c_str(), &wavFormat, &data, &bytes)) return fail(std::string("file ") + file + ": " + SDL_GetError());
+  if (!SDL_LoadWAV_RW(SDL_RWFromConstMem(wave->data(), int(wave->size())), 1, &wavFormat, &data, &bytes))
+    return fail(std::string("file ") + file + ": " + SDL_GetError());
+  // A rate far from ours makes the converter's buffer huge (a 40 KB file at 1 Hz asked 7.4 GB).
+  const int frameBytes = SDL_AUDIO_BITSIZE(wavFormat.format) / 8 * std::max<int>(1, wavFormat.channels);
+  const double seconds = double(bytes) / std::max(1, frameBytes) / std::max(1, wavFormat.freq);
+  std::string refused;
+  if (wavFormat.freq < kLowestRate || wavFormat.freq > kHighestRate)
+    refused = "a rate of " + std::to_string(wavFormat.freq) + " Hz, outside " + std::to_string(kLowestRate) + "-" +
+              std::to_string(kHighestRate) + " Hz";
+  else if (seconds > kLongestClip)
+    refused = "longer than " + std::to_string(int(kLongestClip)) + " s";
+  if (!refused.empty()) {
+    SDL_FreeWAV(data);
+    return fail("file " + file + ": " + refused);
+  }
   SDL_AudioCVT cvt;
   if (SDL_BuildAudioCVT(&cvt, wavFormat.format, wavFormat.channels, wavFormat.freq, AUDIO_F32SYS, 1, kRate) < 0) {
     SDL_FreeWAV(data);

@@ -7,10 +7,13 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/audio/ClipLibrary.h"
 #include "platform/store/Store.h"
+#include "support/HostileFiles.h"
 #include "support/TestWorld.h"
 
 namespace lapline {
@@ -223,6 +226,58 @@ TEST_F(SdlAudioTest, ADamagedOrUnknownClipIsAnErrorNamingItAndSilence) {
     EXPECT_GT(peak, 0.05f) << n;
     EXPECT_LE(peak, 1.0f) << n;
   }
+}
+
+// A WAV file of 8-bit mono samples at `rate`, `frames` long.
+std::string wavFile(uint32_t rate, uint32_t frames) {
+  std::string w = "RIFF";
+  auto u32 = [&](uint32_t v) { w.append(reinterpret_cast<const char*>(&v), 4); };
+  auto u16 = [&](uint16_t v) { w.append(reinterpret_cast<const char*>(&v), 2); };
+  u32(36 + frames);
+  w += "WAVEfmt ";
+  u32(16);
+  u16(1);  // PCM
+  u16(1);
+  u32(rate);
+  u32(rate);
+  u16(1);
+  u16(8);
+  w += "data";
+  u32(frames);
+  for (uint32_t i = 0; i < frames; ++i) w += char(128 + (i % 64));
+  return w;
+}
+
+// Clips that would make the converter's buffer huge, or that are no file at all: each one error
+// naming it and the reason, at once, and silence.
+TEST_F(SdlAudioTest, AClipAtAnUnusableRateOrNotAFileIsRefusedByName) {
+  std::string dir = w.dataDir();
+  struct Case {
+    const char* name;
+    std::function<void(const std::string&)> make;
+    const char* reason;
+  };
+  std::vector<Case> cases = {
+      {"one-hertz.wav", [](const std::string& f) { std::ofstream(f, std::ios::binary) << wavFile(1, 40'000); }, "a rate of 1 Hz, outside 8000-192000 Hz"},
+      {"fast.wav", [](const std::string& f) { std::ofstream(f, std::ios::binary) << wavFile(400'000, 4'000); }, "a rate of 400000 Hz"},
+      {"long.wav", [](const std::string& f) { std::ofstream(f, std::ios::binary) << wavFile(8'000, 8'000 * 301); }, "longer than 300 s"},
+  };
+  const std::vector<std::pair<const char*, const char*>> kinds = {
+      {"a folder", "a folder"}, {"a named pipe", "a named pipe"}, {"a link to /dev/zero", "a device"}, {"a sparse 40 GB file", "larger than"}};
+  const auto hostile = test::hostileFiles();
+  for (size_t i = 0; i < hostile.size(); ++i) cases.push_back({nullptr, hostile[i].make, kinds[i].second});
+  auto a = SdlAudio::detached(dir);
+  int n = 0;
+  for (const Case& c : cases) {
+    const std::string name = c.name ? c.name : "hostile" + std::to_string(n++) + ".wav";
+    c.make(dir + "/" + name);
+    EXPECT_EQ(a->clips().get(name), nullptr) << name;
+    EXPECT_TRUE(w.loggedContaining("Audio: cannot play " + name + ": file " + dir + "/" + name + ": " + c.reason)) << name;
+  }
+  std::ofstream(dir + "/fine.wav", std::ios::binary) << wavFile(8'000, 8'000);
+  const AudioClip* fine = a->clips().get("fine.wav");
+  ASSERT_NE(fine, nullptr);
+  EXPECT_NEAR(double(fine->samples.size()), ClipLibrary::kRate, ClipLibrary::kRate * 0.01);  // one second at our rate
 }
 
 }  // namespace
