@@ -2,7 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "platform/render/Materials.h"
+#include "platform/scene/GameConfig.h"
+#include "platform/scene/SceneList.h"
+#include "platform/scene/SceneReader.h"
+#include "platform/ui/UiTheme.h"
 #include "support/HostileFiles.h"
+#include "support/TestWorld.h"
 
 namespace lapline {
 namespace {
@@ -49,6 +57,46 @@ TEST(FileBytesTest, AnythingButASmallRegularFileIsRefusedByKind) {
   std::string why;
   EXPECT_EQ(FileBytes::read(dir.at("missing"), 10, &why), std::nullopt);
   EXPECT_EQ(why, "no such file");
+}
+
+// Every reader of the game's settings, scenes and tables refuses each kind by the file's name,
+// at once, and goes on as it does for a missing file (the built-in theme, no scene, ...).
+TEST(FileBytesTest, EveryReaderRefusesWhatIsNotASmallRegularFileByName) {
+  test::TempFolder dir;
+  test::TestWorld world;
+  struct Reader {
+    const char* what;
+    std::string file;
+    std::function<std::string(const std::string& file)> read;  // the error, or what was logged
+  };
+  const std::string assets = dir.at("assets");
+  const std::vector<Reader> readers = {
+      {"the theme", dir.at("theme.json"), [](const std::string& f) { return UiTheme::load(f); }},
+      {"the game config", dir.at("game.json"), [](const std::string& f) { return GameConfig::load(f); }},
+      {"the scene list", dir.at("scenes.json"), [](const std::string& f) { SceneList l; return l.load(f); }},
+      {"a scene", dir.at("one.scene.json"), [&](const std::string& f) { return SceneReader(assets).readScene(f, "one", 1).error; }},
+      {"a template", assets + "/templates/car.template.json", [&](const std::string&) {
+         return SceneReader(assets).readSceneText(R"({"objects": [{"template": "car"}]})", "t.scene.json", "t", 1).error;
+       }},
+      {"a material table", assets + "/config/materials.json", [&](const std::string&) {
+         std::string all;
+         for (const std::string& e : MaterialTable::load(assets)) all += e;
+         return all;
+       }},
+  };
+  const std::vector<std::string> reasons = {"a folder, not a file", "a named pipe, not a regular file",
+                                            "a device, not a regular file", "larger than"};
+  const auto kinds = test::hostileFiles();
+  for (const Reader& r : readers)
+    for (size_t k = 0; k < kinds.size(); ++k) {
+      kinds[k].make(r.file);
+      const std::string said = r.read(r.file);
+      EXPECT_NE(said.find(r.file), std::string::npos) << r.what << " as " << kinds[k].what << ": " << said;
+      EXPECT_NE(said.find(reasons[k]), std::string::npos) << r.what << " as " << kinds[k].what << ": " << said;
+      std::error_code ec;
+      std::filesystem::remove_all(r.file, ec);
+    }
+  UiTheme::setCurrent(UiTheme{});
 }
 
 }  // namespace
