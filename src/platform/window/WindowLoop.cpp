@@ -60,6 +60,15 @@ SavedWindow loadSavedWindow(const std::string& dataDir) {
   return s;
 }
 
+// A remembered size no larger than the usable area of display `display` (the desktop less its
+// panels), so a size the display cannot show is neither opened nor kept.
+void fitToDisplay(SavedWindow& s, int display) {
+  SDL_Rect usable{};
+  if (s.width <= 0 || SDL_GetDisplayUsableBounds(display, &usable) != 0 || usable.w < 64 || usable.h < 64) return;
+  s.width = std::min(s.width, usable.w);
+  s.height = std::min(s.height, usable.h);
+}
+
 void saveWindow(const std::string& dataDir, GlWindow& w) {
   if (dataDir.empty()) return;
   SavedWindow s;
@@ -67,6 +76,7 @@ void saveWindow(const std::string& dataDir, GlWindow& w) {
   if (!s.fullscreen) SDL_GetWindowSize(w.window(), &s.width, &s.height);
   SavedWindow old = loadSavedWindow(dataDir);
   if (s.fullscreen) s.width = old.width, s.height = old.height;  // keep the windowed size for later
+  fitToDisplay(s, std::max(0, SDL_GetWindowDisplayIndex(w.window())));
   nlohmann::json j = {{"width", s.width}, {"height", s.height}, {"fullscreen", s.fullscreen}};
   std::string tmp = windowFile(dataDir) + ".tmp";
   {
@@ -238,6 +248,8 @@ int runWindowLoop(Engine& engine, const WindowRunOptions& o) {
   wo.hidden = r.shooting;
   if (!o.sizeGiven && !r.shooting && rememberWindow) {
     SavedWindow saved = loadSavedWindow(o.dataDir);
+    // The window opens centred on the first display; the video system is started for its size.
+    if (SDL_WasInit(SDL_INIT_VIDEO) || SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) fitToDisplay(saved, 0);
     if (saved.width > 0) wo.width = saved.width, wo.height = saved.height;
     wo.fullscreen = saved.fullscreen;
   }
