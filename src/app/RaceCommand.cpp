@@ -82,9 +82,9 @@ void applySetup(const AppOptions::Race& r) {
   if (r.color >= 0) Store::setInt("CarColor", r.color);
 }
 
-// The number of cars the track's race manager can make; 0 when the scene has none. Read from
-// the scene's file with no callback run, so nothing is stored before every choice is checked.
-int carCount(Engine& engine, int track, std::string& error) {
+}  // namespace
+
+int trackCarCount(Engine& engine, int track, std::string& error) {
   const SceneList::Entry* e = engine.sceneList().byIndex(track);
   if (!e) return 0;
   SceneReader::SceneResult read = SceneReader(engine.config().assetsDir).readScene(e->file, e->name, track);
@@ -95,6 +95,8 @@ int carCount(Engine& engine, int track, std::string& error) {
   AIControl* manager = read.scene->findFirst<AIControl>(false);
   return manager ? static_cast<int>(manager->CarsTemplates.size()) : 0;
 }
+
+namespace {
 
 int finish(Engine& engine, const AppOptions& o, RaceSession& session) {
   Scene* scene = engine.activeScene();
@@ -145,7 +147,7 @@ std::string checkAgainstTrack(Engine& engine, const AppOptions::Race& r, int& co
   if (!typed().count("--track")) return "race needs --track, a track from 1 to " + tracks;
   if (r.track < 1 || r.track > trackCount(engine)) return "--track takes a track from 1 to " + tracks + notTyped("--track");
   std::string error;
-  const int cars = carCount(engine, r.track, error);
+  const int cars = trackCarCount(engine, r.track, error);
   if (!error.empty()) {
     code = 1;
     return error;

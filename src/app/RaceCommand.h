@@ -18,4 +18,9 @@ void addRaceCommand(CLI::App& cli, AppOptions& o);
 std::string checkRace(const AppOptions& o);
 int runRace(Engine& engine, const AppOptions& o);
 
+// The number of cars track `track`'s race manager can make (0 when it has none), read from the
+// scene's file with no callback run: nothing is stored by asking. On a scene that cannot be
+// read, 0 and the reason in `error`.
+int trackCarCount(Engine& engine, int track, std::string& error);
+
 }  // namespace lapline

@@ -6,6 +6,7 @@
 #include "app/AppPrepare.h"
 #include "app/AppWays.h"
 #include "app/RaceChoices.h"
+#include "app/RaceCommand.h"
 #include "app/RaceSession.h"
 #include "menu/MenuGUI.h"
 #include "platform/store/Store.h"
@@ -52,6 +53,15 @@ int runReplay(Engine& engine, const AppOptions& o) {
   const ReplayFile::Setup setup = file->setup;
   if (!engine.sceneList().byIndex(setup.track)) {
     std::cerr << "lapline: the replay " << o.replay << " is of track " << setup.track << ", which this game does not have\n";
+    return 2;
+  }
+  std::string unread;
+  if (const int cars = trackCarCount(engine, setup.track, unread); !unread.empty()) {
+    std::cerr << "lapline: " << unread << "\n";
+    return 1;
+  } else if (setup.car >= cars) {
+    std::cerr << "lapline: the replay " << o.replay << " is of car " << int64_t(setup.car) + 1 << ", which track "
+              << setup.track << " does not have (it has " << cars << ")\n";
     return 2;
   }
   ReplayModule* replay = ReplayModule::current();

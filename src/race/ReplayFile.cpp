@@ -315,6 +315,7 @@ class PieceReader {
 std::string checkSetup(const ReplayFile::Setup& s) {
   if (s.mode != "season" && s.mode != "pvp" && s.mode != "knockout") return "damaged (unknown race mode '" + s.mode + "')";
   if (s.track < 1 || s.laps < 1) return "damaged (no track or lap count)";
+  if (s.car < 0) return "damaged (no car)";
   return {};
 }
 
@@ -425,8 +426,17 @@ std::string ReplayFile::decode(std::istream& in, uint64_t size) {
 
 namespace {
 
-// Opens `path` for reading from its start; its size, or −1 when it cannot be read.
-int64_t openForReading(std::ifstream& in, const std::string& path) {
+// The largest file the format allows: every frame and step at its longest packing, with room
+// for the pieces' headers.
+constexpr uint64_t kMostBytes = kMostEntries * (22ull + 21ull) + (16u << 20);
+
+// Opens `path` for reading from its start; its size, or −1 when it cannot be read (`why` says
+// why a file that is there is not read: a folder, a pipe, a device, past the format's largest).
+int64_t openForReading(std::ifstream& in, const std::string& path, std::string* why = nullptr) {
+  if (std::string refused = FileBytes::checkRegular(path, kMostBytes); !refused.empty()) {
+    if (why) *why = refused;
+    return -1;
+  }
   in.open(path, std::ios::binary | std::ios::ate);
   const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1;
   return size >= 0 && in.seekg(0) ? size : -1;
@@ -436,8 +446,9 @@ int64_t openForReading(std::ifstream& in, const std::string& path) {
 
 std::string ReplayFile::load(const std::string& path) {
   std::ifstream in;
-  const int64_t size = openForReading(in, path);
-  if (size < 0) return "cannot read the replay " + path;
+  std::string why;
+  const int64_t size = openForReading(in, path, &why);
+  if (size < 0) return "cannot read the replay " + path + (why.empty() ? "" : ": " + why);
   if (std::string err = decode(in, static_cast<uint64_t>(size)); !err.empty()) return "the replay " + path + " is " + err;
   return {};
 }
@@ -479,8 +490,9 @@ ReplayStream::~ReplayStream() = default;
 
 std::string ReplayStream::open(const std::string& path) {
   std::ifstream in;
-  const int64_t size = openForReading(in, path);
-  if (size < 0) return "cannot read the replay " + path;
+  std::string why;
+  const int64_t size = openForReading(in, path, &why);
+  if (size < 0) return "cannot read the replay " + path + (why.empty() ? "" : ": " + why);
   PieceReader pieces(in, static_cast<uint64_t>(size));
   std::string err = pieces.setup(setup);
   ReplayPacking piece;

@@ -13,6 +13,7 @@
 #include "race/CheckpointsLaps.h"
 #include "race/GhostLap.h"
 #include "race/ReplayFile.h"
+#include "support/HostileFiles.h"
 #include "support/TestWorld.h"
 
 namespace lapline {
@@ -107,6 +108,35 @@ TEST(ReplayFile, TheGameRefusesABadReplayNamingTheFile) {
   EXPECT_EQ(r.code, 2);
   EXPECT_NE(r.output.find("cannot read the replay /nonexistent/x.lapreplay"), std::string::npos) << r.output;
   std::filesystem::remove(path);
+
+  // Sound files that claim what no track has: refused before anything is stored or overflows.
+  struct Claim {
+    int32_t car, track;
+    const char* said;
+  };
+  for (const Claim& c : {Claim{2147483647, 1, "is of car 2147483648, which track 1 does not have"},
+                         Claim{-1, 1, "is damaged (no car)"}, Claim{0, 2147483647, "is of track 2147483647"}}) {
+    ReplayFile f = sample();
+    f.setup.car = c.car;
+    f.setup.track = c.track;
+    ASSERT_EQ(FileBytes::writeReplacing(path, f.encode()), "");
+    r = test::runLapline("--replay " + path + " --headless");
+    EXPECT_EQ(r.code, 2) << c.said << "\n" << r.output;
+    EXPECT_NE(r.output.find(c.said), std::string::npos) << r.output;
+  }
+  std::filesystem::remove(path);
+  // Anything but a regular file: refused by kind at once, not waited on or read without end.
+  const std::vector<const char*> kinds = {"a folder", "a named pipe", "a device", "larger than"};
+  const auto hostile = test::hostileFiles();
+  for (size_t i = 0; i < hostile.size(); ++i) {
+    if (std::string(hostile[i].what).find("sparse") != std::string::npos) continue;  // within the format's largest
+    hostile[i].make(path);
+    r = test::runLapline("--replay " + path + " --headless");
+    EXPECT_EQ(r.code, 2) << hostile[i].what;
+    EXPECT_NE(r.output.find("cannot read the replay " + path + ": " + kinds[i]), std::string::npos) << r.output;
+    std::error_code ec;
+    std::filesystem::remove_all(path, ec);
+  }
 }
 
 std::string tempPath(const std::string& name) {
@@ -248,6 +278,18 @@ TEST(GhostLapFile, ReadsBackWhatItWroteAndRefusesTheRest) {
     GhostLap g;
     EXPECT_NE(g.decode(bad), "") << bad.size();
     EXPECT_TRUE(g.poses.empty());
+  }
+  // In the ghost's place: refused by kind, never waited on (a pipe hung every race on the
+  // track) nor read whole (the format's largest is 56 MB).
+  test::TempFolder dir("ghost");
+  const std::vector<std::string> kinds = {"a folder, not a file", "a named pipe, not a regular file",
+                                          "a device, not a regular file", "larger than 56000031 bytes"};
+  const auto hostile = test::hostileFiles();
+  for (size_t i = 0; i < hostile.size(); ++i) {
+    const std::string file = dir.at("ghost-T1.lapghost");
+    hostile[i].make(file);
+    GhostLap g;
+    EXPECT_EQ(g.load(file), "cannot read the ghost lap " + file + ": " + kinds[i]) << hostile[i].what;
   }
 }
 
