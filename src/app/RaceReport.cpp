@@ -1,10 +1,9 @@
 #include "app/RaceReport.h"
 
-#include <fstream>
-
 #include "app/RaceSession.h"
 #include "platform/scene/Scene.h"
 #include "platform/store/Store.h"
+#include "platform/system/FileBytes.h"
 #include "race/CheckpointsLaps.h"
 #include "race/GroundDetection.h"
 #include "race/RaceStandings.h"
@@ -64,10 +63,8 @@ Json RaceReport::build(const AppOptions::Race& setup, Scene& scene, const RaceSe
 }
 
 std::string RaceReport::write(const std::string& file, const Json& report) {
-  std::ofstream out(file, std::ios::trunc);
-  if (out) out << report.dump(2) << "\n";
-  if (!out) return "cannot write the report " + file;
-  return {};
+  const std::string err = FileBytes::writeInPlace(file, report.dump(2) + "\n");
+  return err.empty() ? err : "the report: " + err;
 }
 
 }  // namespace lapline

@@ -38,5 +38,28 @@ TEST(CommandLineTest, AStartSceneTheListDoesNotHaveIsAnErrorWithTheValidRange) {
   fs::remove_all(empty);
 }
 
+// A file the game was told to write that does not reach the disk is an error (exit 1), never
+// "written".
+TEST(CommandLineTest, AWriteThatFailsIsAnErrorNamingTheFile) {
+  struct Row {
+    std::string args;
+    std::string said;
+  };
+  const std::vector<Row> rows{
+      {"race --headless --track 1 --laps 1 --autopilot --frames 30 --report /dev/full",
+       "the report: cannot write /dev/full: No space left on device"},
+      {"race --headless --track 1 --laps 1 --autopilot --frames 30 --report /nonexistent/r.json",
+       "the report: cannot write /nonexistent/r.json"},
+      {"--screenshot /dev/full --frames 1", "the picture: cannot write /dev/full: No space left on device"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.args);
+    auto res = test::runLapline(r.args);
+    EXPECT_EQ(res.code, 1);
+    EXPECT_NE(res.output.find(r.said), std::string::npos) << res.output;
+    EXPECT_EQ(res.output.find("Report written"), std::string::npos) << res.output;
+  }
+}
+
 }  // namespace
 }  // namespace lapline

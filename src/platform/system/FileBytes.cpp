@@ -71,6 +71,15 @@ std::string FileBytes::checkRegular(const std::string& path, size_t limit) {
   return refusal(st, limit);
 }
 
+std::string FileBytes::writeInPlace(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  if (!out) return "cannot write " + path + ": " + std::strerror(errno);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  out.close();  // the last bytes go at the close: a full disk shows here
+  if (!out) return "cannot write " + path + ": " + std::strerror(errno);
+  return {};
+}
+
 std::string FileBytes::writeReplacing(const std::string& path, const std::string& bytes) {
   std::error_code ec;
   std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);

@@ -31,6 +31,11 @@ class FileBytes {
   // gives it. For readers that stream a file themselves, before they open it.
   static std::string checkRegular(const std::string& path, size_t limit);
 
+  // Writes `bytes` over the file at `path` itself, for a file the player names (a report, a
+  // screenshot), which may be a device or a pipe as well. Empty, or why not, once the bytes
+  // reached the file or failed to (a full disk, /dev/full).
+  static std::string writeInPlace(const std::string& path, const std::string& bytes);
+
   // Writes `bytes` to `path + ".part"`, then renames it over `path`, making the folder first.
   // Returns an empty string, or why it failed (the old file, if any, is then untouched).
   static std::string writeReplacing(const std::string& path, const std::string& bytes);

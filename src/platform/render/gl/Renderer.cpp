@@ -25,6 +25,7 @@
 #include "platform/render/gl/Shaders.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneObject.h"
+#include "platform/system/FileBytes.h"
 
 namespace lapline::gl {
 namespace {
@@ -1535,8 +1536,12 @@ void setActiveRenderer(Renderer* r) { gActive = r; }
 
 std::string writePng(const std::string& file, const std::vector<uint8_t>& rgba, int width, int height) {
   if (width <= 0 || height <= 0 || rgba.size() < static_cast<size_t>(width) * height * 4) return "there is no picture to write";
-  if (!stbi_write_png(file.c_str(), width, height, 4, rgba.data(), width * 4)) return "cannot write the picture " + file;
-  return {};
+  // Encoded in memory and written by us: stb's own file writer never looks at fwrite's result.
+  std::string png;
+  auto append = [](void* to, void* data, int size) { static_cast<std::string*>(to)->append(static_cast<const char*>(data), size_t(size)); };
+  if (!stbi_write_png_to_func(append, &png, width, height, 4, rgba.data(), width * 4)) return "cannot encode the picture " + file;
+  const std::string err = FileBytes::writeInPlace(file, png);
+  return err.empty() ? err : "the picture: " + err;
 }
 
 }  // namespace lapline::gl
