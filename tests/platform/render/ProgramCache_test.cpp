@@ -16,6 +16,7 @@
 #include "platform/render/gl/Shaders.h"
 #include "platform/window/GlWindow.h"
 #include "support/HiddenWindow.h"
+#include "support/HostileFiles.h"
 #include "support/TestWorld.h"
 
 namespace lapline {
@@ -138,6 +139,17 @@ TEST_F(ProgramCacheTest, ADamagedOrForeignFileIsRefusedAndWrittenAgain) {
     EXPECT_EQ(w.errorCount(), 0);
     EXPECT_EQ(readAll(skyFile()), good);  // written again from the program built from source
   }
+  // No file at all, or a sparse 40 GB one (bad_alloc at every track start before): refused by
+  // kind without being read, removed and written again.
+  for (const test::HostileFile& h : test::hostileFiles()) {
+    SCOPED_TRACE(h.what);
+    test::TestWorld w;
+    h.make(skyFile());
+    ProgramCache::setFolder(folder_.string());
+    glDeleteProgram(buildSky());
+    EXPECT_EQ(ProgramCache::counts().refused, 1);
+    EXPECT_EQ(readAll(skyFile()), good);
+  }
 }
 
 TEST_F(ProgramCacheTest, AFolderThatCannotBeWrittenIsReportedOnceAndEveryProgramStillBuilds) {
@@ -170,6 +182,27 @@ TEST_F(ProgramCacheTest, TheFirstFileOfADriverRemovesTheFilesOfTheOthers) {
   EXPECT_TRUE(fs::exists(folder_ / "0123456789abcdee"));
   EXPECT_TRUE(fs::exists(skyFile()));
   EXPECT_EQ(fs::path(skyFile()).parent_path().parent_path(), folder_);
+}
+
+// A start that ended inside the driver while it read a cached binary (a forged one can crash
+// it) leaves the marker; the next start clears the cache and builds from source.
+TEST_F(ProgramCacheTest, AStartThatEndedInsideTheDriverClearsTheCache) {
+  glDeleteProgram(buildSky());
+  ASSERT_TRUE(fs::exists(skyFile()));
+  ProgramCache::setFolder(folder_.string());
+  glDeleteProgram(buildSky());
+  EXPECT_EQ(ProgramCache::counts().loaded, 1);
+  EXPECT_FALSE(fs::exists(folder_ / "driver-reading")) << "the marker goes once the driver has read the binary";
+
+  writeAll((folder_ / "driver-reading").string(), skyFile());  // as a crash in glProgramBinary leaves it
+  test::TestWorld w;
+  ProgramCache::setFolder(folder_.string());
+  EXPECT_FALSE(fs::exists(skyFile()));
+  EXPECT_FALSE(fs::exists(folder_ / "driver-reading"));
+  EXPECT_TRUE(w.loggedContaining("the last start ended while the driver read the cached program " + skyFile()));
+  glDeleteProgram(buildSky());
+  EXPECT_EQ(ProgramCache::counts().loaded, 0);
+  EXPECT_EQ(ProgramCache::counts().stored, 1);
 }
 
 TEST_F(ProgramCacheTest, WithoutAFolderNothingIsWritten) {

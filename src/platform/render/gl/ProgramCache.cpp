@@ -64,20 +64,41 @@ std::string fileOf(uint64_t driver, uint64_t key) {
   return (std::filesystem::path(st().folder) / hex16(driver) / (hex16(key) + ".glprog")).string();
 }
 
+// The driver folders under the cache's folder other than `keep`; only folders named as this
+// cache names them are touched.
+void removeDriverFolders(const std::string& keep) {
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(st().folder, ec)) {
+    const std::string name = entry.path().filename().string();
+    const bool ours = name.size() == 16 && name.find_first_not_of("0123456789abcdef") == std::string::npos;
+    if (ours && name != keep && entry.is_directory(ec)) std::filesystem::remove_all(entry.path(), ec);
+  }
+}
+
 // Each driver's files go in a folder of their own. A driver that changed (an update, another
 // graphics card) takes none of the files of the one before, so those folders go before this
-// driver's first file is written; only folders named as this cache names them are touched.
+// driver's first file is written.
 void pruneOtherDrivers(uint64_t driver) {
   State& s = st();
   if (s.pruned) return;
   s.pruned = true;
-  const std::string mine = hex16(driver);
+  removeDriverFolders(hex16(driver));
+}
+
+// Stands while the driver takes a binary: a forged one that crashes it would otherwise crash
+// every start. Holds the file's name.
+std::string markerFile() { return (std::filesystem::path(st().folder) / "driver-reading").string(); }
+
+// The marker left by a start that ended inside the driver: every cached program goes.
+void clearAfterACrashInTheDriver() {
+  const std::string marker = markerFile();
   std::error_code ec;
-  for (const auto& entry : std::filesystem::directory_iterator(s.folder, ec)) {
-    const std::string name = entry.path().filename().string();
-    const bool ours = name.size() == 16 && name.find_first_not_of("0123456789abcdef") == std::string::npos;
-    if (ours && name != mine && entry.is_directory(ec)) std::filesystem::remove_all(entry.path(), ec);
-  }
+  if (!std::filesystem::exists(marker, ec)) return;
+  const std::optional<std::string> file = FileBytes::read(marker, 4096);
+  removeDriverFolders("");
+  std::filesystem::remove(marker, ec);
+  Log::warning("Shaders: the last start ended while the driver read the cached program " + (file ? *file : marker) +
+               "; every cached program is removed and built from source again");
 }
 
 bool binariesSupported() {
@@ -116,6 +137,7 @@ void ProgramCache::setFolder(const std::string& folder) {
   s.writable = true;
   s.pruned = false;
   s.counts = {};
+  if (!folder.empty()) clearAfterACrashInTheDriver();
 }
 
 const std::string& ProgramCache::folder() { return st().folder; }
@@ -145,6 +167,9 @@ unsigned ProgramCache::load(const std::string& vertexText, const std::string& fr
     refuse(file, why);
     return 0;
   }
+  // Without the marker a binary that crashes the driver is not risked: it is built from source.
+  const std::string marker = markerFile();
+  if (!FileBytes::writeReplacing(marker, file).empty()) return 0;
   // A binary the driver does not take (its own build changed) fails to link, as GL promises;
   // it never leaves a half program.
   GLuint program = glCreateProgram();
@@ -152,6 +177,7 @@ unsigned ProgramCache::load(const std::string& vertexText, const std::string& fr
   GLint ok = 0;
   glGetProgramiv(program, GL_LINK_STATUS, &ok);
   while (glGetError() != GL_NO_ERROR) ok = 0;  // an unknown format is an error, not a failed link
+  std::filesystem::remove(marker, ec);
   if (!ok) {
     glDeleteProgram(program);
     refuse(file, "the driver no longer takes it");
