@@ -10,11 +10,16 @@
 namespace lapline {
 namespace {
 
-// Writes `ms` under `key` when it beats what is stored there; true when it did.
-bool improve(const std::string& key, int ms) {
+// Whether `ms` beats what is stored under `key`.
+bool beats(const std::string& key, int ms) {
   if (ms <= 0) return false;
   const int stored = Store::hasKey(key) ? Store::getInt(key) : 0;
-  if (stored > 0 && stored <= ms) return false;
+  return stored <= 0 || ms < stored;
+}
+
+// Writes `ms` under `key` when it beats what is stored there; true when it did.
+bool improve(const std::string& key, int ms) {
+  if (!beats(key, ms)) return false;
   Store::setInt(key, ms);
   return true;
 }
@@ -55,6 +60,18 @@ int RaceRecords::toMs(float seconds) {
   if (!std::isfinite(seconds) || seconds <= 0) return 0;
   const double ms = std::round(static_cast<double>(seconds) * 1000.0);
   return ms >= static_cast<double>(INT_MAX) ? INT_MAX : static_cast<int>(ms);
+}
+
+RaceRecords::Beaten RaceRecords::judge(int track, const std::string& mode, int laps, std::optional<float> raceTime,
+                                       std::optional<float> bestLap) {
+  Beaten b;
+  if (track < 1 || laps < 1) return b;
+  if (raceTime) b.race = beats(raceKey(track, mode, laps), toMs(*raceTime));
+  if (bestLap) {
+    b.lap = beats(lapKey(track, mode, laps), toMs(*bestLap));
+    b.trackLap = beats(trackLapKey(track), toMs(*bestLap));
+  }
+  return b;
 }
 
 RaceRecords::Beaten RaceRecords::submit(int track, const std::string& mode, int laps, std::optional<float> raceTime,

@@ -34,8 +34,12 @@ class RaceRecords {
     bool lap = false;       // the best lap is a new record for the track, mode and laps
     bool trackLap = false;  // the best lap is the track's best in any mode
   };
-  // Writes the times that beat the stored ones (no flush: the caller flushes with the race's
-  // other keys). `raceTime` only when the race was completed; `bestLap` when a lap was.
+  // Which records these times would beat, writing nothing. `raceTime` only when the race was
+  // completed; `bestLap` when a lap was.
+  static Beaten judge(int track, const std::string& mode, int laps, std::optional<float> raceTime,
+                      std::optional<float> bestLap);
+  // Writes the times that beat the stored ones (no flush: the caller flushes). Records only
+  // ever fall.
   static Beaten submit(int track, const std::string& mode, int laps, std::optional<float> raceTime,
                        std::optional<float> bestLap);
 

@@ -1,6 +1,7 @@
 #include "race/RaceStandings.h"
 
 #include <algorithm>
+#include <filesystem>
 
 #include "ai/AIControl.h"
 #include "platform/core/Log.h"
@@ -13,6 +14,7 @@
 #include "platform/vehiclegame/DrivableCar.h"
 #include "race/CheckpointsLaps.h"
 #include "race/CountCheckpoints.h"
+#include "race/ReplayModule.h"
 
 namespace lapline {
 namespace {
@@ -171,9 +173,22 @@ void RaceStandings::end(bool playerFinished) {
   if (playerFinished && p && p->finished) raceTime = seconds(p->finishStep);
   std::optional<float> bestLap;
   if (auto b = playerBestLapSteps()) bestLap = seconds(*b);
-  beaten_ = RaceRecords::submit(track(), RaceRecords::currentMode(), CheckpointsLaps::totalLaps, raceTime, bestLap);
+  pending_ = PendingRecords{RaceRecords::currentMode(), CheckpointsLaps::totalLaps, raceTime, bestLap};
+  beaten_ = RaceRecords::judge(track(), pending_->mode, pending_->laps, raceTime, bestLap);
   if (beaten_.trackLap) saveGhost();
+  const ReplayModule* replay = ReplayModule::current();
+  if (!replay || !replay->recording()) commitRecords();
 }
+
+void RaceStandings::commitRecords() {
+  if (!pending_) return;
+  const PendingRecords p = *pending_;
+  pending_.reset();
+  RaceRecords::submit(track(), p.mode, p.laps, p.raceTime, p.bestLap);
+  Store::flush();
+}
+
+void RaceStandings::onDisable() { commitRecords(); }
 
 // The best lap's poses become the track's ghost.
 void RaceStandings::saveGhost() const {
@@ -184,7 +199,13 @@ void RaceStandings::saveGhost() const {
   GhostLap lap;
   lap.track = track();
   lap.poses = bestPoses_;
-  if (std::string err = lap.save(GhostLap::fileFor(track())); !err.empty()) Log::warning("Ghost car: " + err);
+  const std::string file = GhostLap::fileFor(track());
+  if (std::string err = lap.save(file); !err.empty()) {
+    // The old ghost no longer drives the track's best lap: better none than a slower one.
+    std::error_code ec;
+    std::filesystem::remove(file, ec);
+    Log::warning("Ghost car: " + err + "; the track has no ghost until its best lap falls again");
+  }
 }
 
 int RaceStandings::track() const { return scene().buildIndex(); }

@@ -10,6 +10,7 @@
 
 #include "platform/core/Fnv1a.h"
 #include "platform/system/FileBytes.h"
+#include "platform/system/WriteFaults.h"
 #include "platform/system/PackedBytes.h"
 
 namespace lapline {
@@ -603,6 +604,7 @@ std::string ReplayWriter::finish(const ReplayFile::Result& result) {
   write(w.out);
   if (out_ && std::fclose(out_) != 0 && error_.empty()) error_ = "cannot write " + path_;
   out_ = nullptr;
+  if (error_.empty() && !WriteFaults::proceed()) error_ = "cannot write " + path_ + " (an injected write fault)";
   if (error_.empty()) {
     std::error_code ec;
     std::filesystem::rename(partPath_, path_, ec);
@@ -622,10 +624,11 @@ std::string ReplayWriter::copyTo(const std::string& path) const {
   std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
   const std::string part = path + ".part";
   std::filesystem::copy_file(path_, part, std::filesystem::copy_options::overwrite_existing, ec);
-  if (!ec) std::filesystem::rename(part, path, ec);
-  if (!ec) return {};
+  const bool injected = !ec && !WriteFaults::proceed();
+  if (!ec && !injected) std::filesystem::rename(part, path, ec);
+  if (!ec && !injected) return {};
   std::filesystem::remove(part, ec);
-  return "the replay: cannot write " + path;
+  return "the replay: cannot write " + path + (injected ? " (an injected write fault)" : "");
 }
 
 }  // namespace lapline

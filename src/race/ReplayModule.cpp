@@ -1,5 +1,7 @@
 #include "race/ReplayModule.h"
 
+#include <filesystem>
+
 #include "ads/GamePlayRewardedAd.h"
 #include "ai/AIControl.h"
 #include "platform/core/Log.h"
@@ -12,6 +14,7 @@
 #include "race/CheckpointsLaps.h"
 #include "race/RaceRecords.h"
 #include "race/RaceStandings.h"
+#include "race/RecordFiles.h"
 #include "state/StaticVars.h"
 
 namespace lapline {
@@ -64,6 +67,7 @@ void ReplayModule::onSceneStarting(Scene& scene) {
   rec_.reset();  // a race left before its end: its part file goes
   frameNow_.reset();
   if (!recording_) return;
+  RecordFiles::dropFasterThanRecords(scene.buildIndex());
   recordedFrames_ = 0;
   recSetup_ = {scene.buildIndex(),  CheckpointsLaps::totalLaps, RaceRecords::currentMode(), Store::getInt("CurrentVehicle"),
                 Store::getInt("CarColor"), StaticVars::polePos, Store::getInt("FirstRace"), Store::getInt("Difficulty")};
@@ -169,20 +173,26 @@ void ReplayModule::onAfterGui(Scene& scene) {
   if (play_ && racing_ && !status_.ended) check();
 }
 
+// The race's file, and the best race's copy when its time is a record, before the records
+// themselves: a record is never stored without the replay that drove it.
 void ReplayModule::finishRecording() {
   recording_ = false;
   keepFrame();
-  if (std::string err = rec_->finish(resultNow()); !err.empty()) {
+  RaceStandings* s = RaceStandings::instance.get();
+  const bool best = s && s->beaten().race;
+  const std::string bestCopy = bestFile(recSetup_.track, recSetup_.mode, recSetup_.laps);
+  std::string err = rec_->finish(resultNow());
+  if (err.empty() && best) err = rec_->copyTo(bestCopy);
+  if (!err.empty()) {
     Log::warning("Replay: " + err);
-    rec_.reset();
-    return;
+    if (best) {
+      // The old best replay is slower than the record about to stand: better none.
+      std::error_code ec;
+      std::filesystem::remove(bestCopy, ec);
+    }
   }
-  const RaceStandings* s = RaceStandings::instance.get();
-  if (s && s->beaten().race)
-    if (std::string err = rec_->copyTo(bestFile(recSetup_.track, recSetup_.mode, recSetup_.laps));
-        !err.empty())
-      Log::warning("Replay: " + err);
   rec_.reset();
+  if (s) s->commitRecords();
 }
 
 void ReplayModule::diverge(const std::string& what) {

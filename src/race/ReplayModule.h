@@ -29,6 +29,8 @@ class ReplayModule : public EngineModule {
   // recording from then on (`engine` asks this module at each frame's start).
   void play(Engine& engine, std::unique_ptr<ReplayStream> file);
   bool playing() const { return play_ != nullptr; }
+  // Recording the race under way: its end is written once its last frame is.
+  bool recording() const { return recording_; }
 
   struct Playback {
     bool ended = false;     // the played race has ended

@@ -4,6 +4,7 @@
 #include <climits>
 
 #include "platform/core/Log.h"
+#include "platform/system/WriteFaults.h"
 
 namespace lapline {
 namespace {
@@ -157,7 +158,7 @@ void KeyValueStore::flush() {
       return;
     }
   }
-  std::string err = file_->commit(clearAll_, changes_);
+  std::string err = WriteFaults::proceed() ? file_->commit(clearAll_, changes_) : "an injected write fault";
   if (!err.empty()) {
     Log::error("Store: could not save " + std::to_string(changes_.size() + (clearAll_ ? 1 : 0)) +
                " pending change(s), keeping them in memory and retrying at the next flush: " + err);

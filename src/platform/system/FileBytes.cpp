@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/system/WriteFaults.h"
+
 namespace lapline {
 namespace {
 
@@ -92,6 +94,10 @@ std::string FileBytes::writeReplacing(const std::string& path, const std::string
       std::filesystem::remove(temp, ec);
       return "cannot write " + path;
     }
+  }
+  if (!WriteFaults::proceed()) {
+    std::filesystem::remove(temp, ec);
+    return "cannot write " + path + " (an injected write fault)";
   }
   std::filesystem::rename(temp, path, ec);
   return ec ? "cannot write " + path + ": " + ec.message() : std::string();
