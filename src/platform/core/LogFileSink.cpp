@@ -29,6 +29,13 @@ LogFileSink::~LogFileSink() {
 }
 
 bool LogFileSink::open(const char* mode) {
+  // Opening a named pipe to write waits for a reader for ever: refused first. (A device such
+  // as /dev/null is written to as asked.)
+  std::error_code ec;
+  if (std::filesystem::is_fifo(path_, ec)) {
+    error_ = "cannot write the log file " + path_ + ": it is a named pipe";
+    return false;
+  }
   file_ = std::fopen(path_.c_str(), mode);
   if (!file_) error_ = "cannot write the log file " + path_ + ": " + std::strerror(errno);
   return file_ != nullptr;

@@ -6,6 +6,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "support/HostileFiles.h"
+
 namespace lapline {
 namespace {
 
@@ -68,6 +70,23 @@ TEST_F(LogFileSinkTest, AnUnwritableFolderIsReportedNotFatal) {
   EXPECT_NE(sink.error().find("cannot write the log file"), std::string::npos);
   sink.write(LogLine{LogLevel::Error, "goes nowhere", 0, 0});
   sink.flush();
+}
+
+// A named pipe where the log file belongs is refused at once (opening it would wait for a
+// reader for ever); a folder is refused as unwritable; the game goes on without its log file.
+TEST_F(LogFileSinkTest, APipeOrAFolderInItsPlaceIsRefusedAtOnce) {
+  for (const test::HostileFile& h : test::hostileFiles()) {
+    const std::string kind = h.what;
+    if (kind != "a named pipe" && kind != "a folder") continue;
+    h.make(path);
+    LogFileSink sink(path);
+    EXPECT_FALSE(sink.ok()) << h.what;
+    EXPECT_NE(sink.error().find("cannot write the log file " + path + ": "), std::string::npos) << h.what;
+    if (kind == "a named pipe") {
+      EXPECT_EQ(sink.error(), "cannot write the log file " + path + ": it is a named pipe");
+    }
+    sink.write(LogLine{LogLevel::Error, "goes nowhere", 0, 0});
+  }
 }
 
 }  // namespace
