@@ -57,14 +57,22 @@ std::optional<int> record(const Saved& s, const std::string& key) {
 
 // Every record stands beside its own file, the file as fast as the record.
 void expectRecordsHaveTheirFiles(const Saved& s, const std::string& when) {
-  if (auto lap = record(s, "BestLapMs.T1")) EXPECT_EQ(s.ghostMs, lap) << when << ": the track's best lap without its ghost";
-  if (auto race = record(s, "BestRaceMs.T1.season.L1")) EXPECT_EQ(s.bestMs, race) << when << ": the best race without its replay";
+  if (auto lap = record(s, "BestLapMs.T1")) {
+    EXPECT_EQ(s.ghostMs, lap) << when << ": the track's best lap without its ghost";
+  }
+  if (auto race = record(s, "BestRaceMs.T1.season.L1")) {
+    EXPECT_EQ(s.bestMs, race) << when << ": the best race without its replay";
+  }
 }
 
 // No file drives a time its record does not hold.
 void expectNoFileWithoutItsRecord(const Saved& s, const std::string& when) {
-  if (s.ghostFile) EXPECT_EQ(s.ghostMs, record(s, "BestLapMs.T1")) << when << ": a ghost beside another record";
-  if (s.bestFile) EXPECT_EQ(s.bestMs, record(s, "BestRaceMs.T1.season.L1")) << when << ": a best replay beside another record";
+  if (s.ghostFile) {
+    EXPECT_EQ(s.ghostMs, record(s, "BestLapMs.T1")) << when << ": a ghost beside another record";
+  }
+  if (s.bestFile) {
+    EXPECT_EQ(s.bestMs, record(s, "BestRaceMs.T1.season.L1")) << when << ": a best replay beside another record";
+  }
 }
 
 struct Fault {

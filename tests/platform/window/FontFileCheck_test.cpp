@@ -95,11 +95,11 @@ TEST_F(FontFileCheckTest, DamagedFontsAreRefusedWithTheReason) {
       {"a zero line height", [](std::string& f) { const size_t h = tableAt(f, "hhea"); put16(f, h + 4, 0); put16(f, h + 6, 0); }, "line is far shorter"},
       {"a character map of an unknown format", [](std::string& f) {
          const size_t c = tableAt(f, "cmap");
-         for (unsigned i = 0; i < (uint8_t(f[c + 2]) << 8 | uint8_t(f[c + 3])); ++i) put16(f, c + u32At(f, c + 4 + 8 * i + 4), 99);
+         for (int i = 0; i < (uint8_t(f[c + 2]) << 8 | uint8_t(f[c + 3])); ++i) put16(f, c + u32At(f, c + 4 + 8 * i + 4), 99);
        }, "unknown format"},
       {"a character map's search values out of step", [](std::string& f) {
          const size_t c = tableAt(f, "cmap");
-         for (unsigned i = 0; i < (uint8_t(f[c + 2]) << 8 | uint8_t(f[c + 3])); ++i) {
+         for (int i = 0; i < (uint8_t(f[c + 2]) << 8 | uint8_t(f[c + 3])); ++i) {
            const size_t m = c + u32At(f, c + 4 + 8 * i + 4);
            if ((uint8_t(f[m]) << 8 | uint8_t(f[m + 1])) == 4) put16(f, m + 8, 0xfffe);
          }
