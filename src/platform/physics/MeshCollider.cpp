@@ -16,7 +16,7 @@ namespace {
 std::string readMeshFile(const std::string& path, std::vector<Vector3>& verts, std::vector<int>& tris) {
   std::string why;
   const std::optional<std::string> text = FileBytes::read(path, FileBytes::kSceneBytes, &why);
-  if (!text) return "cannot read " + path + " (" + why + ")";
+  if (!text) return "cannot open " + path + " (" + why + ")";
   Json j = Json::parse(*text, nullptr, false);
   if (j.is_discarded() || !j.is_object()) return path + " is not a JSON object";
   if (!j.contains("vertices") || !j.contains("triangles")) return path + " needs \"vertices\" and \"triangles\"";
