@@ -17,13 +17,6 @@ bool beats(const std::string& key, int ms) {
   return stored <= 0 || ms < stored;
 }
 
-// Writes `ms` under `key` when it beats what is stored there; true when it did.
-bool improve(const std::string& key, int ms) {
-  if (!beats(key, ms)) return false;
-  Store::setInt(key, ms);
-  return true;
-}
-
 }  // namespace
 
 std::string RaceRecords::currentMode() {
@@ -76,13 +69,10 @@ RaceRecords::Beaten RaceRecords::judge(int track, const std::string& mode, int l
 
 RaceRecords::Beaten RaceRecords::submit(int track, const std::string& mode, int laps, std::optional<float> raceTime,
                                         std::optional<float> bestLap) {
-  Beaten b;
-  if (track < 1 || laps < 1) return b;
-  if (raceTime) b.race = improve(raceKey(track, mode, laps), toMs(*raceTime));
-  if (bestLap) {
-    b.lap = improve(lapKey(track, mode, laps), toMs(*bestLap));
-    b.trackLap = improve(trackLapKey(track), toMs(*bestLap));
-  }
+  const Beaten b = judge(track, mode, laps, raceTime, bestLap);
+  if (b.race) Store::setInt(raceKey(track, mode, laps), toMs(*raceTime));
+  if (b.lap) Store::setInt(lapKey(track, mode, laps), toMs(*bestLap));
+  if (b.trackLap) Store::setInt(trackLapKey(track), toMs(*bestLap));
   return b;
 }
 
