@@ -1,8 +1,10 @@
 #include "race/RaceRecords.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <map>
 
 #include "platform/store/Store.h"
 #include "state/StaticVars.h"
@@ -10,11 +12,39 @@
 namespace lapline {
 namespace {
 
-// Whether `ms` beats what is stored under `key`.
+// Records that fell and wait for their files before they are written, by key (ms).
+std::map<std::string, int>& held() {
+  static std::map<std::string, int> times;
+  return times;
+}
+
+// The record under `key` in ms, held or stored; 0 for none.
+int recordMs(const std::string& key) {
+  int ms = Store::hasKey(key) ? std::max(0, Store::getInt(key)) : 0;
+  if (auto it = held().find(key); it != held().end() && (ms == 0 || it->second < ms)) ms = it->second;
+  return ms;
+}
+
+// Whether `ms` beats the record under `key`.
 bool beats(const std::string& key, int ms) {
   if (ms <= 0) return false;
-  const int stored = Store::hasKey(key) ? Store::getInt(key) : 0;
-  return stored <= 0 || ms < stored;
+  const int record = recordMs(key);
+  return record <= 0 || ms < record;
+}
+
+// Which records these times beat, with the time each would take.
+RaceRecords::Beaten judge(int track, const std::string& mode, int laps, std::optional<float> raceTime,
+                          std::optional<float> bestLap, std::map<std::string, int>& times) {
+  RaceRecords::Beaten b;
+  if (track < 1 || laps < 1) return b;
+  if (raceTime && (b.race = beats(RaceRecords::raceKey(track, mode, laps), RaceRecords::toMs(*raceTime))))
+    times[RaceRecords::raceKey(track, mode, laps)] = RaceRecords::toMs(*raceTime);
+  if (bestLap) {
+    const int ms = RaceRecords::toMs(*bestLap);
+    if ((b.lap = beats(RaceRecords::lapKey(track, mode, laps), ms))) times[RaceRecords::lapKey(track, mode, laps)] = ms;
+    if ((b.trackLap = beats(RaceRecords::trackLapKey(track), ms))) times[RaceRecords::trackLapKey(track)] = ms;
+  }
+  return b;
 }
 
 }  // namespace
@@ -36,8 +66,7 @@ std::string RaceRecords::lapKey(int track, const std::string& mode, int laps) {
 std::string RaceRecords::trackLapKey(int track) { return "BestLapMs.T" + std::to_string(track); }
 
 std::optional<float> RaceRecords::best(const std::string& key) {
-  if (!Store::hasKey(key)) return std::nullopt;
-  const int ms = Store::getInt(key);
+  const int ms = recordMs(key);
   if (ms <= 0) return std::nullopt;
   return static_cast<float>(ms) / 1000.0f;
 }
@@ -55,25 +84,25 @@ int RaceRecords::toMs(float seconds) {
   return ms >= static_cast<double>(INT_MAX) ? INT_MAX : static_cast<int>(ms);
 }
 
-RaceRecords::Beaten RaceRecords::judge(int track, const std::string& mode, int laps, std::optional<float> raceTime,
-                                       std::optional<float> bestLap) {
-  Beaten b;
-  if (track < 1 || laps < 1) return b;
-  if (raceTime) b.race = beats(raceKey(track, mode, laps), toMs(*raceTime));
-  if (bestLap) {
-    b.lap = beats(lapKey(track, mode, laps), toMs(*bestLap));
-    b.trackLap = beats(trackLapKey(track), toMs(*bestLap));
-  }
+RaceRecords::Beaten RaceRecords::submit(int track, const std::string& mode, int laps, std::optional<float> raceTime,
+                                        std::optional<float> bestLap) {
+  std::map<std::string, int> times;
+  const Beaten b = judge(track, mode, laps, raceTime, bestLap, times);
+  for (const auto& [key, ms] : times) Store::setInt(key, ms);
   return b;
 }
 
-RaceRecords::Beaten RaceRecords::submit(int track, const std::string& mode, int laps, std::optional<float> raceTime,
-                                        std::optional<float> bestLap) {
-  const Beaten b = judge(track, mode, laps, raceTime, bestLap);
-  if (b.race) Store::setInt(raceKey(track, mode, laps), toMs(*raceTime));
-  if (b.lap) Store::setInt(lapKey(track, mode, laps), toMs(*bestLap));
-  if (b.trackLap) Store::setInt(trackLapKey(track), toMs(*bestLap));
-  return b;
+RaceRecords::Beaten RaceRecords::hold(int track, const std::string& mode, int laps, std::optional<float> raceTime,
+                                      std::optional<float> bestLap) {
+  return judge(track, mode, laps, raceTime, bestLap, held());
+}
+
+void RaceRecords::writeHeld() {
+  if (held().empty()) return;
+  for (const auto& [key, ms] : held())
+    if (const int stored = Store::hasKey(key) ? Store::getInt(key) : 0; stored <= 0 || ms < stored) Store::setInt(key, ms);
+  held().clear();
+  Store::flush();
 }
 
 }  // namespace lapline

@@ -34,14 +34,18 @@ class RaceRecords {
     bool lap = false;       // the best lap is a new record for the track, mode and laps
     bool trackLap = false;  // the best lap is the track's best in any mode
   };
-  // Which records these times would beat, writing nothing. `raceTime` only when the race was
-  // completed; `bestLap` when a lap was.
-  static Beaten judge(int track, const std::string& mode, int laps, std::optional<float> raceTime,
-                      std::optional<float> bestLap);
-  // Writes the times that beat the stored ones (no flush: the caller flushes). Records only
-  // ever fall.
+  // Writes the times that beat the stored ones (no flush: the caller flushes). `raceTime` only
+  // when the race was completed; `bestLap` when a lap was. Records only ever fall.
   static Beaten submit(int track, const std::string& mode, int laps, std::optional<float> raceTime,
                        std::optional<float> bestLap);
+
+  // As submit, but the times are held, not written: best() reads them at once (the end panels
+  // show them), and writeHeld() writes them and flushes, once the files that hold them (the
+  // track's ghost, the best race's replay) are written. A record then never stands in the
+  // store without its files, whatever kill or failed write comes between.
+  static Beaten hold(int track, const std::string& mode, int laps, std::optional<float> raceTime,
+                     std::optional<float> bestLap);
+  static void writeHeld();
 
   // "MM:SS.hh" of whole milliseconds (hundredths cut); minutes are not capped.
   static std::string timeText(int ms);

@@ -173,22 +173,13 @@ void RaceStandings::end(bool playerFinished) {
   if (playerFinished && p && p->finished) raceTime = seconds(p->finishStep);
   std::optional<float> bestLap;
   if (auto b = playerBestLapSteps()) bestLap = seconds(*b);
-  pending_ = PendingRecords{RaceRecords::currentMode(), CheckpointsLaps::totalLaps, raceTime, bestLap};
-  beaten_ = RaceRecords::judge(track(), pending_->mode, pending_->laps, raceTime, bestLap);
+  beaten_ = RaceRecords::hold(track(), RaceRecords::currentMode(), CheckpointsLaps::totalLaps, raceTime, bestLap);
   if (beaten_.trackLap) saveGhost();
   const ReplayModule* replay = ReplayModule::current();
-  if (!replay || !replay->recording()) commitRecords();
+  if (!replay || !replay->recording()) RaceRecords::writeHeld();
 }
 
-void RaceStandings::commitRecords() {
-  if (!pending_) return;
-  const PendingRecords p = *pending_;
-  pending_.reset();
-  RaceRecords::submit(track(), p.mode, p.laps, p.raceTime, p.bestLap);
-  Store::flush();
-}
-
-void RaceStandings::onDisable() { commitRecords(); }
+void RaceStandings::onDisable() { RaceRecords::writeHeld(); }
 
 // The best lap's poses become the track's ghost.
 void RaceStandings::saveGhost() const {

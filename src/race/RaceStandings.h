@@ -40,20 +40,17 @@ class RaceStandings : public Behaviour {
   void onCreate() override;
   void onPhysicsStep() override;
   void onFrame() override;
-  void onDisable() override;  // a race left in its end frame still keeps its records
+  void onDisable() override;  // a race left in its end frame still writes its records
 
   // The race rules report the player's completed lap, in the step whose checkpoint event
   // completed it.
   static void lapCompleted();
   // The race rules report the race's end (before their flush): the order is frozen, the
-  // records that fall are known (beaten()) and the ghost of a new track lap is written.
+  // records that fall are held (beaten(); RaceRecords::best reads them) and the ghost of a new
+  // track lap is written. The records are written after their files: by the replay's recorder
+  // once the race's replay is (RaceRecords::writeHeld), at once when nothing is recorded.
   // `playerFinished`: the player completed the last lap (won or not).
   static void raceEnded(bool playerFinished);
-  // The records themselves are written and flushed after the files that hold them (the ghost
-  // here, the best replay by the replay's recorder, which calls this once its files are
-  // written), so that a record never stands without its own ghost and replay, whatever kill
-  // or failed write comes between. Without a recording under way, at the race's end.
-  void commitRecords();
 
   bool started() const { return started_; }
   bool ended() const { return ended_; }
@@ -85,13 +82,6 @@ class RaceStandings : public Behaviour {
   CarController* findPlayer() const;
 
   void saveGhost() const;
-
-  struct PendingRecords {
-    std::string mode;
-    int laps = 0;
-    std::optional<float> raceTime, bestLap;
-  };
-  std::optional<PendingRecords> pending_;  // judged at the end, written by commitRecords()
 
   RacingLine line_;
   void closeLaps();

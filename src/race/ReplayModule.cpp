@@ -192,7 +192,7 @@ void ReplayModule::finishRecording() {
     }
   }
   rec_.reset();
-  if (s) s->commitRecords();
+  RaceRecords::writeHeld();
 }
 
 void ReplayModule::diverge(const std::string& what) {
