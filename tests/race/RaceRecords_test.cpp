@@ -67,6 +67,27 @@ TEST_F(RaceRecordsTest, NonsenseNeverBecomesARecord) {
   EXPECT_FALSE(Store::hasKey("BestRaceMs.T1.season.L3"));
 }
 
+// Held records are read at once and written only when asked, and only where they still beat
+// the store: a record never goes down.
+TEST_F(RaceRecordsTest, HeldRecordsAreReadAtOnceAndWrittenWhenTheirFilesAre) {
+  RaceRecords::submit(5, "pvp", 3, 100.0f, 30.0f);
+  const RaceRecords::Beaten b = RaceRecords::hold(5, "pvp", 3, 99.0f, 31.0f);
+  EXPECT_TRUE(b.race);
+  EXPECT_FALSE(b.lap);
+  EXPECT_EQ(RaceRecords::best("BestRaceMs.T5.pvp.L3").value_or(0), 99.0f);
+  EXPECT_EQ(Store::getInt("BestRaceMs.T5.pvp.L3"), 100000) << "not written before its files";
+  EXPECT_FALSE(RaceRecords::hold(5, "pvp", 3, 99.5f, std::nullopt).race) << "judged against the held record";
+  Store::setInt("BestRaceMs.T5.pvp.L3", 98000);  // a faster one came in meanwhile
+  RaceRecords::writeHeld();
+  EXPECT_EQ(Store::getInt("BestRaceMs.T5.pvp.L3"), 98000);
+  EXPECT_EQ(Store::getInt("BestLapMs.T5.pvp.L3"), 30000);
+  RaceRecords::hold(5, "pvp", 3, 97.0f, std::nullopt);
+  RaceRecords::writeHeld();
+  EXPECT_EQ(Store::getInt("BestRaceMs.T5.pvp.L3"), 97000);
+  RaceRecords::writeHeld();  // nothing held: nothing written
+  EXPECT_EQ(Store::getInt("BestRaceMs.T5.pvp.L3"), 97000);
+}
+
 TEST_F(RaceRecordsTest, TheRaceResetLeavesTheRecordsAlone) {
   RaceRecords::submit(1, "knockout", 2, 61.24f, 30.12f);
   RaceReset::perform();
