@@ -125,6 +125,26 @@ struct Fixture {
   }
 };
 
+// A fixture damaged one way per case: each refused, with the reason (part of the error).
+struct DamageCase {
+  const char* name;
+  std::function<void(Fixture&)> damage;
+  const char* reason;
+};
+
+void expectEachRefused(const std::vector<DamageCase>& cases) {
+  for (const DamageCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    Fixture f;
+    c.damage(f);
+    std::string err;
+    EXPECT_EQ(ModelLibrary::loadFile(f.write(dir.path), err), nullptr);
+    EXPECT_FALSE(err.empty());
+    EXPECT_NE(err.find(c.reason), std::string::npos) << err;
+  }
+}
+
 TEST(ModelLibrary, ReadsMeshesWithNodeTransformsMaterialsAndBounds) {
   TempDir dir;
   std::string err;
@@ -174,12 +194,7 @@ TEST(ModelLibrary, ReadsMeshesWithNodeTransformsMaterialsAndBounds) {
 }
 
 TEST(ModelLibrary, RefusesDamagedFilesWithTheReason) {
-  struct Case {
-    const char* name;
-    std::function<void(Fixture&)> damage;
-    const char* reason;
-  };
-  const Case cases[] = {
+  const std::vector<DamageCase> cases = {
       {"index past the last vertex", [](Fixture& f) { f.bin[f.gltf["bufferViews"][5]["byteOffset"].get<size_t>() + 2] = 9; },
        "an index points past the last vertex"},
       {"accessor longer than its view", [](Fixture& f) { f.gltf["accessors"][1]["count"] = 40; }, "accessor"},
@@ -190,16 +205,7 @@ TEST(ModelLibrary, RefusesDamagedFilesWithTheReason) {
       {"no triangles", [](Fixture& f) { f.gltf["scenes"][0]["nodes"] = Json::array(); }, "holds no triangles"},
       {"not glTF 2", [](Fixture& f) { f.gltf = Json{{"hello", "world"}}; }, "not a readable glTF 2.0 file"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    TempDir dir;
-    Fixture f;
-    c.damage(f);
-    std::string err;
-    EXPECT_EQ(ModelLibrary::loadFile(f.write(dir.path), err), nullptr);
-    EXPECT_FALSE(err.empty());
-    EXPECT_NE(err.find(c.reason), std::string::npos) << err;
-  }
+  expectEachRefused(cases);
 
   TempDir dir;
   std::ofstream(dir.path / "noise.glb") << "glTF but not really";
@@ -211,30 +217,22 @@ TEST(ModelLibrary, RefusesDamagedFilesWithTheReason) {
 // Small files that would ask for huge work or overflow a stack: each refused with the limit
 // named, at once (the sanitizer build holds that nothing is written past an allocation).
 TEST(ModelLibrary, RefusesFilesAskingForHugeWorkWithTheLimitNamed) {
-  struct Case {
-    const char* name;
-    std::function<void(Fixture&)> damage;
-    const char* reason;
+  // Accessor `accessor` without a buffer view (all zeros) claiming `count` elements; the
+  // triangle's own indices dropped where `unindexed`.
+  auto noView = [](int accessor, uint64_t count, bool unindexed) {
+    return [=](Fixture& f) {
+      f.gltf["accessors"][accessor].erase("bufferView");
+      f.gltf["accessors"][accessor]["count"] = count;
+      if (unindexed) f.gltf["meshes"][1]["primitives"][0].erase("indices");
+    };
   };
-  const Case cases[] = {
-      {"no buffer view and a count whose size wraps", [](Fixture& f) {
-         f.gltf["accessors"][0].erase("bufferView");
-         f.gltf["accessors"][0]["count"] = (uint64_t(1) << 62) + 1;
-       }, "more than 2000000 vertices"},
-      {"no buffer view and 30 million vertices", [](Fixture& f) {
-         f.gltf["accessors"][0].erase("bufferView");
-         f.gltf["accessors"][0]["count"] = 30'000'000;
-         f.gltf["meshes"][1]["primitives"][0].erase("indices");
-       }, "more than 2000000 vertices"},
-      {"a normal accessor with no buffer view and a count whose size wraps", [](Fixture& f) {
-         f.gltf["accessors"][2].erase("bufferView");
-         f.gltf["accessors"][2]["count"] = (uint64_t(1) << 62) + 1;
-       }, "NORMAL accessor has more than 6000000 elements"},
-      {"no buffer view and 5 million vertices", [](Fixture& f) {
-         f.gltf["accessors"][0].erase("bufferView");
-         f.gltf["accessors"][0]["count"] = 5'000'000;
-         f.gltf["meshes"][1]["primitives"][0].erase("indices");
-       }, "more than 2000000 vertices"},
+  const uint64_t wraps = (uint64_t(1) << 62) + 1;  // times 4 bytes wraps to 4
+  const std::vector<DamageCase> cases = {
+      {"no buffer view and a count whose size wraps", noView(0, wraps, false), "more than 2000000 vertices"},
+      {"no buffer view and 30 million vertices", noView(0, 30'000'000, true), "more than 2000000 vertices"},
+      {"a normal accessor with no buffer view and a count whose size wraps", noView(2, wraps, false),
+       "NORMAL accessor has more than 6000000 elements"},
+      {"no buffer view and 5 million vertices", noView(0, 5'000'000, true), "more than 2000000 vertices"},
       {"one node shared 40 levels deep", [](Fixture& f) {
          Json nodes = Json::array();
          for (int i = 0; i < 40; ++i) nodes.push_back({{"mesh", 1}, {"children", {i + 1, i + 1}}});
@@ -252,15 +250,7 @@ TEST(ModelLibrary, RefusesFilesAskingForHugeWorkWithTheLimitNamed) {
       {"a million scene roots", [](Fixture& f) { f.gltf["scenes"][0]["nodes"] = std::vector<int>(1'000'000, 2); },
        "more than 10000 root nodes"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    TempDir dir;
-    Fixture f;
-    c.damage(f);
-    std::string err;
-    EXPECT_EQ(ModelLibrary::loadFile(f.write(dir.path), err), nullptr);
-    EXPECT_NE(err.find(c.reason), std::string::npos) << err;
-  }
+  expectEachRefused(cases);
   // A buffer named outside the model's folder is not read, even where it exists.
   TempDir dir;
   Fixture f;
