@@ -35,6 +35,7 @@ struct BenchWorld {
     dataDir = (std::filesystem::temp_directory_path() / (name + "_" + std::to_string(::getpid()))).string();
     std::filesystem::create_directories(dataDir);
     EngineConfig cfg;
+    cfg.assetsDir = LAPLINE_DEFAULT_ASSETS;
     cfg.dataDir = dataDir;
     engine = std::make_unique<Engine>(cfg);
     StartOptions o;

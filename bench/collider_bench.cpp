@@ -38,6 +38,7 @@ void BM_UnloadBoxColliders(benchmark::State& state) {
   std::ofstream(empty) << "{\"objects\": []}";
   {
     EngineConfig cfg;
+    cfg.assetsDir = LAPLINE_DEFAULT_ASSETS;
     Engine engine(cfg);
     engine.addModule(std::make_shared<PhysicsModule>());
     for (auto _ : state) {

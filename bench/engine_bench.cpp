@@ -64,6 +64,7 @@ std::string writeScene() {
 void runFrames(benchmark::State& state, bool withModules) {
   Time::reset();
   EngineConfig cfg;
+  cfg.assetsDir = LAPLINE_DEFAULT_ASSETS;
   std::string dataDir = (std::filesystem::temp_directory_path() / ("engine_bench_data_" + std::to_string(::getpid()))).string();
   std::filesystem::create_directories(dataDir);
   cfg.dataDir = dataDir;

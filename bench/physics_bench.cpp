@@ -62,6 +62,7 @@ struct RaceWorld {
     scenePath = (tmp / ("physics_bench_" + std::to_string(::getpid()) + ".scene.json")).string();
     std::filesystem::create_directories(dataDir);
     EngineConfig cfg;
+    cfg.assetsDir = LAPLINE_DEFAULT_ASSETS;
     cfg.dataDir = dataDir;
     cfg.headlessFrameSeconds = 0.02;  // one physics step a frame
     engine = std::make_unique<Engine>(cfg);

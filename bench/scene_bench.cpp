@@ -75,6 +75,7 @@ BENCHMARK(BM_ReadScene)->Unit(benchmark::kMillisecond);
 void loadEachIteration(benchmark::State& state, const std::string& path) {
   {
     EngineConfig cfg;
+    cfg.assetsDir = LAPLINE_DEFAULT_ASSETS;
     Engine engine(cfg);
     for (auto _ : state) {
       if (std::string err = engine.loadSceneNow(path); !err.empty()) state.SkipWithError(err.c_str());

@@ -45,6 +45,7 @@ void BM_BusiestHudFrame(benchmark::State& state) {
   {
     TypeRegistry::get().resetValues();
     EngineConfig cfg;
+    cfg.assetsDir = LAPLINE_DEFAULT_ASSETS;
     cfg.dataDir = dataDir;
     Engine engine(cfg);
     StartOptions o;

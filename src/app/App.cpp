@@ -5,6 +5,7 @@
 #include "app/AppPrepare.h"
 #include "app/AppWays.h"
 #include "app/CommandLine.h"
+#include "app/IconCommand.h"
 #include "app/RaceCommand.h"
 #include "app/ReplayCommand.h"
 #include "platform/core/Log.h"
@@ -21,6 +22,7 @@ constexpr size_t kPlayerCaptureLines = 10'000;
 constexpr size_t kScriptCaptureLines = 10'000;
 
 const AppWay kWays[] = {
+    {"icon", [](const AppOptions& o) { return !o.icon.empty(); }, IconCommand::check, false, IconCommand::run},
     {"race", [](const AppOptions& o) { return o.race.requested; }, checkRace, false, runRace},
     {"replay", [](const AppOptions& o) { return !o.replay.empty(); }, checkReplay, false, runReplay},
     {"scenario", [](const AppOptions& o) { return !o.scenario.empty(); }, nullptr, true, runScenario},

@@ -11,7 +11,7 @@ struct AppOptions {
   long frames = -1;
   std::string scene;
   std::string dataDir;
-  std::string assetsDir;
+  std::string assetsDir;  // --assets; after start-up the folder found (AssetPath::locate)
   std::string configFile;
   std::string sceneList;  // empty: <assetsDir>/scenes/scenes.json
   int width = 1280, height = 720;
@@ -22,6 +22,8 @@ struct AppOptions {
   bool sizeGiven = false;  // --size was on the command line
   std::string screenshot;  // --screenshot: a PNG of the last frame, then the game ends
   int fps = 60;            // the window's frame-rate target where the driver has no vsync
+  std::string icon;        // --write-icon: the game's icon as a square PNG of --size, then the game ends
+  int iconSize = 0;        // its side in pixels; the screen is then the larger square it is drawn at
 
   // `lapline race …`: straight into one race, the menu's choices made from these.
   struct Race {
@@ -40,7 +42,7 @@ struct AppOptions {
 };
 
 // What of the run the platform's start-up hooks are told. A player's run opens the sound
-// device; tests, scenarios and screenshots stay silent.
+// device; tests, scenarios, screenshots and icons stay silent.
 StartOptions startOptions(const AppOptions& o);
 
 }  // namespace lapline

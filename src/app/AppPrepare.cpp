@@ -11,6 +11,7 @@
 #include "app/scenario/ScenarioRunner.h"
 #include "platform/core/Random.h"
 #include "platform/scene/GameConfig.h"
+#include "platform/system/AssetPath.h"
 
 namespace lapline {
 namespace {
@@ -46,8 +47,13 @@ PreparedApp::PreparedApp() = default;
 PreparedApp::~PreparedApp() = default;
 
 std::optional<int> PreparedApp::prepare(AppOptions& o) {
+  if (std::string err = AssetPath::locate(o.assetsDir, AssetPath::platformPlaces(), o.assetsDir); !err.empty()) {
+    std::cerr << "lapline: " << err << "\n";
+    return 2;
+  }
   // A replay never touches the player's progress: the race it plays ends with the race's keys.
-  if (o.dataDir.empty() && (o.headless || !o.replay.empty())) {
+  // Nor does drawing the icon (a packager's run, whose home may be anyone's).
+  if (o.dataDir.empty() && (o.headless || !o.replay.empty() || !o.icon.empty())) {
     temp_ = std::make_unique<TempDataDir>();
     o.dataDir = temp_->path;
   } else if (o.dataDir.empty()) {

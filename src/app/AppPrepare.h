@@ -7,7 +7,7 @@
 
 namespace lapline {
 
-// What a run needs before its engine exists: the data folder (a fresh temporary one for a
+// What a run needs before its engine exists: the assets folder (AssetPath), the data folder (a fresh temporary one for a
 // headless run without --data-dir, removed with this), the random seed, the game settings.
 class PreparedApp {
  public:

@@ -1,6 +1,8 @@
 #include "app/CommandLine.h"
 
+#include "app/IconCommand.h"
 #include "app/RaceCommand.h"
+#include "platform/system/GameVersion.h"
 
 #include <CLI/CLI.hpp>
 #include <iostream>
@@ -28,7 +30,8 @@ std::optional<int> parseCommandLine(int argc, char** argv, AppOptions& o) {
   cli.add_option("--frames", o.frames, "run this many frames, then quit");
   cli.add_option("--scene", o.scene, "start in this scene: a build index, a scene name or a scene file");
   cli.add_option("--data-dir", o.dataDir, "the player's data folder (headless default: a fresh temporary folder)");
-  cli.add_option("--assets", o.assetsDir, "the folder of scenes, templates and config")->default_str(LAPLINE_DEFAULT_ASSETS);
+  cli.add_option("--assets", o.assetsDir,
+                 "the folder of scenes, templates and config (default: found beside the game, as installed)");
   cli.add_option("--config", o.configFile, "the game settings file (default <assets>/config/game.json)");
   cli.add_option("--scene-list", o.sceneList,
                  "the scene list, build index = position (default <assets>/scenes/scenes.json)");
@@ -42,6 +45,8 @@ std::optional<int> parseCommandLine(int argc, char** argv, AppOptions& o) {
   cli.add_option("--fps", o.fps, "the window's frame-rate target where the display has no vsync (default 60)")
       ->check(CLI::Range(1, 1000));
   cli.add_option("--replay", o.replay, "play back a recorded race (a file written under <data>/replays)");
+  cli.add_option("--write-icon", o.icon, "draw the game's icon from its car as a square PNG (--size NxN, default 256x256), then quit");
+  cli.set_version_flag("--version", "lapline " + GameVersion::text(), "print the game's version and quit");
   addRaceCommand(cli, o);
   try {
     cli.parse(argc, argv);
@@ -57,9 +62,20 @@ std::optional<int> parseCommandLine(int argc, char** argv, AppOptions& o) {
     std::cerr << "lapline: --screenshot draws the game and cannot go with --headless or --scenario (a script uses its screenshot command)\n";
     return 2;
   }
+  if (!o.icon.empty() && (o.headless || !o.scenario.empty() || !o.screenshot.empty())) {
+    std::cerr << "lapline: --write-icon draws the icon alone and cannot go with --headless, --scenario or --screenshot\n";
+    return 2;
+  }
+  if (!o.icon.empty() && o.sizeGiven && o.width != o.height) {
+    std::cerr << "lapline: an icon is square: --size NxN, e.g. 256x256\n";
+    return 2;
+  }
+  if (!o.icon.empty()) {
+    o.iconSize = o.sizeGiven ? o.width : IconCommand::kDefaultSize;
+    o.width = o.height = IconCommand::drawnSize(o.iconSize);
+  }
   if (!o.scenario.empty()) o.headless = true;
   o.race.requested = cli.got_subcommand("race");
-  if (o.assetsDir.empty()) o.assetsDir = LAPLINE_DEFAULT_ASSETS;
   return std::nullopt;
 }
 

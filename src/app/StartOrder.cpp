@@ -60,7 +60,7 @@ StartOptions startOptions(const AppOptions& o) {
   s.dataDir = o.dataDir;
   s.assetsDir = o.assetsDir;
   s.verbose = o.verbose;
-  s.soundDevice = !o.headless && o.screenshot.empty() && o.scenario.empty();
+  s.soundDevice = !o.headless && o.screenshot.empty() && o.scenario.empty() && o.icon.empty();
   s.editorOverlay = o.editorOverlay;
   s.console = o.console;
   return s;

@@ -237,7 +237,7 @@ struct DeviceOpener : EngineModule {
   AppHooks::onStart("sound-device", [](Engine& e, const StartOptions& o) {
     if (!o.soundDevice) return std::string();
     auto opener = std::make_shared<DeviceOpener>();
-    opener->dir = (o.assetsDir.empty() ? std::string(LAPLINE_DEFAULT_ASSETS) : o.assetsDir) + "/audio";
+    opener->dir = o.assetsDir + "/audio";
     e.addModule(opener);
     return std::string();
   });

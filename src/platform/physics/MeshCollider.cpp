@@ -46,8 +46,7 @@ void MeshCollider::onCreate() {
                "' must be a path inside the assets folder; the mesh is left out");
     return;
   }
-  Engine* e = Engine::instance();
-  std::string path = (e ? e->config().assetsDir : std::string(LAPLINE_DEFAULT_ASSETS)) + "/" + meshFile;
+  std::string path = Engine::get().config().assetsDir + "/" + meshFile;
   std::vector<Vector3> v;
   std::vector<int> t;
   if (std::string err = readMeshFile(path, v, t); !err.empty()) {

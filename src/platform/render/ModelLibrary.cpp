@@ -582,7 +582,11 @@ std::unique_ptr<ModelData> readNamed(const std::string& name, bool log) {
     return nullptr;
   }
   Engine* e = Engine::instance();
-  std::string path = (e ? e->config().assetsDir : std::string(LAPLINE_DEFAULT_ASSETS)) + "/models/" + name;
+  if (!e) {
+    if (log) Log::error("Model '" + name + "': no engine, so no assets folder to read it from; drawn with the fallback look");
+    return nullptr;
+  }
+  std::string path = e->config().assetsDir + "/models/" + name;
   std::string error;
   auto data = ModelLibrary::loadFile(path, error);
   if (!data && log) Log::error("Model '" + name + "' (" + path + "): " + error + "; drawn with the fallback look");

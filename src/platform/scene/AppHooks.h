@@ -12,7 +12,7 @@ namespace lapline {
 // command line, a test or a benchmark by hand.
 struct StartOptions {
   std::string dataDir;        // the player's data folder: the store, the log file
-  std::string assetsDir;      // empty: the assets folder the build was made from
+  std::string assetsDir;      // the assets folder (the game's: AssetPath::locate)
   bool verbose = false;       // every log line on the terminal, not only warnings and errors
   bool soundDevice = false;   // open the sound device: a player's run, not a test or a script
   bool editorOverlay = false; // the editor's drawing over the picture from the start

@@ -19,7 +19,7 @@
 namespace lapline {
 
 struct EngineConfig {
-  std::string assetsDir = LAPLINE_DEFAULT_ASSETS;  // scenes, templates, config
+  std::string assetsDir;                            // scenes, templates, config (AssetPath::locate)
   std::string dataDir;                              // the player's data folder (store, log)
   std::string configFile;                           // game.json; empty: <assetsDir>/config/game.json
   bool headless = true;

@@ -281,6 +281,13 @@ int runWindowLoop(Engine& engine, const WindowRunOptions& o) {
 }
 
 std::string captureScreenshot(Engine& engine, const std::string& file) {
+  std::vector<uint8_t> px;
+  int pw = 0, ph = 0;
+  if (std::string err = captureFrame(engine, px, pw, ph); !err.empty()) return err;
+  return gl::writePng(file, px, pw, ph);
+}
+
+std::string captureFrame(Engine& engine, std::vector<uint8_t>& rgba, int& width, int& height) {
   if (!gCapture) {
     useOffscreenIfNoDisplay();
     auto s = std::make_unique<Session>();
@@ -297,9 +304,8 @@ std::string captureScreenshot(Engine& engine, const std::string& file) {
   gCapture->renderer->editorOverlay = EditorOverlay::enabled;
   gCapture->renderer->renderFrame(engine.activeScene(), w, h);
   for (auto& l : windowLayers()) l->draw(w, h);
-  int pw = 0, ph = 0;
-  auto px = gCapture->renderer->readFrame(pw, ph);
-  return gl::writePng(file, px, pw, ph);
+  rgba = gCapture->renderer->readFrame(width, height);
+  return {};
 }
 
 void releaseScreenshotWindow() { gCapture.reset(); }

@@ -1,6 +1,8 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace lapline {
 
@@ -27,6 +29,8 @@ int runWindowLoop(Engine& engine, const WindowRunOptions& o);
 // Renders the active scene (and the layers) offscreen and writes it as a PNG: the scenario's
 // screenshot. Makes a hidden window and a renderer the first time. The error, or empty.
 std::string captureScreenshot(Engine& engine, const std::string& file);
+// The same frame's pixels (RGBA, top row first) instead of a file.
+std::string captureFrame(Engine& engine, std::vector<uint8_t>& rgba, int& width, int& height);
 // Closes that hidden window (before the engine goes).
 void releaseScreenshotWindow();
 
