@@ -4,6 +4,7 @@
 #include "platform/scene/Scene.h"
 #include "platform/store/Store.h"
 #include "platform/system/FileBytes.h"
+#include "platform/system/GameVersion.h"
 #include "race/CheckpointsLaps.h"
 #include "race/GroundDetection.h"
 #include "race/RaceStandings.h"
@@ -26,6 +27,7 @@ Json lapsOf(const RaceStandings::Car& c) {
 
 Json RaceReport::build(const AppOptions::Race& setup, Scene& scene, const RaceSession& session) {
   Json r;
+  r["version"] = GameVersion::text();
   r["setup"] = {{"track", setup.track},       {"scene", scene.name()},
                 {"mode", setup.mode},         {"laps", setup.laps},
                 {"car", setup.car},           {"color", Store::getInt("CarColor")},

@@ -10,6 +10,7 @@
 #include "app/RaceSession.h"
 #include "menu/MenuGUI.h"
 #include "platform/store/Store.h"
+#include "platform/system/GameVersion.h"
 #include "race/CheckpointsLaps.h"
 #include "race/RaceRecords.h"
 #include "race/ReplayModule.h"
@@ -89,9 +90,13 @@ int runReplay(Engine& engine, const AppOptions& o) {
   }
   const auto& status = replay->playback();
   if (status.diverged) {
-    std::cout << "The replay diverged from its recording: " << status.difference
-              << ". It was recorded by another build or with other tuning; what played is not the recorded race."
-              << std::endl;
+    std::cout << "The replay diverged from its recording: " << status.difference << ". ";
+    if (setup.version != GameVersion::text())
+      std::cout << "It was recorded by " << (setup.version.empty() ? "an earlier Lapline" : "Lapline " + setup.version)
+                << " and this is Lapline " << GameVersion::text();
+    else
+      std::cout << "It was recorded by another build or with other tuning";
+    std::cout << "; what played is not the recorded race." << std::endl;
     return 1;
   }
   if (!status.ended) {

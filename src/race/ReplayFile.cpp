@@ -110,6 +110,7 @@ void putSetup(Writer& w, const ReplayFile::Setup& s) {
   w.put(static_cast<uint8_t>(s.pole));
   w.put(s.firstRace);
   w.put(s.difficulty);
+  w.text(s.version);
   w.seal();
 }
 
@@ -251,15 +252,18 @@ class PieceReader {
     if (!r_.bytes(magic, kMagicLength) || std::memcmp(magic, kMagic, kMagicLength) != 0) return "not a Lapline replay";
     uint16_t format = 0;
     if (!r_.get(format)) return kCutShort;
-    const bool withDifficulty = format == ReplayFile::kFormat;
-    if (!withDifficulty && format != ReplayFile::kFormatBeforeDifficulty)
+    const bool withDifficulty = format >= ReplayFile::kFormatBeforeVersion;
+    const bool withVersion = format == ReplayFile::kFormat;
+    if (format < ReplayFile::kFormatBeforeDifficulty || format > ReplayFile::kFormat)
       return "written in replay format " + std::to_string(format) + ", this build reads format " +
              std::to_string(ReplayFile::kFormat);
     uint8_t pole = 0;
     bool matches = false;
     s.difficulty = 3;  // hard: the tracks' own strength
+    s.version.clear();
     if (!(r_.get(s.track) && r_.get(s.laps) && r_.text(s.mode, 16) && r_.get(s.car) && r_.get(s.color) &&
-          r_.get(pole) && r_.get(s.firstRace) && (!withDifficulty || r_.get(s.difficulty)) && r_.seal(matches)))
+          r_.get(pole) && r_.get(s.firstRace) && (!withDifficulty || r_.get(s.difficulty)) &&
+          (!withVersion || r_.text(s.version, 64)) && r_.seal(matches)))
       return kCutShort;
     if (!matches) return kBadSum;
     s.pole = pole != 0;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/system/GameVersion.h"
 #include "platform/vehicle/VehicleInput.h"
 
 namespace lapline {
@@ -40,17 +41,20 @@ struct ReplayPacking {
 // frames and inputs back over the same set-up gives the same race; the stored result lets the
 // playback tell when it did not (another build, other tuning).
 //
-// On disk (little-endian): "LAPLINE-REPLAY", a format number, the set-up, then pieces: each
+// On disk (little-endian): "LAPLINE-REPLAY", a format number, the set-up (the game's version
+// last), then pieces: each
 // piece of packed frames and steps (a count and a byte length each) as the race went, and last
 // the result. The set-up and every piece end with a 64-bit FNV-1a sum of the whole file up to
 // there, so a race can be written piece by piece as it runs (ReplayWriter) and a file cut short
 // anywhere, even between pieces, is told from a whole one. A file that is not one, is cut
 // short, or whose sums do not match is refused whole.
 struct ReplayFile {
-  static constexpr uint16_t kFormat = 5;
+  static constexpr uint16_t kFormat = 6;
   // The format before the difficulty was recorded: still read, as races against the tracks' own
   // strength (hard), which is how every race of that format ran.
   static constexpr uint16_t kFormatBeforeDifficulty = 4;
+  // The format before the game's version was recorded: still read, the version unknown.
+  static constexpr uint16_t kFormatBeforeVersion = 5;
 
   struct Setup {
     int32_t track = 0;     // build index
@@ -61,6 +65,9 @@ struct ReplayFile {
     bool pole = false;
     int32_t firstRace = 0;  // "FirstRace" as it stood: it decides whether the tutorial shows
     int32_t difficulty = 0;  // "Difficulty" as it stood: it decides the opponents' pace
+    // The game's version that recorded it (a new set-up: this one's); empty in a file of format
+    // 4 or 5, from before replays carried it.
+    std::string version = GameVersion::text();
     bool operator==(const Setup&) const = default;
   } setup;
 

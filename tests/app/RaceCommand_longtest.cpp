@@ -8,6 +8,7 @@
 
 #include "app/RaceCommandRun.h"
 #include "platform/scene/FieldCodec.h"
+#include "platform/system/GameVersion.h"
 #include "race/ReplayFile.h"
 
 namespace lapline::test {
@@ -25,6 +26,7 @@ TEST(RaceCommandLong, AutopilotRaceWritesAReportWhoseLapsAddUpToTheRaceTime) {
   std::ifstream in(report);
   ASSERT_TRUE(in) << r.output;
   Json j = Json::parse(in);
+  EXPECT_EQ(j["version"], GameVersion::text());
   EXPECT_EQ(j["setup"]["mode"], "pvp");
   EXPECT_EQ(j["setup"]["car"], 2);
   EXPECT_EQ(j["setup"]["difficulty"], "normal");
@@ -75,16 +77,21 @@ TEST(RaceCommandLong, ARecordedRaceReplaysTheSameAndAChangedOneSaysItDiverged) {
   // The same race, line for line: laps, places, opponents, outcome and final order.
   EXPECT_EQ(race(played.output), race(r.output));
 
-  for (const char* change : {"result", "setup"}) {
+  for (const char* change : {"result", "setup", "version"}) {
     ReplayFile f;
     ASSERT_EQ(f.load(last), "");
-    if (std::string(change) == "result") f.result.playerLaps[0] += 1;
-    else f.setup.car = (f.setup.car + 1) % 3;  // another car drives the recorded inputs
+    EXPECT_EQ(f.setup.version, GameVersion::text());
+    if (std::string(change) == "setup") f.setup.car = (f.setup.car + 1) % 3;  // another car drives the recorded inputs
+    else f.result.playerLaps[0] += 1;
+    if (std::string(change) == "version") f.setup.version = "0.0.9";
     const std::string changed = (dir / (std::string(change) + ".lapreplay")).string();
     ASSERT_EQ(f.save(changed), "");
     CommandResult c = runLapline("--replay " + changed + " --headless");
     EXPECT_EQ(c.code, 1) << change << "\n" << c.output;
     EXPECT_NE(c.output.find("The replay diverged from its recording"), std::string::npos) << change << "\n" << c.output;
+    if (std::string(change) == "version")
+      EXPECT_NE(c.output.find("It was recorded by Lapline 0.0.9 and this is Lapline " + GameVersion::text()), std::string::npos)
+          << c.output;
   }
   std::filesystem::remove_all(dir);
 }

@@ -21,7 +21,7 @@ namespace {
 
 ReplayFile sample() {
   ReplayFile f;
-  f.setup = {3, 2, "pvp", 1, 7, true, 1, 1};
+  f.setup = {3, 2, "pvp", 1, 7, true, 1, 1, "0.0.9"};  // the version another game wrote
   for (const ReplayFile::Frame& fr : {ReplayFile::Frame{16667, 0, 0, 0},
                                       {16667, 16667, 0, ReplayFile::kOfferAnswered | ReplayFile::kCountdownOpened},
                                       {16666, 16666, 1, 0}, {-5, 1ll << 40, 2, 0}})
@@ -70,7 +70,7 @@ TEST(ReplayFile, RefusesWhatIsNotWhole) {
       {"a byte more", good + "x", "damaged (bytes after its end)"},
       {"one byte of the set-up changed", setupByte, "damaged or cut short (its check sum does not match)"},
       {"a later format", format, "written in replay format 9"},
-      {"an older format", good.substr(0, 14) + std::string("\x03\x00", 2) + good.substr(16), "written in replay format 3, this build reads format 5"},
+      {"an older format", good.substr(0, 14) + std::string("\x03\x00", 2) + good.substr(16), "written in replay format 3, this build reads format 6"},
   };
   for (const Case& c : cases) {
     ReplayFile f = sample();
