@@ -4,11 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
-#include <functional>
 #include <filesystem>
 #include <fstream>
-#include <sys/wait.h>
+#include <functional>
 
 #include "app/RaceCommandRun.h"
 #include "platform/system/GameVersion.h"
@@ -16,18 +14,6 @@
 namespace lapline::test {
 namespace {
 namespace fs = std::filesystem;
-
-CommandResult run(const std::string& cmd) {
-  CommandResult r;
-  FILE* p = popen((cmd + " 2>&1").c_str(), "r");
-  if (!p) return r;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.output.append(buf, n);
-  const int status = pclose(p);
-  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
-}
 
 // A prefix of its own with a copy of the game in bin/; its share/ is laid out per test row.
 struct Prefix {
@@ -58,7 +44,7 @@ struct Prefix {
   }
   // The game, out of any build tree, with no data folder of a player and no other install.
   CommandResult start(const std::string& args) const {
-    return run("XDG_DATA_DIRS=" + (root / "nowhere").string() + " " + (root / "bin" / "lapline").string() + " " + args);
+    return runCommand("XDG_DATA_DIRS=" + (root / "nowhere").string() + " " + (root / "bin" / "lapline").string() + " " + args);
   }
 };
 

@@ -10,10 +10,10 @@ struct CommandResult {
   std::string output;  // standard output and error together
 };
 
-// Runs the game binary with `args` (shell words) and collects what it prints.
-inline CommandResult runLapline(const std::string& args) {
+// Runs a shell command and collects what it prints.
+inline CommandResult runCommand(const std::string& command) {
   CommandResult r;
-  const std::string cmd = std::string(LAPLINE_BINARY) + " " + args + " 2>&1";
+  const std::string cmd = command + " 2>&1";
   FILE* p = popen(cmd.c_str(), "r");
   if (!p) return r;
   char buf[4096];
@@ -23,5 +23,8 @@ inline CommandResult runLapline(const std::string& args) {
   r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return r;
 }
+
+// Runs the game binary with `args` (shell words) and collects what it prints.
+inline CommandResult runLapline(const std::string& args) { return runCommand(std::string(LAPLINE_BINARY) + " " + args); }
 
 }  // namespace lapline::test
