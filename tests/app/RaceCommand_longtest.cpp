@@ -89,9 +89,10 @@ TEST(RaceCommandLong, ARecordedRaceReplaysTheSameAndAChangedOneSaysItDiverged) {
     CommandResult c = runLapline("--replay " + changed + " --headless");
     EXPECT_EQ(c.code, 1) << change << "\n" << c.output;
     EXPECT_NE(c.output.find("The replay diverged from its recording"), std::string::npos) << change << "\n" << c.output;
-    if (std::string(change) == "version")
+    if (std::string(change) == "version") {
       EXPECT_NE(c.output.find("It was recorded by Lapline 0.0.9 and this is Lapline " + GameVersion::text()), std::string::npos)
           << c.output;
+    }
   }
   std::filesystem::remove_all(dir);
 }

@@ -77,26 +77,30 @@ TEST(AssetPath, AFolderThatIsMissingIncompleteOrAnotherVersionsIsOneMessageNamin
   const fs::path noList = makeAssets(t.path / "nolist", v);
   fs::remove(noList / "scenes" / "scenes.json");
   struct Row {
-    Place place;
+    std::string dir;
+    bool stamped;
     std::string said;  // empty: the folder serves
   };
-  const std::vector<Row> rows{
-      {{good.string(), true}, ""},
-      {{unstamped.string(), false}, ""},  // a source tree
-      {{(t.path / "none").string(), true}, "the assets folder " + (t.path / "none").string() + " does not exist"},
-      {{old.string(), true}, (old / "version").string() + " says version 0.0.9: " + old.string() +
-                                 " holds the assets of another version, and this is Lapline " + v},
-      {{old.string(), false}, "says version 0.0.9"},  // a stamp, where there is one, always counts
-      {{unstamped.string(), true}, (unstamped / "version").string() + " is missing"},
-      {{noScene.string(), true}, "the assets folder " + noScene.string() +
-                                     " is incomplete: scenes/track1.scene.json is missing (Lapline " + v + " expects"},
-      {{noList.string(), true}, "scenes/scenes.json is missing (Lapline " + v + " expects it)"},
+  const Row rows[] = {
+      {good.string(), true, ""},
+      {unstamped.string(), false, ""},  // a source tree
+      {(t.path / "none").string(), true, "the assets folder " + (t.path / "none").string() + " does not exist"},
+      {old.string(), true, (old / "version").string() + " says version 0.0.9: " + old.string() +
+                               " holds the assets of another version, and this is Lapline " + v},
+      {old.string(), false, "says version 0.0.9"},  // a stamp, where there is one, always counts
+      {unstamped.string(), true, (unstamped / "version").string() + " is missing"},
+      {noScene.string(), true, "the assets folder " + noScene.string() +
+                                   " is incomplete: scenes/track1.scene.json is missing (Lapline " + v + " expects"},
+      {noList.string(), true, "scenes/scenes.json is missing (Lapline " + v + " expects it)"},
   };
   for (const Row& r : rows) {
-    SCOPED_TRACE(r.place.dir);
-    const std::string err = AssetPath::check(r.place);
-    if (r.said.empty()) EXPECT_EQ(err, "");
-    else EXPECT_NE(err.find(r.said), std::string::npos) << err;
+    SCOPED_TRACE(r.dir);
+    const std::string err = AssetPath::check({r.dir, r.stamped});
+    if (r.said.empty()) {
+      EXPECT_EQ(err, "");
+    } else {
+      EXPECT_NE(err.find(r.said), std::string::npos) << err;
+    }
   }
 }
 
