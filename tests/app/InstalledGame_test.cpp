@@ -10,6 +10,7 @@
 
 #include "app/RaceCommandRun.h"
 #include "platform/system/GameVersion.h"
+#include "support/TempDir.h"
 
 namespace lapline::test {
 namespace {
@@ -17,16 +18,11 @@ namespace fs = std::filesystem;
 
 // A prefix of its own with a copy of the game in bin/; its share/ is laid out per test row.
 struct Prefix {
-  fs::path root;
+  TempDir dir{"lapline-installed"};
+  const fs::path root = dir.path;
   Prefix() {
-    std::string tmpl = (fs::temp_directory_path() / "lapline-installed-XXXXXX").string();
-    root = mkdtemp(tmpl.data());
     fs::create_directories(root / "bin");
     fs::copy_file(LAPLINE_BINARY, root / "bin" / "lapline");
-  }
-  ~Prefix() {
-    std::error_code ec;
-    fs::remove_all(root, ec);
   }
   // The source tree's assets at `rel` under the prefix (each top folder linked, the scenes
   // copied so a row can take one away), with a stamp of `version`.

@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "platform/system/GameVersion.h"
+#include "support/TempDir.h"
 
 namespace lapline {
 namespace {
@@ -15,18 +16,7 @@ namespace fs = std::filesystem;
 
 using Place = AssetPath::Place;
 
-// A folder of its own per test: tests run in parallel processes.
-struct TempDir {
-  fs::path path;
-  TempDir() {
-    std::string tmpl = (fs::temp_directory_path() / "lapline-assetpath-XXXXXX").string();
-    path = mkdtemp(tmpl.data());
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path, ec);
-  }
-};
+using test::TempDir;
 
 // A small assets folder: a scene list of two scenes, both there, and a stamp when given.
 fs::path makeAssets(const fs::path& dir, const std::string& stamp) {
