@@ -1,9 +1,13 @@
-# The Debian package, written by scripts/package through CPack: lapline_<version>_amd64.deb,
-# installing to /usr/games and /usr/share/games/lapline as Debian's games do. Its library
+# The Debian package, written by scripts/package through CPack from the build tree's "debian"
+# component (cmake/Install.cmake): lapline_<version>_amd64.deb, installing to /usr/games and
+# /usr/share/games/lapline as Debian's games do. Its library
 # dependencies are what dpkg-shlibdeps finds in the binary; the few things the game opens by
 # name at run time (the GL and EGL loaders libepoxy reaches for, the UI font) are named here.
 # The binary is stripped; its debugging symbols go into lapline-dbgsym_<version>_amd64.ddeb.
 set(CPACK_GENERATOR DEB)
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_COMPONENTS_ALL debian)
+set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
 set(CPACK_PACKAGE_NAME lapline)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "The Lapline developers")
