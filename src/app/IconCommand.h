@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/scene/AppHooks.h"
+#include "app/AppOptions.h"
 
 namespace lapline {
 
