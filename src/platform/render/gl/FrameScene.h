@@ -1,0 +1,84 @@
+#pragma once
+#include <cstdint>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/core/Color.h"
+#include "platform/render/Mat4.h"
+#include "platform/render/Materials.h"
+
+namespace lapline {
+class Camera;
+class MeshRenderer;
+class Scene;
+class SceneObject;
+class WorldText;
+struct ModelMaterial;
+}  // namespace lapline
+
+namespace lapline::gl {
+
+struct GpuMesh;
+class MeshCache;
+
+// A display (sRGB) colour as linear RGB.
+Vector3 linearRgb(const Color& c);
+// The linear radiance that the tone map turns into this display (sRGB) colour, so that sky
+// and fog colours show as designers wrote them.
+Vector3 untonemapped(const Color& c);
+
+// One mesh to draw this frame, with its material resolved.
+struct DrawItem {
+  const GpuMesh* mesh;
+  Mat4 world;
+  Vector3 bmin, bmax;  // world bounds
+  Material material;
+  int layer;
+  bool casts;  // casts a shadow
+  float drawFrom, drawDistance;  // metres: drawn from this distance of the camera to its bounds up to that (0: any)
+  // Whether a camera at `eye` is outside the distances it is drawn at. A full form drawn up to
+  // D and a low-poly one inside its bounds drawn from D: one of the two always shows.
+  bool beyondReach(const Vector3& eye) const;
+};
+
+struct PointLight {
+  Vector3 pos;
+  float range;   // metres
+  Vector3 color;  // linear radiance
+};
+
+struct CameraView {
+  Camera* camera;
+  Vector3 pos, forward;
+  Quaternion rot;
+};
+
+// What a frame draws, gathered from the scene's render components: the meshes, the cameras in
+// depth order, the lights and the world texts.
+class FrameScene {
+ public:
+  // Gathers the active objects of `scene` (none for null); the models it names are loaded into
+  // `meshes` and marked as drawn in `frame`.
+  void gather(Scene* scene, MeshCache& meshes, uint64_t frame);
+
+  std::vector<DrawItem> items;
+  std::vector<CameraView> cameras;  // in depth order
+  std::vector<PointLight> points;
+  std::vector<std::pair<const WorldText*, Mat4>> texts;
+  // Toward the sun (unit) and its linear radiance: the first directional light's, else a default.
+  Vector3 sunToward{0.3f, 0.75f, -0.5f};
+  Vector3 sunColor{2.5f, 2.3f, 2.0f};
+  int minimapLayer = 12;
+
+ private:
+  void gatherObject(SceneObject& o, const Mat4& parent, MeshCache& meshes, uint64_t frame);
+  Material materialFor(const MeshRenderer& mr, const ModelMaterial* own);
+
+  bool haveSun_ = false;
+  int roadLayer_ = 9, terrainLayer_ = 10;
+  std::set<std::string> warnedMaterials_;
+};
+
+}  // namespace lapline::gl

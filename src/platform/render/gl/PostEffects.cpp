@@ -1,0 +1,127 @@
+#include "platform/render/gl/PostEffects.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/render/BlurEffect.h"
+#include "platform/render/Camera.h"
+#include "platform/render/MotionBlur.h"
+#include "platform/render/RenderSettings.h"
+#include "platform/render/gl/FrameScene.h"
+#include "platform/render/gl/GlState.h"
+#include "platform/render/gl/Programs.h"
+#include "platform/render/gl/Renderer.h"
+#include "platform/render/gl/Shaders.h"
+#include "platform/scene/SceneObject.h"
+
+namespace lapline::gl {
+
+GLuint PostEffects::blur(GLuint picture, const CameraView& effects, int w, int h, GLuint emptyVao, Programs& programs,
+                         GlStateCache& state, FrameStats& stats) {
+  auto* b = effects.camera->gameObject().getComponent<BlurEffect>();
+  if (!b || !b->enabled()) return 0;
+  const LinkedProgram<BlurUniforms>* blur = programs.blur();
+  if (!blur) return 0;
+  // Target: the two quarter-size halves, in turn. The first pass shrinks the picture into one.
+  int bw = std::max(1, w / 4), bh = std::max(1, h / 4);
+  makeColorTarget(blurA_, "blur", bw, bh, TargetDepth::None);
+  makeColorTarget(blurB_, "blur", bw, bh, TargetDepth::None);
+  state.apply(pass::kScreen);
+  glUseProgram(blur->id.get());
+  glBindVertexArray(emptyVao);
+  glActiveTexture(GL_TEXTURE0);
+  glUniform1i(blur->u.source, 0);
+  glViewport(0, 0, bw, bh);
+  GLuint src = picture;
+  ColorTarget* dst = &blurA_;
+  int passes = std::clamp(b->iterations, 1, 8) + 1;
+  for (int i = 0; i < passes; ++i) {
+    glBindFramebuffer(GL_FRAMEBUFFER, dst->fbo.get());
+    glBindTexture(GL_TEXTURE_2D, src);
+    float off = (i == 0 ? 1.0f : (i + 0.5f) * std::max(b->blurSpread, 0.1f) * 2.0f);
+    float texW = i == 0 ? 1.0f / w : 1.0f / bw, texH = i == 0 ? 1.0f / h : 1.0f / bh;
+    glUniform2f(blur->u.offset, off * texW * (i == 0 ? 2.0f : 1.0f), off * texH * (i == 0 ? 2.0f : 1.0f));
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++stats.drawCalls;
+    src = dst->color.get();
+    dst = dst == &blurA_ ? &blurB_ : &blurA_;
+  }
+  return src;
+}
+
+void PostEffects::run(GLuint picture, const CameraView* effects, const Vector3& sunToward, const Mat4& vp, int w, int h,
+                      bool toScreen, uint64_t frameNumber, GLuint emptyVao, Programs& programs, GlStateCache& state,
+                      FrameStats& stats) {
+  GLuint source = picture;
+  bool blurOn = false;
+  bool mbWanted = false;
+  float motion = 0.0f;
+  if (effects) {
+    if (GLuint blurred = blur(picture, *effects, w, h, emptyVao, programs, state, stats)) {
+      blurOn = true;
+      source = blurred;
+    }
+    if (auto* mb = effects->camera->gameObject().getComponent<MotionBlur>(); mb && mb->enabled()) {
+      motion = std::clamp(mb->blurAmount, 0.0f, kMaxMotionBlur);
+      mbWanted = motion > 0.0f;
+    }
+  }
+  if (!historyValid_) motion = 0.0f;
+  // Target: the frame. Motion blur mixes in the last picture (without the layers): the pass
+  // writes the frame, which is then copied into the one picture kept for the next frame.
+  frameOnScreen_ = toScreen;
+  if (!toScreen) makeColorTarget(frame_, "frame", w, h, TargetDepth::None);
+  GLuint out = toScreen ? 0 : frame_.fbo.get();
+  if (mbWanted) makeColorTarget(history_, "motion blur", w, h, TargetDepth::None);
+  glBindFramebuffer(GL_FRAMEBUFFER, out);
+  glViewport(0, 0, w, h);
+  state.apply(pass::kScreen);
+  glBindVertexArray(emptyVao);
+  // Lens flare: from the sun's place on screen, fading out toward the edges.
+  float flare = 0.0f;
+  float sx = 0, sy = 0;
+  if (effects && !effects->camera->orthographic && RenderSettings::flareStrength > 0 && sunToward.y > -0.05f) {
+    Vector3 far = effects->pos + sunToward * 1000.0f;
+    float clip[4];
+    for (int r = 0; r < 4; ++r) clip[r] = vp.at(r, 0) * far.x + vp.at(r, 1) * far.y + vp.at(r, 2) * far.z + vp.at(r, 3);
+    if (clip[3] > 0) {
+      sx = clip[0] / clip[3] * 0.5f + 0.5f;
+      sy = clip[1] / clip[3] * 0.5f + 0.5f;
+      float edge = std::max(std::fabs(sx - 0.5f), std::fabs(sy - 0.5f)) * 2.0f;  // 1 at the screen's edge
+      flare = std::clamp(1.2f - edge, 0.0f, 1.0f) * std::min(RenderSettings::flareStrength, 4.0f);
+    }
+  }
+  unsigned bits = (blurOn ? 0u : unsigned(kPostFxaa)) | (flare > 0 ? unsigned(kPostFlare) : 0u) | (motion > 0 ? unsigned(kPostMotion) : 0u);
+  PostProgram* post = programs.post(bits, frameNumber);
+  if (!post) post = programs.post(0, frameNumber);
+  if (!post) {  // logged; nothing to draw the picture with
+    glBindFramebuffer(GL_FRAMEBUFFER, out);
+    return;
+  }
+  // Draw.
+  glUseProgram(post->id.get());
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, source);
+  glUniform1i(post->u.scene, 0);
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, historyValid_ && history_.color ? history_.color.get() : source);
+  glUniform1i(post->u.history, 1);
+  glActiveTexture(GL_TEXTURE0);
+  glUniform2f(post->u.texel, 1.0f / w, 1.0f / h);
+  glUniform1f(post->u.motion, motion);
+  glUniform4f(post->u.flare, sx, sy, flare, static_cast<float>(w) / h);
+  glUniform3f(post->u.flareColor, 1.0f, 0.9f, 0.7f);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  ++stats.drawCalls;
+  if (mbWanted) {
+    historyValid_ = true;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, out);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, history_.fbo.get());
+    glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  } else {
+    historyValid_ = false;  // a blur that starts later starts from its own frame
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, out);
+}
+
+}  // namespace lapline::gl

@@ -1,0 +1,41 @@
+#pragma once
+#include <cstdint>
+
+#include "platform/render/Mat4.h"
+#include "platform/render/gl/ColorTarget.h"
+
+namespace lapline::gl {
+
+struct CameraView;
+struct FrameStats;
+class GlStateCache;
+class Programs;
+
+// The image effects between the scene's picture and the frame: the blur (BlurEffect), the
+// tone map with FXAA, the lens flare and motion blur (MotionBlur) in one full-screen pass.
+// Owns the frame the pass writes (unless it writes the window's own), the blur's two
+// quarter-size halves and the picture kept for motion blur.
+class PostEffects {
+ public:
+  static constexpr float kMaxMotionBlur = 0.92f;  // of the last picture mixed into the next, at most
+
+  // Draws `picture` (the scene's colour, width × height pixels) into the frame with the
+  // effects of the camera `effects` (none for null), whose view-projection is `vp`. With
+  // `toScreen` it writes the window's own frame buffer. Leaves the frame's buffer bound.
+  void run(GLuint picture, const CameraView* effects, const Vector3& sunToward, const Mat4& vp, int width, int height,
+           bool toScreen, uint64_t frameNumber, GLuint emptyVao, Programs& programs, GlStateCache& state, FrameStats& stats);
+
+  const ColorTarget& frame() const { return frame_; }
+  bool frameOnScreen() const { return frameOnScreen_; }
+
+ private:
+  // The blurred picture (in one of the halves); 0 when the camera has no blur on.
+  GLuint blur(GLuint picture, const CameraView& effects, int width, int height, GLuint emptyVao, Programs& programs,
+              GlStateCache& state, FrameStats& stats);
+
+  ColorTarget frame_, history_, blurA_, blurB_;
+  bool frameOnScreen_ = false;  // the last frame went straight to the window
+  bool historyValid_ = false;   // history_ holds the last frame's picture
+};
+
+}  // namespace lapline::gl

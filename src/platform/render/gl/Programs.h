@@ -1,0 +1,99 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <utility>
+
+#include "platform/render/gl/GlObjects.h"
+
+namespace lapline::gl {
+
+// Each program's uniform locations, looked up once when it is linked (-1 for one the variant's
+// compiler left out: setting it does nothing).
+struct LitUniforms {
+  // Per draw.
+  GLint model, normalMat, base, emissive, surface;
+  // Per pass (set once a pass for each variant the pass uses).
+  GLint viewProj, sunDir, sunColor, skyAmbient, groundAmbient, camPos, fogColor, fogDensity, farPlane;
+  GLint shadowMat, shadowTexel, shadowMap, pointCount, pointPos, pointColor;
+  explicit LitUniforms(GLuint program);
+};
+struct DepthUniforms {
+  GLint viewProj, model;
+  explicit DepthUniforms(GLuint program);
+};
+struct SkyUniforms {
+  GLint invViewProj, zenith, horizon, sunDir, sunColor;
+  explicit SkyUniforms(GLuint program);
+};
+struct PostUniforms {
+  GLint scene, history, texel, motion, flare, flareColor;
+  explicit PostUniforms(GLuint program);
+};
+struct BlurUniforms {
+  GLint source, offset;
+  explicit BlurUniforms(GLuint program);
+};
+struct FlatUniforms {
+  GLint viewProj;
+  explicit FlatUniforms(GLuint program);
+};
+
+// A linked program and its uniforms.
+template <class Uniforms>
+struct LinkedProgram {
+  GlProgram id;
+  Uniforms u;
+  uint64_t lastFrame = 0;  // the frame it was last asked for in (variants)
+  uint64_t pass = 0;       // the pass whose per-pass uniforms it holds (lit variants)
+  explicit LinkedProgram(GLuint linked) : id(linked), u(linked) {}
+};
+using LitProgram = LinkedProgram<LitUniforms>;
+using PostProgram = LinkedProgram<PostUniforms>;
+
+// The renderer's programs. "depth" and "sky" are built at start-up; the lit and post variants
+// when a frame first needs them (start-up builds only what the first frame draws), and so are
+// the blur and the editor's lines, which most frames never draw: each program holds the better
+// part of a megabyte of the driver's. A program that does not build is logged once and not
+// tried again; its pass is left out.
+class Programs {
+ public:
+  // Builds the start-up programs; false with the reason.
+  bool init(std::string& error);
+
+  const LinkedProgram<DepthUniforms>& depth() const { return *depth_; }
+  const LinkedProgram<SkyUniforms>& sky() const { return *sky_; }
+  // Null when it does not build.
+  const LinkedProgram<BlurUniforms>* blur();
+  const LinkedProgram<FlatUniforms>* flat();
+  // The variant with these feature bits (kLit…, kPost…), marked used in `frame`; null when it
+  // does not build.
+  LitProgram* lit(unsigned bits, uint64_t frame);
+  PostProgram* post(unsigned bits, uint64_t frame);
+
+  // Drops the variants not asked for in `frame`; one asked for later is built again.
+  void releaseVariantsNotUsedIn(uint64_t frame);
+  int variantCount() const { return static_cast<int>(lit_.size() + post_.size()); }
+
+ private:
+  // A program first needed in the middle of a frame; 0 when it does not build.
+  GLuint buildMidFrame(const char* program, unsigned bits);
+  template <class P>
+  P* variant(std::unordered_map<unsigned, P>& variants, const char* program, unsigned bits, uint64_t frame);
+  template <class P>
+  P* onDemand(std::unique_ptr<P>& slot, const char* program);
+
+  std::unique_ptr<LinkedProgram<DepthUniforms>> depth_;
+  std::unique_ptr<LinkedProgram<SkyUniforms>> sky_;
+  std::unique_ptr<LinkedProgram<BlurUniforms>> blur_;
+  std::unique_ptr<LinkedProgram<FlatUniforms>> flat_;
+  // A software GL runs every branch of a shader, so each draw takes the variant with only the
+  // parts it needs.
+  std::unordered_map<unsigned, LitProgram> lit_;
+  std::unordered_map<unsigned, PostProgram> post_;
+  std::set<std::pair<std::string, unsigned>> broken_;  // (program, bits) that did not build: logged once
+};
+
+}  // namespace lapline::gl
