@@ -1,5 +1,6 @@
 #include "platform/render/Camera.h"
 
+#include "platform/render/RenderRegistry.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/TypeRegistry.h"
@@ -16,6 +17,14 @@ Camera* Camera::main() {
     if (!first) first = c;
   }
   return first;
+}
+
+void Camera::onEnable() {
+  if (RenderRegistry* r = RenderRegistry::of(scene())) r->add(*this);
+}
+
+void Camera::onDisable() {
+  if (RenderRegistry* r = RenderRegistry::find(scene())) r->remove(*this);
 }
 
 LAPLINE_REGISTER_TYPE(Camera) {

@@ -14,6 +14,10 @@ using RenderTextureRef = NamedAsset<RenderTextureKind>;
 // Data only; the window draws it, headless nothing does.
 class Camera : public Component {
  public:
+  // Joins the scene's RenderRegistry / leaves it.
+  void onEnable() override;
+  void onDisable() override;
+
   float fieldOfView = 60.0f;  // vertical, degrees; used when not orthographic
   LayerMask cullingMask;      // layers drawn; every layer by default
   bool orthographic = false;

@@ -1,8 +1,17 @@
 #include "platform/render/Light.h"
 
+#include "platform/render/RenderRegistry.h"
 #include "platform/scene/TypeRegistry.h"
 
 namespace lapline {
+
+void Light::onEnable() {
+  if (RenderRegistry* r = RenderRegistry::of(scene())) r->add(*this);
+}
+
+void Light::onDisable() {
+  if (RenderRegistry* r = RenderRegistry::find(scene())) r->remove(*this);
+}
 
 LAPLINE_REGISTER_TYPE(Light) {
   type.field("kind", &Light::kind)

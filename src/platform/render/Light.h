@@ -8,6 +8,10 @@ namespace lapline {
 // A light at this object's transform. Directional and spot lights shine along the object's +Z.
 class Light : public Component {
  public:
+  // Joins the scene's RenderRegistry / leaves it.
+  void onEnable() override;
+  void onDisable() override;
+
   enum class Kind { Directional, Point, Spot };
 
   Kind kind = Kind::Directional;

@@ -15,6 +15,10 @@ using MeshRef = NamedAsset<MeshKind>;
 // Draws a mesh at this object's transform with a material. `color` tints the material.
 class MeshRenderer : public Component {
  public:
+  // Joins the scene's RenderRegistry / leaves it.
+  void onEnable() override;
+  void onDisable() override;
+
   MeshRef mesh;
   MaterialRef material;
   Color color = Color::white();

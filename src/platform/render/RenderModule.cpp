@@ -5,6 +5,7 @@
 #include "platform/render/EditorOverlay.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/scene/Engine.h"
+#include "platform/scene/Scene.h"
 #include "platform/scene/SceneObject.h"
 
 namespace lapline {
@@ -22,6 +23,19 @@ void RenderModule::onDraw(Scene&) {
   if (!EditorOverlay::enabled) return;
   EditorDraw::setColor(Color::white());
   engine_.drawEditor(EditorOverlay::selected.get());
+}
+
+void RenderModule::onSceneEnded(Scene& s) { registries_.erase(s.serial()); }
+
+RenderRegistry& RenderModule::registry(Scene& scene) {
+  auto& r = registries_[scene.serial()];
+  if (!r) r = std::make_unique<RenderRegistry>();
+  return *r;
+}
+
+RenderRegistry* RenderModule::findRegistry(const Scene& scene) const {
+  auto it = registries_.find(scene.serial());
+  return it == registries_.end() ? nullptr : it->second.get();
 }
 
 namespace {

@@ -11,6 +11,10 @@ namespace lapline {
 // in front of the object), like a sign by the track.
 class WorldText : public Component {
  public:
+  // Joins the scene's RenderRegistry / leaves it.
+  void onEnable() override;
+  void onDisable() override;
+
   enum class Anchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
 
   std::string text;

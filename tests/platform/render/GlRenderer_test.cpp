@@ -12,6 +12,7 @@
 #include "platform/render/BlurEffect.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Materials.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/render/MotionBlur.h"
 #include "platform/render/RenderTargets.h"
 #include "platform/render/gl/Renderer.h"
@@ -131,6 +132,39 @@ TEST_F(GlRenderer, DrawDistancesLeaveOutWhatIsNearerOrFarther) {
     EXPECT_EQ(reddish(at(px, kW / 2, kH / 2)), c.shown) << c.distances;
     EXPECT_EQ(renderer_->stats().triangles > 0, c.shown) << c.distances;
   }
+}
+
+TEST_F(GlRenderer, WhatIsSwitchedOffLeavesThePictureAndComesBackWhenSwitchedOn) {
+  test::TestWorld world;
+  Scene& s = world.loadText(boxScene(""));
+  SceneObject& box = *s.find("/Box");
+  auto boxShown = [&] {
+    auto px = draw(s);
+    return reddish(at(px, kW / 2, kH / 2)) && renderer_->stats().triangles > 0;
+  };
+  EXPECT_TRUE(boxShown());
+  box.getComponent<MeshRenderer>()->setEnabled(false);
+  EXPECT_FALSE(boxShown());
+  box.getComponent<MeshRenderer>()->setEnabled(true);
+  EXPECT_TRUE(boxShown());
+  box.setActive(false);
+  EXPECT_FALSE(boxShown());
+  box.setActive(true);
+  EXPECT_TRUE(boxShown());
+  s.find("/Cam")->getComponent<Camera>()->setEnabled(false);
+  draw(s);
+  EXPECT_EQ(renderer_->stats().cameras, 0);
+}
+
+TEST_F(GlRenderer, AFrameTooLargeForTheGlIsAnErrorAndTheNextFrameDraws) {
+  test::TestWorld world;
+  Scene& s = world.loadText(boxScene(""));
+  renderer_->renderFrame(&s, 100000, 8);
+  EXPECT_TRUE(world.loggedContaining("the picture frame buffer of 100000 x 8 pixels is incomplete"));
+  while (glGetError() != GL_NO_ERROR) {
+  }
+  auto px = draw(s);
+  EXPECT_TRUE(reddish(at(px, kW / 2, kH / 2)));
 }
 
 TEST_F(GlRenderer, MissingMaterialOrMeshIsMagentaWithOneWarning) {

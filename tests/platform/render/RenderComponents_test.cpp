@@ -6,6 +6,7 @@
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/MotionBlur.h"
+#include "platform/render/RenderRegistry.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/WorldText.h"
 #include "platform/scene/SceneObject.h"
@@ -59,6 +60,47 @@ TEST(RenderComponents, EachSceneStartsFromItsOwnFlareStrength) {
   EXPECT_EQ(TypeRegistry::get().findValue("RenderSettings.flareStrength")->write(), 0.3f);
   world.loadText(R"({"objects": [{"name": "Plain"}]})", "Plain");
   EXPECT_FLOAT_EQ(RenderSettings::flareStrength, RenderSettings::kDefaultFlareStrength);
+}
+
+
+// The renderer reads each scene's registry: what is enabled on an active object is in it, in the
+// scene's order whatever order things were switched on in, and nothing else.
+TEST(RenderComponents, TheRegistryHoldsWhatIsEnabledAndActiveInSceneOrder) {
+  test::TestWorld world;
+  Scene& s = world.loadText(R"({"objects": [
+    {"name": "A", "components": [{"type": "MeshRenderer", "mesh": "cube"}, {"type": "Light"}]},
+    {"name": "Parent", "children": [
+      {"name": "B", "components": [{"type": "MeshRenderer", "mesh": "cube"}, {"type": "WorldText", "text": "x"}]}]},
+    {"name": "C", "active": false, "components": [{"type": "MeshRenderer", "mesh": "cube"}, {"type": "Camera"}]},
+    {"name": "D", "components": [{"type": "MeshRenderer", "mesh": "cube", "enabled": false}, {"type": "Camera"}]}
+  ]})");
+  auto mesh = [&](const char* path) { return s.find(path)->getComponent<MeshRenderer>(); };
+  RenderRegistry* r = RenderRegistry::find(s);
+  ASSERT_NE(r, nullptr);
+  auto meshes = [&] { return r->inSceneOrder(s).meshes; };
+  EXPECT_EQ(meshes(), (std::vector<MeshRenderer*>{mesh("/A"), mesh("/Parent/B")}));
+  EXPECT_EQ(r->inSceneOrder(s).cameras, (std::vector<Camera*>{s.find("/D")->getComponent<Camera>()}));
+  EXPECT_EQ(r->inSceneOrder(s).lights.size(), 1u);
+  EXPECT_EQ(r->inSceneOrder(s).texts.size(), 1u);
+
+  // Switched on last, still in the scene's order.
+  mesh("/D")->setEnabled(true);
+  s.find("/C")->setActive(true);
+  EXPECT_EQ(meshes(), (std::vector<MeshRenderer*>{mesh("/A"), mesh("/Parent/B"), mesh("/C"), mesh("/D")}));
+  EXPECT_EQ(r->inSceneOrder(s).cameras.size(), 2u);
+
+  // Off by its own flag, by a parent's, or destroyed: out.
+  mesh("/A")->setEnabled(false);
+  s.find("/Parent")->setActive(false);
+  s.destroyObject(s.find("/C"));
+  EXPECT_EQ(meshes(), (std::vector<MeshRenderer*>{mesh("/D")}));
+  EXPECT_TRUE(r->inSceneOrder(s).texts.empty());
+
+  // A new scene has a registry of its own; the old one's goes with it.
+  Scene& next = world.loadText(R"({"objects": [{"name": "E", "components": [{"type": "MeshRenderer", "mesh": "cube"}]}]})", "Next");
+  RenderRegistry* nr = RenderRegistry::find(next);
+  ASSERT_NE(nr, nullptr);
+  EXPECT_EQ(nr->size(), 1u);
 }
 
 }  // namespace

@@ -8,10 +8,12 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderRegistry.h"
 #include "platform/render/WorldText.h"
 #include "platform/render/gl/MeshCache.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneObject.h"
+#include "platform/scene/Transform.h"
 
 namespace lapline::gl {
 namespace {
@@ -90,68 +92,70 @@ Material FrameScene::materialFor(const MeshRenderer& mr, const ModelMaterial* ow
   return m;
 }
 
-void FrameScene::gatherObject(SceneObject& o, const Mat4& parent, MeshCache& meshes, uint64_t frame) {
-  if (!o.activeSelf() || o.destroyed()) return;
+const Mat4& FrameScene::worldOf(SceneObject& o) {
+  if (auto it = worlds_.find(&o); it != worlds_.end()) return it->second;
+  // From the root down, as a walk of the tree multiplies: the same matrices to the bit.
+  const Mat4 parent = o.parent() ? worldOf(*o.parent()) : Mat4::identity();
   const Transform& t = o.transform();
-  Mat4 world = parent * Mat4::trs(t.localPosition(), t.localRotation(), t.localScale());
-  for (const auto& cptr : o.components()) {
-    Component* c = cptr.get();
-    if (c->destroyed() || !c->enabled()) continue;
-    if (auto* mr = dynamic_cast<MeshRenderer*>(c)) {
-      if (!mr->mesh.isSet()) continue;
-      const MeshCache::Entry& e = meshes.resolve(mr->mesh.name);
-      bool casts = mr->castShadows && o.layer() != roadLayer_ && o.layer() != terrainLayer_ && o.layer() != minimapLayer;
-      auto add = [&](const GpuMesh* g, Material mat) {
-        DrawItem it{g, world, {}, {}, mat, o.layer(), casts, mr->drawFrom, mr->drawDistance};
-        worldBounds(world, g->bmin, g->bmax, it.bmin, it.bmax);
-        items.push_back(it);
-      };
-      if (e.builtin) {
-        add(e.builtin, materialFor(*mr, nullptr));
-      } else if (e.missing) {
-        add(meshes.cube(), MaterialTable::missing());
-      } else if (e.model) {
-        e.model->lastFrame = frame;
-        for (const auto& part : e.model->parts) {
-          const ModelMaterial* own = part.material >= 0 && part.material < int(e.model->materials.size())
-                                         ? &e.model->materials[part.material]
-                                         : nullptr;
-          ModelMaterial unnamed;
-          if (!own) own = &unnamed;
-          Material mat;
-          if (mr->material.isSet() && (own->name == "paint" || !e.model->hasPaintSlot))
-            mat = materialFor(*mr, nullptr);
-          else {
-            MeshRenderer plain;
-            plain.color = mr->color;
-            mat = materialFor(plain, own);
-          }
-          add(&part.mesh, mat);
-        }
+  return worlds_.emplace(&o, parent * Mat4::trs(t.localPosition(), t.localRotation(), t.localScale())).first->second;
+}
+
+void FrameScene::addMesh(MeshRenderer& mr, MeshCache& meshes, uint64_t frame) {
+  if (!mr.mesh.isSet()) return;
+  SceneObject& o = mr.gameObject();
+  const Mat4& world = worldOf(o);
+  const MeshCache::Entry& e = meshes.resolve(mr.mesh.name);
+  bool casts = mr.castShadows && o.layer() != roadLayer_ && o.layer() != terrainLayer_ && o.layer() != minimapLayer;
+  auto add = [&](const GpuMesh* g, Material mat) {
+    DrawItem it{g, world, {}, {}, mat, o.layer(), casts, mr.drawFrom, mr.drawDistance};
+    worldBounds(world, g->bmin, g->bmax, it.bmin, it.bmax);
+    items.push_back(it);
+  };
+  if (e.builtin) {
+    add(e.builtin, materialFor(mr, nullptr));
+  } else if (e.missing) {
+    add(meshes.cube(), MaterialTable::missing());
+  } else if (e.model) {
+    e.model->lastFrame = frame;
+    for (const auto& part : e.model->parts) {
+      const ModelMaterial* own = part.material >= 0 && part.material < int(e.model->materials.size())
+                                     ? &e.model->materials[part.material]
+                                     : nullptr;
+      ModelMaterial unnamed;
+      if (!own) own = &unnamed;
+      Material mat;
+      if (mr.material.isSet() && (own->name == "paint" || !e.model->hasPaintSlot))
+        mat = materialFor(mr, nullptr);
+      else {
+        MeshRenderer plain;
+        plain.color = mr.color;
+        mat = materialFor(plain, own);
       }
-    } else if (auto* cam = dynamic_cast<Camera*>(c)) {
-      CameraView v;
-      v.camera = cam;
-      v.pos = world.point(Vector3::zero());
-      v.rot = t.rotation();
-      v.forward = v.rot * Vector3::forward();
-      cameras.push_back(v);
-    } else if (auto* light = dynamic_cast<Light*>(c)) {
-      Vector3 col = linearRgb(light->color) * std::max(0.0f, light->intensity);
-      if (light->kind == Light::Kind::Directional) {
-        if (!haveSun_) {
-          haveSun_ = true;
-          sunToward = -(t.rotation() * Vector3::forward()).normalized();
-          sunColor = Vector3(col.x * 1.0f, col.y * 0.95f, col.z * 0.88f) * kSunScale;
-        }
-      } else if (points.size() < kMaxGatheredPointLights) {
-        points.push_back({world.point(Vector3::zero()), std::max(light->range, 0.01f), col * 2.0f});
-      }
-    } else if (auto* text = dynamic_cast<WorldText*>(c)) {
-      if (!text->text.empty()) texts.emplace_back(text, world);
+      add(&part.mesh, mat);
     }
   }
-  for (size_t i = 0; i < o.childCount(); ++i) gatherObject(*o.child(i), world, meshes, frame);
+}
+
+void FrameScene::addCamera(Camera& cam) {
+  CameraView v;
+  v.camera = &cam;
+  v.pos = worldOf(cam.gameObject()).point(Vector3::zero());
+  v.rot = cam.transform().rotation();
+  v.forward = v.rot * Vector3::forward();
+  cameras.push_back(v);
+}
+
+void FrameScene::addLight(Light& light) {
+  Vector3 col = linearRgb(light.color) * std::max(0.0f, light.intensity);
+  if (light.kind == Light::Kind::Directional) {
+    if (!haveSun_) {
+      haveSun_ = true;
+      sunToward = -(light.transform().rotation() * Vector3::forward()).normalized();
+      sunColor = Vector3(col.x * 1.0f, col.y * 0.95f, col.z * 0.88f) * kSunScale;
+    }
+  } else if (points.size() < kMaxGatheredPointLights) {
+    points.push_back({worldOf(light.gameObject()).point(Vector3::zero()), std::max(light.range, 0.01f), col * 2.0f});
+  }
 }
 
 void FrameScene::gather(Scene* scene, MeshCache& meshes, uint64_t frame) {
@@ -172,7 +176,15 @@ void FrameScene::gather(Scene* scene, MeshCache& meshes, uint64_t frame) {
   roadLayer_ = layerOr("Road", 9);
   terrainLayer_ = layerOr("Terrain", 10);
   minimapLayer = layerOr("Minimap", 12);
-  for (const auto& root : s.roots()) gatherObject(*root, Mat4::identity(), meshes, frame);
+  RenderRegistry* registry = RenderRegistry::find(s);
+  if (!registry) return;
+  worlds_.clear();
+  const RenderRegistry::Lists& on = registry->inSceneOrder(s);
+  for (MeshRenderer* mr : on.meshes) addMesh(*mr, meshes, frame);
+  for (Camera* cam : on.cameras) addCamera(*cam);
+  for (Light* light : on.lights) addLight(*light);
+  for (WorldText* text : on.texts)
+    if (!text->text.empty()) texts.emplace_back(text, worldOf(text->gameObject()));
   std::stable_sort(cameras.begin(), cameras.end(),
                    [](const CameraView& a, const CameraView& b) { return a.camera->depth < b.camera->depth; });
 }

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -11,6 +12,7 @@
 
 namespace lapline {
 class Camera;
+class Light;
 class MeshRenderer;
 class Scene;
 class SceneObject;
@@ -55,7 +57,7 @@ struct CameraView {
   Quaternion rot;
 };
 
-// What a frame draws, gathered from the scene's render components: the meshes, the cameras in
+// What a frame draws, gathered from the scene's enabled render components (its RenderRegistry): the meshes, the cameras in
 // depth order, the lights and the world texts.
 class FrameScene {
  public:
@@ -73,12 +75,17 @@ class FrameScene {
   int minimapLayer = 12;
 
  private:
-  void gatherObject(SceneObject& o, const Mat4& parent, MeshCache& meshes, uint64_t frame);
+  // The object's world matrix, worked out once a frame.
+  const Mat4& worldOf(SceneObject& o);
+  void addMesh(MeshRenderer& mr, MeshCache& meshes, uint64_t frame);
+  void addCamera(Camera& cam);
+  void addLight(Light& light);
   Material materialFor(const MeshRenderer& mr, const ModelMaterial* own);
 
   bool haveSun_ = false;
   int roadLayer_ = 9, terrainLayer_ = 10;
   std::set<std::string> warnedMaterials_;
+  std::unordered_map<const SceneObject*, Mat4> worlds_;  // this frame's, of the objects drawn and their parents
 };
 
 }  // namespace lapline::gl
