@@ -53,30 +53,17 @@ using GlFramebuffer = GlObject<detail::deleteFramebuffer>;
 using GlRenderbuffer = GlObject<detail::deleteRenderbuffer>;
 using GlProgram = GlObject<detail::deleteProgram>;
 
-inline GlBuffer newBuffer() {
+// A new object of the handle's kind from its glGen… call.
+template <class Handle, class Gen>
+Handle generate(Gen gen) {
   GLuint id = 0;
-  glGenBuffers(1, &id);
-  return GlBuffer(id);
+  gen(1, &id);
+  return Handle(id);
 }
-inline GlVertexArray newVertexArray() {
-  GLuint id = 0;
-  glGenVertexArrays(1, &id);
-  return GlVertexArray(id);
-}
-inline GlTexture newTexture() {
-  GLuint id = 0;
-  glGenTextures(1, &id);
-  return GlTexture(id);
-}
-inline GlFramebuffer newFramebuffer() {
-  GLuint id = 0;
-  glGenFramebuffers(1, &id);
-  return GlFramebuffer(id);
-}
-inline GlRenderbuffer newRenderbuffer() {
-  GLuint id = 0;
-  glGenRenderbuffers(1, &id);
-  return GlRenderbuffer(id);
-}
+inline GlBuffer newBuffer() { return generate<GlBuffer>(glGenBuffers); }
+inline GlVertexArray newVertexArray() { return generate<GlVertexArray>(glGenVertexArrays); }
+inline GlTexture newTexture() { return generate<GlTexture>(glGenTextures); }
+inline GlFramebuffer newFramebuffer() { return generate<GlFramebuffer>(glGenFramebuffers); }
+inline GlRenderbuffer newRenderbuffer() { return generate<GlRenderbuffer>(glGenRenderbuffers); }
 
 }  // namespace lapline::gl

@@ -17,7 +17,7 @@ class Programs;
 // quarter-size halves and the picture kept for motion blur.
 class PostEffects {
  public:
-  static constexpr float kMaxMotionBlur = 0.92f;  // of the last picture mixed into the next, at most
+  static constexpr float kMaxMotionBlur = 0.92f;  // fraction (0-1) of the last picture mixed into the next, at most
 
   // Draws `picture` (the scene's colour, width × height pixels) into the frame with the
   // effects of the camera `effects` (none for null), whose view-projection is `vp`. With

@@ -38,6 +38,14 @@ struct FrameStats {
 // Owns every GL object it makes; made and used on the thread of the current GL context.
 // Each frame is drawn into its own frame buffer: the window's layers draw on it after the
 // picture, a screenshot reads it, then it is copied to the screen.
+//
+// Its rooms, in this folder: FrameScene gathers what a frame draws from the scene's
+// RenderRegistry (meshes with their materials, cameras, lights, texts); MeshCache holds the
+// meshes and models in GL buffers; ShadowMap owns the sun's map and draws it; PostEffects owns
+// the frame and draws the image effects into it; Programs holds the programs and their uniform
+// locations; GlState is the per-pass state record; ColorTarget and GlObjects own GL objects.
+// renderFrame is the list of passes, each as target, state, draw: a new pass gets a room of
+// its own and a line there.
 class Renderer {
  public:
   // Needs a current GL context; null with the reason when the GL cannot do what we need.
