@@ -1,5 +1,6 @@
 #include "hud/StandingsDisplay.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/scene/Scene.h"
@@ -36,7 +37,7 @@ std::string bestLapText(const RaceStandings& s) {
 
 std::string StandingsDisplay::orderRow(int place, const std::string& name, bool finished, int finishMs, int lap,
                                        int laps) {
-  std::string row = std::to_string(place) + "   " + name + "   ";
+  std::string row = std::to_string(place) + "\t" + name + "\t";
   return row + (finished ? RaceRecords::timeText(finishMs) : "lap " + std::to_string(lap) + "/" + std::to_string(laps));
 }
 
@@ -59,7 +60,9 @@ void StandingsDisplay::showRace() {
     const CarController& car = *p->car.get();
     show(speed, std::to_string(static_cast<int>(std::lround(car.speed))));
     show(gear, gearText(car));
+    if (Image* dial = speedDial.tryGet()) dial->setFillAmount(std::abs(car.speed) / std::max(dialTopSpeed, 1.0f));
   }
+  show(raceTime, RaceRecords::timeText(RaceStandings::ms(s.raceSteps())));
   if (s.started()) show(position, std::to_string(s.playerPlace()) + " / " + std::to_string(s.cars().size()));
   show(lapTime, RaceRecords::timeText(RaceStandings::ms(s.currentLapSteps())));
   show(bestLap, bestLapText(s));
@@ -79,6 +82,9 @@ void StandingsDisplay::showEnd() {
       }
       show((*rows)[i], text);
     }
+  const RaceStandings::Car* p = s.player();
+  const std::string mine = p && p->finished ? RaceRecords::timeText(RaceStandings::ms(p->finishStep)) : "--:--.--";
+  for (const auto& row : raceTimeRows) show(row, mine);
   const RaceRecords::Beaten& b = s.beaten();
   if (SceneObject* o = newRecord.tryGet()) o->setActive(b.race || b.lap);
   const std::string mode = RaceRecords::currentMode();
@@ -93,10 +99,14 @@ LAPLINE_REGISTER_TYPE(StandingsDisplay) {
   type.field("position", &StandingsDisplay::position)
       .field("speed", &StandingsDisplay::speed)
       .field("gear", &StandingsDisplay::gear)
+      .field("speedDial", &StandingsDisplay::speedDial)
+      .field("dialTopSpeed", &StandingsDisplay::dialTopSpeed)
+      .field("raceTime", &StandingsDisplay::raceTime)
       .field("lapTime", &StandingsDisplay::lapTime)
       .field("bestLap", &StandingsDisplay::bestLap)
       .field("completeOrder", &StandingsDisplay::completeOrder)
       .field("failedOrder", &StandingsDisplay::failedOrder)
+      .field("raceTimeRows", &StandingsDisplay::raceTimeRows)
       .field("newRecord", &StandingsDisplay::newRecord)
       .field("recordText", &StandingsDisplay::recordText);
 }

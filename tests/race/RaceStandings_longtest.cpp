@@ -77,10 +77,10 @@ TEST_F(StandingsRace, WonRaceShowsTheOrderAndNewRecordsAndARestartKeepsThem) {
   ASSERT_EQ(me.lapSteps.size(), 2u);
   EXPECT_EQ(me.lapSteps[0] + me.lapSteps[1], me.finishStep);  // the laps add up to the race time
   const std::string raceTime = RaceRecords::timeText(RaceStandings::ms(me.finishStep));
-  EXPECT_EQ(text("/Canvas/CompletePanel/Place1"), "1   You   " + raceTime);
-  EXPECT_TRUE(std::regex_match(text("/Canvas/CompletePanel/Place2"), std::regex("2   CPU [1-3]   (lap [12]/2|\\d\\d:\\d\\d\\.\\d\\d)")))
+  EXPECT_EQ(text("/Canvas/CompletePanel/Place1"), "1\tYou\t" + raceTime);
+  EXPECT_TRUE(std::regex_match(text("/Canvas/CompletePanel/Place2"), std::regex("2\tCPU [1-3]\t(lap [12]/2|\\d\\d:\\d\\d\\.\\d\\d)")))
       << text("/Canvas/CompletePanel/Place2");
-  EXPECT_EQ(text("/Canvas/CompletePanel/Place4").substr(0, 4), "4   ");
+  EXPECT_EQ(text("/Canvas/CompletePanel/Place4").substr(0, 2), "4\t");
   EXPECT_TRUE(active("/Canvas/CompletePanel/NewRecord"));
   const int raceMs = Store::getInt("BestRaceMs.T1.season.L2");
   const int lapMs = Store::getInt("BestLapMs.T1.season.L2");
@@ -105,7 +105,7 @@ TEST_F(StandingsRace, WonRaceShowsTheOrderAndNewRecordsAndARestartKeepsThem) {
   race(0);
   EXPECT_TRUE(ghostSeen);
   ASSERT_TRUE(active("/Canvas/CompletePanel"));
-  EXPECT_EQ(text("/Canvas/CompletePanel/Place1"), "1   You   " + raceTime) << "a restarted race runs the same";
+  EXPECT_EQ(text("/Canvas/CompletePanel/Place1"), "1\tYou\t" + raceTime) << "a restarted race runs the same";
   EXPECT_FALSE(active("/Canvas/CompletePanel/NewRecord"));
   EXPECT_EQ(Store::getInt("BestRaceMs.T1.season.L2"), raceMs);
   EXPECT_EQ(world.errorCount(), 0);
@@ -122,7 +122,7 @@ TEST_F(StandingsRace, LostRaceShowsThePlayerBehindOnTheFailedPanel) {
   for (const char* row : {"/Canvas/FailedPanel/Place2", "/Canvas/FailedPanel/Place3", "/Canvas/FailedPanel/Place4"})
     found |= text(row).rfind(mine, 0) == 0;
   EXPECT_TRUE(found);
-  EXPECT_EQ(text("/Canvas/FailedPanel/Place1").substr(0, 8), "1   CPU ");
+  EXPECT_EQ(text("/Canvas/FailedPanel/Place1").substr(0, 6), "1\tCPU ");
   // The player finished the last lap, so the race counts for the records all the same.
   EXPECT_TRUE(Store::hasKey("BestRaceMs.T1.season.L2"));
   EXPECT_EQ(world.errorCount(), 0);

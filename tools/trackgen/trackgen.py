@@ -38,6 +38,9 @@ ROUGHNESS = {"trackAsphalt": 0.85, "trackPaint": 0.6, "trackGround": 0.95, "trac
              "trackBuilding": 0.75, "trackWindow": 0.3, "trackLamp": 0.4, "trackWater": 0.12, "trackTyre": 0.9}
 
 
+MINIMAP_HALF_SIZE = 50  # metres from the minimap's centre to its top edge
+
+
 def r3(v):
     return [round(v[0], 3), round(v[1], 3), round(v[2], 3)]
 
@@ -257,15 +260,16 @@ def camera_objects(c):
         {"type": "VehicleCamera", "smooth": 0.3, "lineOfSightMask": ["Terrain"]},
         {"type": "CheckCameraParent", "mainCamera": "/Main Camera"}]})
     # The minimap camera rides 25 m over MapPlane (MiniMap keeps it over the player's car), so the
-    # plane sits 25 m under a height above every car; the outline lies under all of them.
+    # plane sits 25 m under a height above every car; the outline lies under all of them. It shows
+    # the player's neighbourhood, MINIMAP_HALF_SIZE metres each way, at a scale where the cars just
+    # ahead and behind are dots of their own.
     xs, zs = [s.x for s in samples], [s.z for s in samples]
     top = max(s.y for s in samples) + 15
     low = min(s.y for s in samples) - 12
-    span = math.hypot(max(xs) - min(xs), max(zs) - min(zs))
     objs.append({"name": "MapPlane", "position": r3(((max(xs) + min(xs)) / 2, top - 25, (max(zs) + min(zs)) / 2))})
     objs.append({"name": "MiniMapCamera", "position": r3(((max(xs) + min(xs)) / 2, top, (max(zs) + min(zs)) / 2)),
                  "rotation": [90, 0, 0], "components": [
-                     {"type": "Camera", "orthographic": True, "orthographicSize": round(span * 0.55, 1), "depth": 1,
+                     {"type": "Camera", "orthographic": True, "orthographicSize": MINIMAP_HALF_SIZE, "depth": 1,
                       "targetTexture": "minimap", "cullingMask": ["Minimap", "Cars"], "nearClipPlane": 0.3,
                       "farClipPlane": round(top - low + 20, 1), "backgroundColor": "#00000000"}]})
     objs.append({"name": "MinimapOutline", "layer": "Minimap", "position": [0, round(low, 2), 0], "components": [

@@ -10,7 +10,8 @@ namespace lapline {
 
 LAPLINE_REGISTER_TYPE(Text) {
   type.base<Widget>()
-      .field("text", &Text::text).field("fontSize", &Text::fontSize).field("color", &Text::color).field("alignment", &Text::alignment);
+      .field("text", &Text::text).field("fontSize", &Text::fontSize).field("color", &Text::color).field("alignment", &Text::alignment)
+      .field("tabStops", &Text::tabStops);
 }
 
 }  // namespace lapline

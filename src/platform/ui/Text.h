@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <vector>
 
 #include "platform/core/Color.h"
 #include "platform/scene/Gui.h"
@@ -15,6 +16,10 @@ class Text : public Widget {
   int fontSize = 24;  // reference pixels
   Color color = Color::white();
   GuiStyle::Align alignment = GuiStyle::Align::MiddleCenter;
+  // Reference pixels from the rect's left: where the text after each tab starts, so rows of a
+  // table line up in columns (the first part starts at the left; a tab past the last stop is
+  // a space). Empty: no columns.
+  std::vector<float> tabStops;
 };
 
 }  // namespace lapline

@@ -25,6 +25,7 @@ struct WidgetShape {
   std::string text;    // Label
   float fontSize = 0;  // Label: screen pixels
   GuiStyle::Align alignment = GuiStyle::Align::MiddleCenter;
+  std::vector<float> tabStops;  // Label: screen pixels from the rect's left (Text::tabStops)
 
   // Control state, for the look of a Rect with a control role.
   // A label inside a control takes the control's interactable and pressed state.

@@ -22,6 +22,8 @@ std::string lapText(float seconds) {
   return buf;
 }
 
+constexpr float kOffScreen = 20;  // pixels past the right edge
+
 }  // namespace
 
 void RaceHudState::onCreate() { instance_.set(this); }
@@ -41,11 +43,14 @@ void RaceHudState::onGui() {
   DrivableCar* car = scene().findFirst<DrivableCar>();
   const AIDriverInput* driver = car ? car->aiVehicle() : nullptr;
   if (!driver) return;
+  // The lap clocks are drawn just past the screen's right edge: the game's HUD shows the same
+  // figures counted in whole physics steps (as its records are), and a second clock a frame
+  // apart on screen would disagree with it by hundredths. They stay drawn for what reads them.
   GuiStyle times;
   times.fontSize = 18;
   times.alignment = GuiStyle::Align::UpperRight;
-  Gui::label(w - 230, 100, 220, 24, "Lap " + lapText(driver->lapTime()), times);
-  if (driver->bestLapTime() > 0) Gui::label(w - 230, 126, 220, 24, "Best " + lapText(driver->bestLapTime()), times);
+  Gui::label(w + kOffScreen, 100, 220, 24, "Lap " + lapText(driver->lapTime()), times);
+  if (driver->bestLapTime() > 0) Gui::label(w + kOffScreen, 126, 220, 24, "Best " + lapText(driver->bestLapTime()), times);
 }
 
 LAPLINE_REGISTER_TYPE(RaceHudState) {

@@ -109,6 +109,10 @@ bool WidgetLayerPainter::knownSprite(const std::string& name) {
          WidgetLayerSprites::exists(name);
 }
 
+bool WidgetLayerPainter::outlined(float referenceSize, const UiTheme& theme) {
+  return theme.snapFontSize(referenceSize) >= theme.fontTitle;
+}
+
 bool WidgetLayerPainter::wantsBold(const std::string& text, float referenceSize, const UiTheme& theme) {
   if (theme.snapFontSize(referenceSize) >= theme.fontLarge) return true;
   bool digit = false;
@@ -279,7 +283,11 @@ void WidgetLayerPainter::paintImage(ImDrawList& dl, const WidgetShape& s, UiRect
   if (renderTexture && !sp.empty() && !knownSprite(sp)) {
     if (unsigned tex = renderTexture(sp)) {
       float radius = radiusFor(r, theme_.cornerRadius * s.scale);
-      dl.AddRectFilled(lo(r), hi(r), col(theme_.panel), radius);  // under a picture with clear parts
+      // Under a picture with clear parts (the minimap): nearly opaque, so the 3D picture behind
+      // does not show through between the road and the cars' dots.
+      Color under = theme_.panel;
+      under.a = std::max(under.a, 0.8f);
+      dl.AddRectFilled(lo(r), hi(r), col(under), radius);
       dl.AddImageRounded(reinterpret_cast<ImTextureID>(static_cast<uintptr_t>(tex)), lo(r), hi(r), ImVec2(0, 1), ImVec2(1, 0),
                          col(s.color), radius);
       dl.AddRect(lo(r), hi(r), col(theme_.outline), radius, 0, 2 * s.scale);
@@ -313,6 +321,7 @@ void WidgetLayerPainter::paintImage(ImDrawList& dl, const WidgetShape& s, UiRect
     st.fill = Color{s.color.r, s.color.g, s.color.b, s.color.a * (s.pressed ? 1.6f : 1.0f)};
     st.rotation = s.rotation;
     st.scale = s.scale;
+    st.amount = s.fill;
     if (WidgetLayerSprites::draw(dl, sp, r, st, theme_)) return;
     reportUnknownSprite(sp);
   }
@@ -344,21 +353,47 @@ void WidgetLayerPainter::paintLabel(ImDrawList& dl, const WidgetShape& s, double
     r = shrink(r, theme_.pressedScale);
     size *= theme_.pressedScale;
   }
-  // A line of text in a box keeps a small margin from the box's sides.
-  UiRect box = r;
-  TextLayout t = layout(font, size, s.text, box, s.alignment, theme_.minShrink);
+  const float outline = outlined(reference, theme_) ? std::max(1.5f, size / 28) : 0;
   Color c = s.color;
   if (s.placeholder) c = theme_.textMuted;
   else if (!s.interactable) c = theme_.textDisabled;
-  ImVec4 clip(r.x - 2, r.y - 2, r.x + r.w + 2, r.y + r.h + 2);
-  float shadowOffset = std::max(1.0f, t.size / 24);
-  for (size_t i = 0; i < t.lines.size(); ++i) {
-    const std::string& l = t.lines[i];
-    ImVec2 p(std::round(t.lineX[i]), std::round(t.top + t.lineHeight * static_cast<float>(i)));
-    if (c.a > 0.2f)
-      dl.AddText(font, t.size, ImVec2(p.x, p.y + shadowOffset), col(theme_.shadow, c.a), l.data(), l.data() + l.size(), 0, &clip);
-    dl.AddText(font, t.size, p, col(c), l.data(), l.data() + l.size(), 0, &clip);
+  ImVec4 clip(r.x - 2 - outline, r.y - 2 - outline, r.x + r.w + 2 + outline, r.y + r.h + 2 + outline);
+  auto draw = [&](const TextLayout& t) {
+    float shadowOffset = std::max(1.0f, t.size / 24);
+    for (size_t i = 0; i < t.lines.size(); ++i) {
+      const std::string& l = t.lines[i];
+      ImVec2 p(std::round(t.lineX[i]), std::round(t.top + t.lineHeight * static_cast<float>(i)));
+      if (outline > 0 && c.a > 0.2f) {
+        // Display-size text stands on the 3D picture itself: a dark rim keeps it readable on snow.
+        for (int k = 0; k < 8; ++k) {
+          float a = static_cast<float>(k) * 0.785398f;
+          dl.AddText(font, t.size, ImVec2(p.x + outline * std::cos(a), p.y + outline * std::sin(a)), col(theme_.shadow, c.a * 1.6f),
+                     l.data(), l.data() + l.size(), 0, &clip);
+        }
+      } else if (c.a > 0.2f) {
+        dl.AddText(font, t.size, ImVec2(p.x, p.y + shadowOffset), col(theme_.shadow, c.a), l.data(), l.data() + l.size(), 0, &clip);
+      }
+      dl.AddText(font, t.size, p, col(c), l.data(), l.data() + l.size(), 0, &clip);
+    }
+  };
+  if (!s.tabStops.empty() && s.text.find('\t') != std::string::npos) {
+    // Columns: each part of the text in its own box from its stop to the next.
+    std::vector<std::string> parts{""};
+    for (char ch : s.text) {
+      if (ch != '\t') parts.back() += ch;
+      else if (parts.size() <= s.tabStops.size()) parts.emplace_back();
+      else parts.back() += ' ';
+    }
+    const auto align = static_cast<GuiStyle::Align>(static_cast<int>(s.alignment) / 3 * 3);  // left, same height
+    for (size_t k = 0; k < parts.size(); ++k) {
+      float from = k == 0 ? 0 : s.tabStops[k - 1];
+      float to = k < s.tabStops.size() && k + 1 < parts.size() ? s.tabStops[k] : r.w;
+      draw(layout(font, size, parts[k], UiRect{r.x + from, r.y, std::max(1.0f, to - from), r.h}, align, theme_.minShrink));
+    }
+    return;
   }
+  TextLayout t = layout(font, size, s.text, r, s.alignment, theme_.minShrink);
+  draw(t);
   if (editing && std::fmod(seconds, 2 * theme_.caretBlinkSeconds) < theme_.caretBlinkSeconds) {
     size_t caret = std::min(static_cast<size_t>(s.caret), s.text.size());
     float x = (t.lineX.empty() ? r.x : t.lineX.front()) + width(font, t.size, s.text.substr(0, caret));
@@ -379,7 +414,12 @@ void WidgetLayerPainter::paintGuiLabels(ImDrawList& dl, const std::vector<GuiLab
     for (size_t i = 0; i < t.lines.size(); ++i) {
       const std::string& l = t.lines[i];
       ImVec2 p(std::round(t.lineX[i]), std::round(t.top));
-      dl.AddText(font, t.size, ImVec2(p.x + 1, p.y + 1), col(theme_.shadow), l.data(), l.data() + l.size());
+      // These labels stand on the 3D picture itself (warnings, diagnostics): a dark rim all round.
+      const float o = std::max(1.5f, t.size / 20);
+      for (int k = 0; k < 8; ++k) {
+        float a = static_cast<float>(k) * 0.785398f;
+        dl.AddText(font, t.size, ImVec2(p.x + o * std::cos(a), p.y + o * std::sin(a)), col(theme_.shadow, 1.6f), l.data(), l.data() + l.size());
+      }
       dl.AddText(font, t.size, p, col(g.style.color), l.data(), l.data() + l.size());
     }
   }

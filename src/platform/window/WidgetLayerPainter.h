@@ -50,6 +50,10 @@ class WidgetLayerPainter {
   // Whether the text is a title or a number (drawn in the bold face).
   static bool wantsBold(const std::string& text, float referenceSize, const UiTheme& theme);
 
+  // Whether a label of this size (reference pixels) is drawn with a dark rim all round instead
+  // of a drop shadow: the title and display sizes, which stand on the 3D picture itself.
+  static bool outlined(float referenceSize, const UiTheme& theme);
+
   // The GL texture of a render target by name (the minimap camera's), 0 when none.
   static inline std::function<unsigned(const std::string&)> renderTexture;
   // Sprites that nothing draws: each is reported once.

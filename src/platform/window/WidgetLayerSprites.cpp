@@ -125,6 +125,42 @@ void car(ImDrawList& dl, const UiRect& r, int kind, ImU32 fill, ImU32 ink) {
   }
 }
 
+// A car on the minimap: a dot in its paint with a dark rim, so it reads over the road's white
+// outline and the ground alike.
+void mapDot(ImDrawList& dl, const Box& b, ImU32 paint, float scale) {
+  dl.AddCircleFilled(b.c, b.len(0.5f), IM_COL32(10, 12, 16, 230), 24);
+  dl.AddCircleFilled(b.c, b.len(0.5f) - 2 * scale, paint, 24);
+}
+
+// The player on the minimap: a larger dot with a white rim and an arrowhead toward its heading.
+void mapPlayer(ImDrawList& dl, const Box& b, ImU32 paint, float scale) {
+  ImVec2 tip[3] = {b.at(0, -0.52f), b.at(0.26f, -0.16f), b.at(-0.26f, -0.16f)};
+  dl.AddCircleFilled(b.at(0, 0.08f), b.len(0.4f) + scale, IM_COL32(10, 12, 16, 230), 28);
+  dl.AddConvexPolyFilled(tip, 3, IM_COL32(10, 12, 16, 230));
+  ImVec2 inner[3] = {b.at(0, -0.44f), b.at(0.19f, -0.18f), b.at(-0.19f, -0.18f)};
+  dl.AddConvexPolyFilled(inner, 3, IM_COL32(255, 255, 255, 255));
+  dl.AddCircleFilled(b.at(0, 0.08f), b.len(0.4f) - scale, IM_COL32(255, 255, 255, 255), 28);
+  dl.AddCircleFilled(b.at(0, 0.08f), b.len(0.4f) - 3 * scale, paint, 28);
+}
+
+// The speed gauge: a 270-degree arc open at the bottom, on a dark disc, lit from its left end
+// for `amount` of the way.
+void dial(ImDrawList& dl, const UiRect& r, const SpriteStyle& s, const UiTheme& t) {
+  Box b = boxOf(r, 1.0f);
+  const float from = kPi * 0.75f, sweep = kPi * 1.5f;
+  const float radius = b.len(0.43f), thick = b.len(0.07f);
+  Color disc = t.panel;
+  disc.a = std::max(disc.a, 0.72f);
+  dl.AddCircleFilled(b.c, b.len(0.5f), col(disc), 48);
+  dl.PathArcTo(b.c, radius, from, from + sweep, 40);
+  dl.PathStroke(col(t.track), 0, thick);
+  const float a = std::clamp(s.amount, 0.0f, 1.0f);
+  if (a > 0.001f) {
+    dl.PathArcTo(b.c, radius, from, from + sweep * a, std::max(2, static_cast<int>(40 * a)));
+    dl.PathStroke(col(s.ink), 0, thick);
+  }
+}
+
 void check(ImDrawList& dl, const Box& b, ImU32 ink) {
   ImVec2 pts[3] = {b.at(-0.26f, 0.02f), b.at(-0.07f, 0.21f), b.at(0.28f, -0.2f)};
   dl.AddPolyline(pts, 3, ink, 0, b.len(0.13f));
@@ -181,6 +217,13 @@ const std::map<std::string, Painter>& painters() {
       dl.AddCircle(b.at(0, 0.05f), b.len(0.15f), col(s.ink), 20, b.len(0.07f));
     };
     m["check"] = [](ImDrawList& dl, const UiRect& r, const SpriteStyle& s, const UiTheme& /*t*/) { check(dl, boxOf(r, 0.9f), col(s.ink)); };
+    m["mapDot"] = [](ImDrawList& dl, const UiRect& r, const SpriteStyle& s, const UiTheme& /*t*/) {
+      mapDot(dl, boxOf(r, 1.0f), col(s.fill, 1 / std::max(s.fill.a, 0.01f)), s.scale);
+    };
+    m["mapPlayer"] = [](ImDrawList& dl, const UiRect& r, const SpriteStyle& s, const UiTheme& /*t*/) {
+      mapPlayer(dl, boxOf(r, 1.0f, s.rotation), col(s.fill, 1 / std::max(s.fill.a, 0.01f)), s.scale);
+    };
+    m["dial"] = [](ImDrawList& dl, const UiRect& r, const SpriteStyle& s, const UiTheme& t) { dial(dl, r, s, t); };
     for (int k = 0; k < 4; ++k)
       m["car" + std::to_string(k + 1)] = [k](ImDrawList& dl, const UiRect& r, const SpriteStyle& s, const UiTheme& t) {
         car(dl, r, k, col(s.ink), col(t.text, 0.9f));

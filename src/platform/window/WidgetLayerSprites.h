@@ -16,6 +16,7 @@ struct SpriteStyle {
   Color fill{1, 1, 1, 0.12f};
   float rotation = 0;
   float scale = 1;
+  float amount = 1;  // 0 … 1: the part a gauge shows (the image's fill amount)
 };
 
 class WidgetLayerSprites {
