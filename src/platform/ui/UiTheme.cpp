@@ -29,7 +29,7 @@ const Keys& keys() {
                 {"surface", &UiTheme::surface},       {"surfaceHover", &UiTheme::surfaceHover},
                 {"surfacePressed", &UiTheme::surfacePressed}, {"surfaceDisabled", &UiTheme::surfaceDisabled},
                 {"outline", &UiTheme::outline},       {"accent", &UiTheme::accent},
-                {"accentPressed", &UiTheme::accentPressed}, {"text", &UiTheme::text},
+                {"accentPressed", &UiTheme::accentPressed}, {"accentButton", &UiTheme::accentButton}, {"text", &UiTheme::text},
                 {"textMuted", &UiTheme::textMuted},   {"textDisabled", &UiTheme::textDisabled},
                 {"warning", &UiTheme::warning},       {"fieldFill", &UiTheme::fieldFill},
                 {"track", &UiTheme::track},           {"shadow", &UiTheme::shadow},

@@ -18,6 +18,8 @@ struct UiTheme {
   Color outline{1, 1, 1, 0.16f};
   Color accent{0.18f, 0.62f, 1.0f, 1};       // the primary action and the focus ring
   Color accentPressed{0.10f, 0.42f, 0.75f, 1};
+  // A primary button's face: the accent deep enough that its white label reads at 5:1.
+  Color accentButton{0.11f, 0.44f, 0.77f, 1};
   Color text{1, 1, 1, 1};
   Color textMuted{0.68f, 0.73f, 0.80f, 1};
   Color textDisabled{1, 1, 1, 0.35f};

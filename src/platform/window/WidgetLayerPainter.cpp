@@ -206,7 +206,8 @@ void WidgetLayerPainter::paintButton(ImDrawList& dl, const WidgetShape& s, UiRec
   if (s.pressed && s.interactable) r = shrink(r, theme_.pressedScale);
   Color fill = theme_.surface;
   if (!s.interactable) fill = theme_.surfaceDisabled;
-  else if (primary || highlighted) fill = s.pressed ? theme_.accentPressed : theme_.accent;
+  else if (primary || highlighted)
+    fill = s.pressed ? Color{theme_.accentButton.r * 0.72f, theme_.accentButton.g * 0.72f, theme_.accentButton.b * 0.72f, 1} : theme_.accentButton;
   else if (s.pressed) fill = theme_.surfacePressed;
   else if (s.hovered) fill = theme_.surfaceHover;
   if ((primary || highlighted) && s.hovered && !s.pressed && s.interactable)
@@ -300,7 +301,9 @@ void WidgetLayerPainter::paintImage(ImDrawList& dl, const WidgetShape& s, UiRect
     }
   }
   if (sp == "panel") {
-    dl.AddRectFilled(lo(r), hi(r), col(theme_.panel), radiusFor(r, theme_.cornerRadius * s.scale));
+    // A designer's own colour (not the neutral white) is the panel's: a darker one over a bright
+    // picture (the race's panels over snow).
+    dl.AddRectFilled(lo(r), hi(r), col(isWhite(s.color) ? theme_.panel : s.color), radiusFor(r, theme_.cornerRadius * s.scale));
     return;
   }
   if (sp == "backdrop") {
@@ -418,7 +421,7 @@ void WidgetLayerPainter::paintGuiLabels(ImDrawList& dl, const std::vector<GuiLab
       const float o = std::max(1.5f, t.size / 20);
       for (int k = 0; k < 8; ++k) {
         float a = static_cast<float>(k) * 0.785398f;
-        dl.AddText(font, t.size, ImVec2(p.x + o * std::cos(a), p.y + o * std::sin(a)), col(theme_.shadow, 1.6f), l.data(), l.data() + l.size());
+        dl.AddText(font, t.size, ImVec2(p.x + o * std::cos(a), p.y + o * std::sin(a)), col(theme_.shadow, 1 / std::max(theme_.shadow.a, 0.01f)), l.data(), l.data() + l.size());
       }
       dl.AddText(font, t.size, p, col(g.style.color), l.data(), l.data() + l.size());
     }

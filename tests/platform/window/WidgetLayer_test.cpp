@@ -65,7 +65,7 @@ TEST_F(WidgetLayerTest, ButtonsShowTheThemeAndADisabledOneLooksDisabled) {
     {"name": "Off", "components": [{"type": "Image", "rect": [500, 100, 300, 80], "sprite": "buttonPrimary"}, {"type": "Button", "interactable": false}],
      "children": [{"name": "Label", "components": [{"type": "Text", "rect": [0, 0, 300, 80], "text": "WWWW"}]}]}]})");
   Drawn d = draw(s);
-  const Color a = UiTheme::current().accent;
+  const Color a = UiTheme::current().accentButton;
   auto go = d.at(120, 140);  // inside the button, clear of its label
   EXPECT_TRUE(near(go.r, int(a.r * 255)) && near(go.g, int(a.g * 255)) && near(go.b, int(a.b * 255)))
       << go.r << "," << go.g << "," << go.b;
