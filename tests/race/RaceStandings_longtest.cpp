@@ -117,7 +117,7 @@ TEST_F(StandingsRace, LostRaceShowsThePlayerBehindOnTheFailedPanel) {
   ASSERT_TRUE(active("/Canvas/FailedPanel"));
   const RaceStandings& s = *RaceStandings::instance.get();
   EXPECT_GT(s.playerPlace(), 1);
-  const std::string mine = std::to_string(s.playerPlace()) + "   You   ";
+  const std::string mine = std::to_string(s.playerPlace()) + "\tYou\t";
   bool found = false;
   for (const char* row : {"/Canvas/FailedPanel/Place2", "/Canvas/FailedPanel/Place3", "/Canvas/FailedPanel/Place4"})
     found |= text(row).rfind(mine, 0) == 0;
