@@ -3,7 +3,6 @@
 // picture of the same camera agreeing with where the dots go.
 #include "camera/MiniMapCars.h"
 
-#include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -17,6 +16,7 @@
 #include "platform/window/WidgetLayerRenderer.h"
 #include "support/HiddenWindow.h"
 #include "support/OffscreenGl.h"
+#include "support/SquareTexture.h"
 #include "support/TestWorld.h"
 
 namespace lapline {
@@ -192,16 +192,8 @@ TEST_F(MiniMapPicture, TheRendererDrawsACarWhereItsDotGoes) {
   renderer->renderFrame(&s, 128, 128);
   unsigned tex = renderTextureGlId("minimap");
   ASSERT_NE(tex, 0u);
-  GLuint fbo = 0;
-  glGenFramebuffers(1, &fbo);
-  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, tex, 0);
-  GLint side = 0;
-  glBindTexture(GL_TEXTURE_2D, tex);
-  glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &side);
-  std::vector<uint8_t> px(static_cast<size_t>(side) * side * 4);
-  glReadPixels(0, 0, side, side, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
-  glDeleteFramebuffers(1, &fbo);
+  int side = 0;
+  const std::vector<uint8_t> px = test::readSquareTexture(tex, side);
   // The texture's rows run bottom up; the widget shows its last row at the top.
   auto red = [&](float u, float v) {
     int x = static_cast<int>(u * side), y = side - 1 - static_cast<int>(v * side);

@@ -20,6 +20,7 @@
 #include "platform/scene/SceneObject.h"
 #include "platform/window/GlWindow.h"
 #include "support/HiddenWindow.h"
+#include "support/SquareTexture.h"
 #include "support/TestWorld.h"
 
 namespace lapline {
@@ -285,16 +286,8 @@ TEST_F(GlRenderer, MinimapCameraDrawsIntoItsTexture) {
   EXPECT_EQ(renderTextureGlId("elsewhere"), 0u);
   EXPECT_FALSE(reddish(at(screen, kW / 2, kH / 2))) << "the screen camera leaves out the minimap's layer";
 
-  GLuint fbo = 0;
-  glGenFramebuffers(1, &fbo);
-  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, tex, 0);
-  GLint w = 0;
-  glBindTexture(GL_TEXTURE_2D, tex);
-  glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &w);
-  std::vector<uint8_t> px(static_cast<size_t>(w) * w * 4);
-  glReadPixels(0, 0, w, w, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
-  glDeleteFramebuffers(1, &fbo);
+  int w = 0;
+  const std::vector<uint8_t> px = test::readSquareTexture(tex, w);
   EXPECT_TRUE(reddish(at(px, w / 2, w / 2, w)));
   Px edge = at(px, 2, 2, w);
   EXPECT_LT(edge.luma(), 10) << "the minimap's background colour";
