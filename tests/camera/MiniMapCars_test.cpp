@@ -120,17 +120,18 @@ TEST(MiniMapCars, ThePlayersDotIsLargerDrawnLastAndTurnsWithItsHeading) {
 
 TEST(MiniMapCars, ACarSwitchedOffHidesItsDotAndAMapWithoutACameraIsAnError) {
   loadPaints();
-  test::TestWorld w;
-  Scene& s = w.loadText(mapScene(0, car("Me", "Player", 0, 0, 0, "paintRed") + "," + car("Out", "EnemyCar", 0, 5, 0, "paintBlue")));
-  w.frames(1);
-  s.find("/Out")->setActive(false);
-  w.frames(1);
-  EXPECT_FALSE(s.find("/Map/CarDot")->activeSelf());
-  EXPECT_TRUE(s.find("/Map/PlayerDot")->activeSelf());
-  // A body without a known paint is a white dot, not an error.
-  EXPECT_EQ(MiniMapCars::paintOf(*s.find("/MapCam")), Color::white());
-
-  test::TestWorld bad;
+  {
+    test::TestWorld w;
+    Scene& s = w.loadText(mapScene(0, car("Me", "Player", 0, 0, 0, "paintRed") + "," + car("Out", "EnemyCar", 0, 5, 0, "paintBlue")));
+    w.frames(1);
+    s.find("/Out")->setActive(false);
+    w.frames(1);
+    EXPECT_FALSE(s.find("/Map/CarDot")->activeSelf());
+    EXPECT_TRUE(s.find("/Map/PlayerDot")->activeSelf());
+    // A body without a known paint is a white dot, not an error.
+    EXPECT_EQ(MiniMapCars::paintOf(*s.find("/MapCam")), Color::white());
+  }
+  test::TestWorld bad;  // one engine at a time: the first world is gone
   bad.loadText(R"({"objects": [{"name": "NoCam"}, {"name": "Map", "components": [
     {"type": "Image", "rect": [0, 0, 100, 100]}, {"type": "MiniMapCars", "miniMapCamera": "/NoCam"}]}]})");
   bad.frames(1);
