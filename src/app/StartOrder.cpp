@@ -31,14 +31,16 @@ constexpr StartPlace kStartOrder[] = {
      "the same folder stops before touching the first one's files; flushed at quit before the "
      "log closes, so a failed flush is in the log"},
     {"log", "after the store (see there); its sinks last until the engine goes"},
-    // A module that advances Input each frame goes here: before the widgets and everything
-    // after them, which read this frame's keys and pointers.
+    {"input",
+     "input phase: applies the devices' queued keys, pointers and text as this frame's before "
+     "the widgets, the behaviours and the physics steps read them; a new engine starts with "
+     "nothing held"},
     {"widgets",
-     "input phase: applies this frame's input queue and sends pointer presses to the widget "
-     "under the pointer before the replay or a command acts on the same frame"},
+     "input phase: sends this frame's pointer presses to the widget under the pointer and the "
+     "focused field its keys before the replay or a command acts on the same frame"},
     {"car-audio", "drawing phase: the cars' sounds follow where late logic left them this frame"},
     {"vehicle",
-     "a starting scene has no keyboard ramp or published on-screen control left from the one "
+     "a starting scene has no keyboard ramp or attached on-screen controls left from the one "
      "before"},
     {"window-layers",
      "no module: adds the window's layers once (input, widgets, console: the order they hear "

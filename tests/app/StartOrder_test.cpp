@@ -10,6 +10,8 @@
 #include <typeindex>
 
 #include "app/StartOrder.h"
+#include "platform/input/InputModule.h"
+#include "platform/ui/UiModule.h"
 #include "support/TestWorld.h"
 
 namespace lapline {
@@ -43,6 +45,9 @@ TEST(StartOrderTest, ModulesAreInstalledInTheOrderGivenNotTheLinkOrder) {
     forward = moduleTypes(w.engine());
   }
   ASSERT_GE(forward.size(), 5u);
+  // The widgets read this frame's keys and pointers: the input module has applied them first.
+  auto at = [&](std::type_index t) { return std::find(forward.begin(), forward.end(), t) - forward.begin(); };
+  EXPECT_LT(at(typeid(InputModule)), at(typeid(UiModule)));
 
   std::vector<StartPlace> reversed(startOrder().begin(), startOrder().end());
   std::reverse(reversed.begin(), reversed.end());

@@ -9,7 +9,6 @@
 namespace lapline {
 
 UiModule::UiModule(Engine& engine) : engine_(engine) {
-  Input::reset();
   InputField::clearFocus();
   WidgetEvents::reset();
   UiFocus::reset();
@@ -22,7 +21,6 @@ void UiModule::onSceneStarting(Scene&) {
 }
 
 void UiModule::onInput(Scene& scene) {
-  Input::beginFrame();
   int w = engine_.config().screenWidth, h = engine_.config().screenHeight;
   for (int id = 0; id < Input::kMaxPointers; ++id) {
     const Input::PointerState& p = Input::pointer(id);

@@ -5,9 +5,10 @@ namespace lapline {
 
 class Engine;
 
-// The widgets' part of the frame, in the input phase: applies the input queue, sends pointer
-// presses and releases to the widget under the pointer, and feeds the focused input field the
-// keys it owns. Focus and the pressed widget are cleared when a scene starts.
+// The widgets' part of the frame, in the input phase after the input module has applied the
+// devices' queue: sends pointer presses and releases to the widget under the pointer, and feeds
+// the focused input field the keys it owns. Focus and the pressed widget are cleared when a
+// scene starts.
 class UiModule : public EngineModule {
  public:
   explicit UiModule(Engine& engine);

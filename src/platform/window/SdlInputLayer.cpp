@@ -1,20 +1,17 @@
 #include "platform/window/SdlInputLayer.h"
 
 #include "platform/scene/Engine.h"
-#include "platform/window/SdlKeys.h"
 
 namespace lapline {
 
 void SdlInputLayer::attach(SDL_Window* window, void*) {
   window_ = window;
   input_.open();
-  sdlKeyBridgeEnabled = false;
   SDL_StartTextInput();  // text arrives as the IME's text events, not key names
 }
 
 void SdlInputLayer::detach() {
   input_.close();
-  sdlKeyBridgeEnabled = true;
   window_ = nullptr;
 }
 

@@ -4,8 +4,8 @@
 
 namespace lapline {
 
-// The window's input: every SDL event goes through SdlInput into the input layer (the
-// window's own small key bridge is switched off while this is attached).
+// The window's input: every SDL event goes through SdlInput, the one translator from SDL's
+// keys, text, pointers, pads and sensors to the input layer.
 class SdlInputLayer : public WindowLayer {
  public:
   void attach(SDL_Window* window, void* glContext) override;

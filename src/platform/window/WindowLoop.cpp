@@ -22,7 +22,6 @@
 #include "platform/scene/Engine.h"
 #include "platform/system/FileBytes.h"
 #include "platform/window/GlWindow.h"
-#include "platform/window/SdlKeys.h"
 #include "platform/window/WindowLayer.h"
 
 namespace lapline {
@@ -172,8 +171,6 @@ bool runWindowFrame(WindowRun& r) {
       r.s.window->setFullscreen(!r.s.window->fullscreen());
     } else if (ev.type == SDL_KEYDOWN && !ev.key.repeat && ev.key.keysym.sym == SDLK_F1) {
       EditorOverlay::enabled = !EditorOverlay::enabled;
-    } else if (sdlKeyBridgeEnabled) {
-      feedSdlEvent(ev);
     }
   }
   if (o.stopRequested && o.stopRequested()) engine.quit();
