@@ -127,13 +127,9 @@ bool Input::mousePresent() { return st().mousePresent; }
 
 Vector3 Input::acceleration() {
   const InputState& s = st();
-  if (s.hasAcceleration) return s.acceleration;
-  float x = std::clamp(s.stickX, -1.0f, 1.0f) * kEmulatedTilt;
-  bool left = s.held[idx(KeyCode::Left)] || (!s.textFocus && s.held[idx(KeyCode::A)]);
-  bool right = s.held[idx(KeyCode::Right)] || (!s.textFocus && s.held[idx(KeyCode::D)]);
-  if (left != right) x = left ? -kEmulatedTilt : kEmulatedTilt;
-  return {x, 0, -1};
+  return s.hasAcceleration ? s.acceleration : Vector3(0, 0, -1);
 }
+bool Input::hasAccelerometer() { return st().hasAcceleration; }
 
 const std::string& Input::inputString() { return st().typed; }
 bool Input::textFocus() { return st().textFocus; }

@@ -38,11 +38,11 @@ class Input {
   static bool pointerWentDown();  // in this frame
   static bool pointerWentUp();
 
-  // The accelerometer, in g (device lying flat, screen up: (0, 0, -1)). On the desktop, when
-  // no reading was given, tilt is emulated: Left/Right (or A/D) held and the gamepad's left
-  // stick tip x to ±kEmulatedTilt.
+  // The accelerometer, in g (device lying flat, screen up: (0, 0, -1)). A machine without a
+  // motion sensor reads lying flat, level, whatever keys or sticks do: nothing makes up a tilt.
   static Vector3 acceleration();
-  static constexpr float kEmulatedTilt = 0.5f;
+  // Whether a motion sensor gives readings (the window's, or a script's `tilt`).
+  static bool hasAccelerometer();
   // The largest reading a phone's accelerometer gives, g per axis.
   static constexpr float kMaxAcceleration = 16.0f;
 
@@ -63,7 +63,7 @@ class Input {
   // Pointer `id` (0 the mouse, 1 … the fingers; others are ignored) goes down or up, or moves.
   static void queuePointer(float x, float y, bool down, int id = 0);
   static void queuePointerMove(float x, float y, int id = 0);
-  // A fixed accelerometer reading in g, or clearAcceleration() for the desktop emulation.
+  // A reading of the motion sensor in g; clearAcceleration(): the sensor went away.
   static void setAcceleration(const Vector3& g);
   static void clearAcceleration();
   // The gamepad's left stick x, −1 … 1 (the window feeds it).
@@ -83,8 +83,8 @@ class Input {
   // Keys that went down this frame whatever the focus (the focused field reads them).
   static bool rawKeyDown(KeyCode key);
 
-  // Applies the queued events; runs once per frame (a second call in the same frame does
-  // nothing), from the input phase of whichever platform module comes first.
+  // Applies the queued events; runs once per frame, from the input module's input phase (a
+  // second call in the same frame does nothing).
   static void beginFrame();
   // Back to nothing held and nothing queued (a fresh engine).
   static void reset();

@@ -20,29 +20,40 @@ float ramp(float value, float target, float dt) {
   return std::fabs(value) <= fall ? 0.0f : value - std::copysign(fall, value);
 }
 
-constexpr float kStickDeadZone = 0.15f;
+// The stick past its dead zone, rescaled to 0 … ±1; 0 inside it.
+float stickSteer(float stick) {
+  const float dz = DesktopDriving::kStickDeadZone;
+  float past = std::fabs(stick) - dz;
+  return past <= 0 ? 0.0f : std::copysign(std::min(1.0f, past / (1 - dz)), stick);
+}
 
 float held(KeyCode a, KeyCode b) { return Input::getKey(a) || Input::getKey(b) ? 1.0f : 0.0f; }
 
 }  // namespace
 
-VehicleInput DesktopDriving::read() {
-  if (frame_ == Time::frameCount()) return last_;
-  frame_ = Time::frameCount();
-  const float dt = Time::realFrameTime();
-  state_.gas = ramp(state_.gas, held(KeyCode::Up, KeyCode::W), dt);
-  state_.brake = ramp(state_.brake, held(KeyCode::Down, KeyCode::S), dt);
-  // The triggers are analogue already: the stronger of key and trigger counts.
-  float gas = state_.gas, brake = state_.brake;
-  state_.steer = ramp(state_.steer, held(KeyCode::Right, KeyCode::D) - held(KeyCode::Left, KeyCode::A), dt);
-  // A stick pushed past its dead zone steers directly: it is already an analogue axis.
-  if (float stick = Input::gamepadStickX(); std::fabs(stick) > kStickDeadZone) state_.steer = stick;
-  state_.handbrake = ramp(state_.handbrake, Input::getKey(KeyCode::Space) ? 1.0f : 0.0f, dt);
-  state_.boost = Input::getKey(KeyCode::LeftShift) ? 1.0f : 0.0f;
-  VehicleInput out = state_;
-  out.gas = std::max(gas, Input::gamepadGas());
-  out.brake = std::max(brake, Input::gamepadBrake());
-  last_ = out;
+float DesktopDriving::steerReach(float speedKmh) {
+  float t = std::clamp((speedKmh - kFullReachSpeed) / (kLowReachSpeed - kFullReachSpeed), 0.0f, 1.0f);
+  return 1.0f + (kReachAtSpeed - 1.0f) * t;
+}
+
+VehicleInput DesktopDriving::read(float speedKmh) {
+  if (frame_ != Time::frameCount()) {
+    frame_ = Time::frameCount();
+    const float dt = Time::frameTime();
+    state_.gas = ramp(state_.gas, held(KeyCode::Up, KeyCode::W), dt);
+    state_.brake = ramp(state_.brake, held(KeyCode::Down, KeyCode::S), dt);
+    state_.steer = ramp(state_.steer, held(KeyCode::Right, KeyCode::D) - held(KeyCode::Left, KeyCode::A), dt);
+    state_.handbrake = ramp(state_.handbrake, Input::getKey(KeyCode::Space) ? 1.0f : 0.0f, dt);
+    state_.boost = Input::getKey(KeyCode::LeftShift) ? 1.0f : 0.0f;
+    last_ = state_;
+    // The triggers are analogue already: the stronger of key and trigger counts.
+    last_.gas = std::max(state_.gas, Input::gamepadGas());
+    last_.brake = std::max(state_.brake, Input::gamepadBrake());
+    // A stick off centre steers in place of the keys; the keys' ramp goes on underneath.
+    if (float stick = stickSteer(Input::gamepadStickX()); stick != 0) last_.steer = stick;
+  }
+  VehicleInput out = last_;
+  out.steer *= steerReach(speedKmh);
   return out;
 }
 

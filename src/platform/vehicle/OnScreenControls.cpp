@@ -21,9 +21,13 @@ float OnScreenControls::pedal(const Ref<SceneObject>& slot) const {
   return 0;
 }
 
+void OnScreenControls::onEnable() {
+  PlayerInput::attach(*this);
+}
+
 void OnScreenControls::onDisable() {
   current = VehicleInput{};
-  PlayerInput::clear();
+  PlayerInput::detach(*this);
 }
 
 // Wheel flag: the wheel shows, the left and right buttons hide. Tilt flag: wheel and buttons
@@ -52,6 +56,11 @@ void OnScreenControls::layout() {
 
 void OnScreenControls::onFrame() {
   layout();
+  sample(lastSpeed_);
+}
+
+VehicleInput OnScreenControls::sample(float speedKmh) {
+  lastSpeed_ = speedKmh;
   VehicleInput in;
   in.gas = pedal(gasPedal);
   in.brake = pedal(brakePedal);
@@ -61,20 +70,21 @@ void OnScreenControls::onFrame() {
   if (VehicleSettings::useSteeringWheel)
     if (SceneObject* o = steeringWheel.tryGet())
       if (auto* w = o->getComponent<SteeringWheel>()) in.steer += w->value();
-  if (VehicleSettings::useTilt && !VehicleSettings::useSteeringWheel)
+  // Only a real motion sensor steers by tilt: without one the tilt scheme steers by keys, pad
+  // and pedals like the others.
+  if (VehicleSettings::useTilt && !VehicleSettings::useSteeringWheel && Input::hasAccelerometer())
     in.steer += Input::acceleration().x * VehicleSettings::tiltSensitivity;
   if (useKeyboard) {
-    VehicleInput keys = DesktopDriving::read();
+    VehicleInput keys = DesktopDriving::read(speedKmh);
     in.gas = std::max(in.gas, keys.gas);
     in.brake = std::max(in.brake, keys.brake);
-    // In tilt steering the arrow keys already tip the emulated tilt.
-    if (!VehicleSettings::useTilt || VehicleSettings::useSteeringWheel) in.steer += keys.steer;
+    in.steer += keys.steer;
     in.handbrake = std::max(in.handbrake, keys.handbrake);
     in.boost = std::max(in.boost, keys.boost);
   }
   in.steer = std::clamp(in.steer, -1.0f, 1.0f);
   current = in;
-  PlayerInput::publish(in);
+  return in;
 }
 
 LAPLINE_REGISTER_TYPE(OnScreenControls) {

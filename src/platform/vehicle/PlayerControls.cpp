@@ -1,5 +1,6 @@
 #include "platform/vehicle/PlayerControls.h"
 
+#include "platform/vehicle/CarController.h"
 #include "platform/vehicle/DesktopDriving.h"
 #include "platform/vehicle/PlayerInput.h"
 
@@ -7,7 +8,7 @@ namespace lapline {
 
 VehicleInput PlayerControls::read(const CarController& car) {
   if (script_) return script_->read(car);
-  return onScreen ? PlayerInput::current() : DesktopDriving::read();
+  return onScreen ? PlayerInput::current(car.speed) : DesktopDriving::read(car.speed);
 }
 
 }  // namespace lapline

@@ -1,19 +1,21 @@
 #include "platform/vehicle/PlayerInput.h"
 
 #include "platform/vehicle/DesktopDriving.h"
+#include "platform/vehicle/OnScreenControls.h"
 
 namespace lapline {
 
-VehicleInput PlayerInput::current() { return havePublished_ ? published_ : DesktopDriving::read(); }
-
-void PlayerInput::publish(const VehicleInput& in) {
-  published_ = in;
-  havePublished_ = true;
+VehicleInput PlayerInput::current(float speedKmh) {
+  OnScreenControls* c = controls_.get();
+  return c && c->isActiveAndEnabled() ? c->sample(speedKmh) : DesktopDriving::read(speedKmh);
 }
 
-void PlayerInput::clear() {
-  published_ = VehicleInput{};
-  havePublished_ = false;
+void PlayerInput::attach(OnScreenControls& controls) { controls_.set(&controls); }
+
+void PlayerInput::detach(const OnScreenControls& controls) {
+  if (controls_.get() == &controls) controls_.reset();
 }
+
+void PlayerInput::clear() { controls_.reset(); }
 
 }  // namespace lapline

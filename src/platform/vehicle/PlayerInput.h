@@ -1,20 +1,25 @@
 #pragma once
+#include "platform/scene/Object.h"
 #include "platform/vehicle/VehicleInput.h"
 
 namespace lapline {
 
-// The player's driving input this frame: the on-screen controls of the scene when they are
-// on, else the keyboard and gamepad alone. Read by the player's controls of a car.
+class OnScreenControls;
+
+// The player's driving input: the on-screen controls of the scene while they are on, else the
+// keyboard and gamepad alone. It is sampled when a car's physics step asks for it, so whatever
+// the player does in a frame's input phase reaches the car in that same frame's steps.
 class PlayerInput {
  public:
-  static VehicleInput current();
-  // The on-screen controls publish their input here each frame (cleared when they go off).
-  static void publish(const VehicleInput& in);
+  // For a car going at `speedKmh` (keys and stick steer less at speed).
+  static VehicleInput current(float speedKmh = 0);
+  // The on-screen controls attach while they are enabled and shown.
+  static void attach(OnScreenControls& controls);
+  static void detach(const OnScreenControls& controls);
   static void clear();
 
  private:
-  static inline VehicleInput published_;
-  static inline bool havePublished_ = false;
+  static inline Handle<OnScreenControls> controls_;
 };
 
 }  // namespace lapline

@@ -4,7 +4,7 @@
 namespace lapline {
 
 // Starts each engine and each scene with no driving input left over from before: the keyboard
-// ramps at rest and no published on-screen controls. Both are process-wide, so a second engine
+// ramps at rest and no on-screen controls attached. Both are process-wide, so a second engine
 // in the same process (a test, a restarted game) would otherwise drive with the first one's keys.
 class VehicleModule : public EngineModule {
  public:

@@ -52,19 +52,26 @@ TEST(InputTest, TypedTextFollowsShiftAndLastsOneFrame) {
   EXPECT_EQ(Input::inputString(), "");
 }
 
-TEST(InputTest, TiltIsEmulatedUntilAReadingIsGiven) {
+// No motion sensor, no tilt: steering keys and the stick never tip the reading (the chase
+// camera rolls by it); a sensor's reading stands until the sensor goes away.
+TEST(InputTest, WithoutAMotionSensorTheTiltReadsLevel) {
   test::TestWorld w;
   w.loadText(R"({"objects": []})");
+  EXPECT_FALSE(Input::hasAccelerometer());
   EXPECT_EQ(Input::acceleration(), Vector3(0, 0, -1));
   Input::queueKey(KeyCode::Left, true);
-  w.frames(1);
-  EXPECT_FLOAT_EQ(Input::acceleration().x, -Input::kEmulatedTilt);
-  Input::queueKey(KeyCode::Left, false);
+  Input::queueKey(KeyCode::D, true);
   Input::setGamepadStickX(0.5f);
   w.frames(1);
-  EXPECT_FLOAT_EQ(Input::acceleration().x, 0.5f * Input::kEmulatedTilt);
+  EXPECT_EQ(Input::acceleration(), Vector3(0, 0, -1));
   Input::setAcceleration({0.3f, -0.2f, -0.9f});
-  EXPECT_EQ(Input::acceleration(), Vector3(0.3f, -0.2f, -0.9f));
+  EXPECT_TRUE(Input::hasAccelerometer());
+  w.frames(1);
+  EXPECT_EQ(Input::acceleration(), Vector3(0.3f, -0.2f, -0.9f)) << "keys do not change a real reading";
+  Input::clearAcceleration();
+  EXPECT_FALSE(Input::hasAccelerometer());
+  EXPECT_EQ(Input::acceleration(), Vector3(0, 0, -1));
+  Input::setGamepadStickX(0);
 }
 
 TEST(InputTest, DeviceReadingsThatAreNotFiniteAreDroppedAndTheRestClamped) {
@@ -89,7 +96,7 @@ TEST(InputTest, DeviceReadingsThatAreNotFiniteAreDroppedAndTheRestClamped) {
   Input::setGamepadStickX(nan);
   EXPECT_FLOAT_EQ(Input::gamepadStickX(), 0.5f);
   Input::setGamepadStickX(-7);
-  EXPECT_FLOAT_EQ(Input::acceleration().x, -Input::kEmulatedTilt);
+  EXPECT_FLOAT_EQ(Input::gamepadStickX(), -1.0f);
   Input::setGamepadStickX(0);
 
   Input::queuePointer(100, 200, true);

@@ -84,8 +84,12 @@ TEST_P(CarTest, FrozenCarDoesNotMoveUntilReleased) {
   auto* rb = car->getComponent<RigidBody>();
   rb->constraints = RigidbodyConstraints::FreezeAll;
   Vector3 at = car->transform().position();
-  drive(1, 0, 0.5f, 2);
+  Quaternion facing = car->transform().rotation();
+  drive(1, 0, 1, 2);  // full lock and full gas on the grid
   EXPECT_LT(Vector3::distance(car->transform().position(), at), 1e-3f);
+  EXPECT_LT(Quaternion::angle(car->transform().rotation(), facing), 0.01f) << "no yaw on the spot";
+  EXPECT_GT(cc->wheel(0)->steerAngle, 30.0f) << "the wheels turn, the body does not";
+  drive(1, 0, 0, 0.5f);
   rb->constraints = RigidbodyConstraints::None;
   w.frames(60);
   EXPECT_GT(Vector3::distance(car->transform().position(), at), 2.0f);
