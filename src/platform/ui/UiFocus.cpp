@@ -126,7 +126,9 @@ void UiFocus::navigate(Scene& scene) {
   } else if (arrows && (Input::getKeyDown(KeyCode::Up) || Input::getKeyDown(KeyCode::Left))) {
     prev(scene);
   }
-  if (Input::getKeyDown(KeyCode::Return)) press(scene);
+  // While the arrows drive, only a focus given on purpose (Tab) is pressed: a Return with
+  // nothing focused shows no ring and presses nothing.
+  if (Input::getKeyDown(KeyCode::Return) && (arrows || focused(scene))) press(scene);
   if (Input::getKeyDown(KeyCode::Escape)) back(scene);
 }
 

@@ -35,7 +35,8 @@ class UiFocus {
   // right within a row).
   static std::vector<SceneObject*> candidates(Scene& scene);
 
-  // While this says yes, the arrow keys are the game's (driving), not the focus's.
+  // While this says yes, the arrow keys are the game's (driving), not the focus's, and Return
+  // presses only a widget focused by Tab.
   static inline std::function<bool()> arrowKeysTaken;
 
   static void reset();

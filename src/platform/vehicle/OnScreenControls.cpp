@@ -5,6 +5,7 @@
 #include "platform/input/Input.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/TypeRegistry.h"
+#include "platform/ui/UiFocus.h"
 #include "platform/vehicle/DesktopDriving.h"
 #include "platform/vehicle/PedalInput.h"
 #include "platform/vehicle/PlayerInput.h"
@@ -23,6 +24,9 @@ float OnScreenControls::pedal(const Ref<SceneObject>& slot) const {
 
 void OnScreenControls::onEnable() {
   PlayerInput::attach(*this);
+  // Whatever the keys focused before the race (the countdown's HUD) is not pressed by a
+  // Return mid-race.
+  UiFocus::reset();
 }
 
 void OnScreenControls::onDisable() {

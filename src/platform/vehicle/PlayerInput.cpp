@@ -1,5 +1,6 @@
 #include "platform/vehicle/PlayerInput.h"
 
+#include "platform/core/Time.h"
 #include "platform/vehicle/DesktopDriving.h"
 #include "platform/vehicle/OnScreenControls.h"
 
@@ -14,6 +15,11 @@ void PlayerInput::attach(OnScreenControls& controls) { controls_.set(&controls);
 
 void PlayerInput::detach(const OnScreenControls& controls) {
   if (controls_.get() == &controls) controls_.reset();
+}
+
+bool PlayerInput::driving() {
+  OnScreenControls* c = controls_.get();
+  return c && c->isActiveAndEnabled() && Time::timeScale() > 0;
 }
 
 void PlayerInput::clear() { controls_.reset(); }

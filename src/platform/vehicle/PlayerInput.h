@@ -16,6 +16,9 @@ class PlayerInput {
   // The on-screen controls attach while they are enabled and shown.
   static void attach(OnScreenControls& controls);
   static void detach(const OnScreenControls& controls);
+  // The on-screen controls are shown and time runs: the race is being driven, so the arrow
+  // keys steer and do not move the widgets' focus.
+  static bool driving();
   static void clear();
 
  private:

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "platform/scene/AppHooks.h"
+#include "platform/ui/UiFocus.h"
 #include "platform/vehicle/DesktopDriving.h"
 #include "platform/vehicle/PlayerInput.h"
 
@@ -15,7 +16,10 @@ void restDrivingInput() {
 }
 }  // namespace
 
-VehicleModule::VehicleModule() { restDrivingInput(); }
+VehicleModule::VehicleModule() {
+  restDrivingInput();
+  UiFocus::arrowKeysTaken = [] { return PlayerInput::driving(); };
+}
 
 void VehicleModule::onSceneStarting(Scene&) { restDrivingInput(); }
 
