@@ -5,6 +5,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
+#include "platform/ui/UiFocus.h"
 
 namespace lapline {
 
@@ -123,9 +124,11 @@ void SdlInput::padAxis(Pad& pad, Uint8 axis, Sint16 value) {
     case SDL_CONTROLLER_AXIS_LEFTX: Input::setGamepadStickX(v); break;
     case SDL_CONTROLLER_AXIS_LEFTY: {
       // The stick moves the menu focus like the pad, with some hysteresis so it does not
-      // chatter at the threshold.
+      // chatter at the threshold. While a race is driven it only steers: a stick pushed
+      // diagonally must not brake or accelerate as the arrow keys would.
       int now = pad.stickMenu;
-      if (v <= -kStickMenuPress) now = -1;
+      if (UiFocus::arrowKeysTaken && UiFocus::arrowKeysTaken()) now = 0;
+      else if (v <= -kStickMenuPress) now = -1;
       else if (v >= kStickMenuPress) now = 1;
       else if (std::fabs(v) < kStickMenuRelease) now = 0;
       if (now != pad.stickMenu) {

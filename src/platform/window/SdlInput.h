@@ -11,9 +11,10 @@ namespace lapline {
 
 // Turns SDL's events into the input layer's queue: keys and the IME's text, the mouse as
 // pointer 0, each finger of a touch screen as a pointer of its own (1 …), game controllers
-// (right trigger gas, left trigger brake, left stick steer and, up and down, menu moves; the
-// pad and A, B, Start, Y as the arrow keys, Return, Escape, Escape and C; X the handbrake
-// key), plugged in and out while the game runs, and the accelerometer through SDL's sensors.
+// (right trigger gas, left trigger brake, left stick steer and, up and down, menu moves unless
+// a race is being driven; the pad and A, B, Start, Y as the arrow keys, Return, Escape, Escape
+// and C; X the handbrake key), plugged in and out while the game runs, and the accelerometer
+// through SDL's sensors.
 // Positions are mapped from window pixels to the game's screen pixels.
 class SdlInput {
  public:

@@ -5,6 +5,7 @@
 
 #include "hud/UIPedalController.h"
 #include "platform/input/Input.h"
+#include "platform/ui/UiFocus.h"
 #include "platform/ui/WidgetEvents.h"
 #include "platform/vehicle/DesktopDriving.h"
 #include "support/TestWorld.h"
@@ -156,6 +157,21 @@ TEST(SdlInputTest, AVirtualControllerDrivesAndLetsGoWhenPulledOut) {
   w.frames(1);
   EXPECT_FLOAT_EQ(Input::gamepadStickX(), -1.0f);
   EXPECT_TRUE(Input::getKeyDown(KeyCode::Return));  // A presses the focused widget
+  // The stick's up and down move the menu focus as arrow keys, but while a race is driven a
+  // stick pushed down-left only steers: no Down key to brake with.
+  const auto racing = UiFocus::arrowKeysTaken;
+  for (bool driving : {false, true}) {
+    UiFocus::arrowKeysTaken = [driving] { return driving; };
+    SDL_JoystickSetVirtualAxis(j, SDL_CONTROLLER_AXIS_LEFTY, 30000);
+    pump();
+    w.frames(1);
+    EXPECT_EQ(Input::getKey(KeyCode::Down), !driving) << driving;
+    SDL_JoystickSetVirtualAxis(j, SDL_CONTROLLER_AXIS_LEFTY, 0);
+    pump();
+    w.frames(1);
+    EXPECT_FALSE(Input::getKey(KeyCode::Down)) << driving;
+  }
+  UiFocus::arrowKeysTaken = racing;
   SDL_JoystickDetachVirtual(index);
   pump();
   w.frames(1);
