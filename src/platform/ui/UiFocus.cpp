@@ -5,6 +5,7 @@
 
 #include "platform/input/Input.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Toggle.h"
@@ -28,6 +29,14 @@ const SceneObject* panelOf(const SceneObject& obj) {
   const SceneObject* o = &obj;
   while (o->parent() && o->parent()->parent()) o = o->parent();
   return o;
+}
+
+// A panel's primary action wears the accent face ("buttonPrimary"): where a panel has one, the
+// first key press starts there, so Return pressed again and again walks a panel's way forward
+// (OK, Next, Start) instead of its first widget in reading order (Say again, Back).
+bool isPrimary(const SceneObject& obj) {
+  auto* image = obj.getComponent<Image>();
+  return image && image->sprite.name == "buttonPrimary";
 }
 
 UiRect rectOf(const SceneObject& obj) {
@@ -79,7 +88,8 @@ bool UiFocus::move(Scene& scene, int step) {
   if (list.empty()) return false;
   SceneObject* f = focused(scene);
   if (!f) {
-    focused_.set(step > 0 ? list.front() : list.back());
+    auto primary = std::find_if(list.begin(), list.end(), [](SceneObject* o) { return isPrimary(*o); });
+    focused_.set(primary != list.end() ? *primary : step > 0 ? list.front() : list.back());
     return true;
   }
   auto it = std::find(list.begin(), list.end(), f);

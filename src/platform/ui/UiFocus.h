@@ -13,7 +13,8 @@ namespace lapline {
 // order, Return (the pad's A) presses the focused one, Escape (the pad's B) presses the open
 // panel's Back, Resume, No or PauseButton button. The open panel is the panel (a child of a root object)
 // holding the topmost interactable widget; a focus that leaves it (its panel closed) is gone
-// and the next move starts from the first widget. The accent ring shows while keys are in use
+// and the next move starts from the panel's primary action (the accent face), else its first
+// widget. The accent ring shows while keys are in use
 // and hides when the mouse clicks.
 class UiFocus {
  public:

@@ -50,8 +50,8 @@ TEST(GamepadRunTest, FromTheMainMenuIntoARaceWithThePadAlone) {
   tap(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
   EXPECT_EQ(focused(), "/Canvas/SelectTrack/Track1");
   tap(SDL_CONTROLLER_BUTTON_A);
-  // The lap row: -, the field, +; then Start.
-  for (int i = 0; i < 4; ++i) tap(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+  // The lap selection's first move lands on Start, its primary action.
+  tap(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
   EXPECT_EQ(focused(), "/Canvas/LapSelect/Start");
   tap(SDL_CONTROLLER_BUTTON_A);
   tap(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
@@ -61,9 +61,9 @@ TEST(GamepadRunTest, FromTheMainMenuIntoARaceWithThePadAlone) {
   w.frames(3);
   ASSERT_EQ(w.engine().activeSceneIndex(), 1);
   // The race-start offer: decline it with the pad too, then wait out the countdown.
+  // NoThanks wears the offer's primary face, so the first move lands on it.
   w.frames(2);
   tap(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
-  tap(SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
   EXPECT_EQ(focused(), "/Canvas/RaceStartOffer/NoThanks");
   tap(SDL_CONTROLLER_BUTTON_A);
   w.frames(60 * 6);
