@@ -30,13 +30,14 @@ DEFINITIONS = os.path.join(ROOT, "tools", "models", "cars.json")
 # The glTF materials: their names are looked up in assets/config/materials/cars.json; the
 # factors here are the look when a table has no entry ("paint" is the body slot).
 MATERIALS = {
-    "paint": {"baseColor": [0.6, 0.05, 0.04, 1.0], "roughness": 0.3, "metallic": 0.1},
+    "paint": {"baseColor": [0.69, 0.002, 0.002, 1.0], "roughness": 0.7, "metallic": 0.0},
     "carGlass": {"baseColor": [0.02, 0.03, 0.045, 0.82], "roughness": 0.08, "metallic": 0.0, "blend": True},
     "carTrim": {"baseColor": [0.025, 0.025, 0.028, 1.0], "roughness": 0.6, "metallic": 0.0},
     "carChrome": {"baseColor": [0.75, 0.75, 0.78, 1.0], "roughness": 0.2, "metallic": 1.0},
     "carHeadLight": {"baseColor": [0.9, 0.9, 0.85, 1.0], "roughness": 0.2, "metallic": 0.0, "emissive": [1.0, 0.95, 0.8], "strength": 3.0},
-    "carTailLight": {"baseColor": [0.35, 0.01, 0.01, 1.0], "roughness": 0.3, "metallic": 0.0, "emissive": [0.9, 0.04, 0.02], "strength": 1.2},
-    "carBrakeLight": {"baseColor": [0.8, 0.02, 0.02, 1.0], "roughness": 0.3, "metallic": 0.0, "emissive": [1.0, 0.05, 0.03], "strength": 8.0},
+    "carTailLight": {"baseColor": [0.35, 0.01, 0.01, 1.0], "roughness": 0.3, "metallic": 0.0, "emissive": [1.0, 0.011, 0.004], "strength": 0.55},
+    "carBrakeLight": {"baseColor": [0.8, 0.02, 0.02, 1.0], "roughness": 0.3, "metallic": 0.0, "emissive": [1.0, 0.013, 0.006], "strength": 9.0},
+    "carBrakeGlow": {"baseColor": [0.0, 0.0, 0.0, 0.3], "roughness": 1.0, "metallic": 0.0, "emissive": [1.0, 0.007, 0.003], "strength": 3.0, "blend": True},
     "carTyre": {"baseColor": [0.018, 0.018, 0.018, 1.0], "roughness": 0.9, "metallic": 0.0},
     "carRim": {"baseColor": [0.8, 0.8, 0.82, 1.0], "roughness": 0.25, "metallic": 1.0},
     "carRimShade": {"baseColor": [0.06, 0.06, 0.07, 1.0], "roughness": 0.5, "metallic": 0.3},
@@ -170,7 +171,14 @@ class Mesh:
         if caps:
             for r, inward in ((rings[0], sub(centres[1], centres[0])), (rings[-1], sub(centres[-2], centres[-1]))):
                 c = scale(tuple(map(sum, zip(*r))), 1.0 / n)
-                nrm = norm(scale(inward, -1))
+                # The ring's own plane (Newell's normal), facing away from its neighbour: the
+                # line between the centres tilts wherever the next ring rises or drops.
+                plane = (0.0, 0.0, 0.0)
+                for j in range(n):
+                    plane = add(plane, cross(r[j], r[(j + 1) % n]))
+                nrm = norm(plane)
+                if dot(nrm, inward) > 0:
+                    nrm = scale(nrm, -1)
                 ci = self.vertex(c, nrm)
                 ids = [self.vertex(p, nrm) for p in r]
                 for j in range(n):
@@ -225,16 +233,108 @@ def body_ring(half_w, bottom, top, roundness, segments=20):
     return pts
 
 
+def end_shrink(profile, bevel, z):
+    """How far station z lies into the rounded nose or tail, 0 (full section) to 1 (the end's
+    face): a quarter circle, so each end meets its face square and its section round."""
+    z0, z1 = profile[0][0], profile[-1][0]
+    length = bevel[0]
+    u = max((z0 + length - z) / length, (z - (z1 - length)) / length, 0.0)
+    u = min(u, 1.0)
+    return 1.0 - math.sqrt(max(0.0, 1.0 - u * u))
+
+
+def body_section(car, z):
+    """The body's [half width, bottom, top] at z: the profile, lifted over the wheels and
+    drawn in towards the ends by body.bevel."""
+    body, wheels = car["body"], car["wheels"]
+    profile, bevel = body["profile"], body["bevel"]
+    radius = wheels["radius"]
+    arch = radius * 1.14
+    hw, bottom, top = sample_profile(profile, z)
+    s = end_shrink(profile, bevel, z)
+    hw, top, bottom = hw - bevel[1] * s, top - bevel[2] * s, bottom + bevel[2] * 0.5 * s
+    for axle in axles(car):
+        dz = z - axle
+        if abs(dz) < arch:
+            bottom = max(bottom, radius + math.sqrt(arch * arch - dz * dz) * 0.92)
+    return hw, min(bottom, top - 0.12), top
+
+
+def inside_section(section, roundness, x, y):
+    hw, bottom, top = section
+    yc, h = (bottom + top) / 2, (top - bottom) / 2
+    t = (y - yc) / h
+    if abs(t) >= 1:
+        return False
+    limit = hw * (1 - abs(t) ** roundness) ** (1.0 / roundness)
+    if t > 0:
+        limit *= 1 - 0.1 * t  # the tumblehome of body_ring, near enough
+    return abs(x) < limit
+
+
+def surface_z(car, x, y, end):
+    """Where the body's rounded nose (end +1) or tail (end -1) is at (x, y): the station
+    nearest the end whose section holds the point."""
+    profile = car["body"]["profile"]
+    z_end = profile[-1][0] if end > 0 else profile[0][0]
+    step = 0.005
+    reach = car["body"]["bevel"][0] + 0.15
+    for i in range(int(reach / step) + 1):
+        z = z_end - end * i * step
+        if inside_section(body_section(car, z), car["body"]["roundness"], x, y):
+            return z
+    return z_end - end * reach
+
+
+def surface_patch(mesh, car, x0, x1, y0, y1, end, proud, columns=4, rows=2):
+    """A panel on the rounded end (lamp, grille, slat) following the body's surface, `proud`
+    metres in front of it; its corners are found on the surface column by column. A panel
+    reaching past the end's section (a lamp drawn up the tailgate) is held inside it."""
+    profile, bevel = car["body"]["profile"], car["body"]["bevel"]
+    hw, bottom, top = body_section(car, profile[-1][0] - bevel[0] if end > 0 else profile[0][0] + bevel[0])
+    y0, y1 = max(y0, bottom + 0.03), min(y1, top - bevel[2] * 0.6)
+    x0, x1 = (max(-hw * 0.95, min(hw * 0.95, x)) for x in (x0, x1))
+    if y1 - y0 < 0.01 or abs(x1 - x0) < 0.01:
+        return
+    xs = [lerp(x0, x1, i / columns) for i in range(columns + 1)]
+    grid = [[(x, y, surface_z(car, x, y, end) + end * proud) for x in xs] for y in (lerp(y0, y1, j / rows) for j in range(rows + 1))]
+    for j in range(rows):
+        for i in range(columns):
+            mesh.flat_polygon([grid[j][i], grid[j][i + 1], grid[j + 1][i + 1], grid[j + 1][i]], (0.0, 0.0, float(end)))
+
+
+def sweep(mesh, path, half_a, half_b, side=(1.0, 0.0, 0.0), segments=8):
+    """A rounded bar along a path of points (an arch's lip, a bumper): a superellipse section,
+    `half_a` along `side` and `half_b` across it, smooth along and around."""
+    rings = []
+    for i, p in enumerate(path):
+        a, b = path[max(i - 1, 0)], path[min(i + 1, len(path) - 1)]
+        t = norm(sub(b, a))
+        u = norm(cross(t, side))
+        v = norm(cross(u, t))
+        ring = []
+        for k in range(segments):
+            ang = 2 * math.pi * (k + 0.5) / segments
+            c, s = math.cos(ang), math.sin(ang)
+            cu = math.copysign(abs(c) ** 0.6, c)
+            sv = math.copysign(abs(s) ** 0.6, s)
+            ring.append(add(add(p, scale(v, cu * half_a)), scale(u, sv * half_b)))
+        rings.append(ring)
+    mesh.smooth_loft(rings)
+
+
 def build_body(car):
     body, cabin, lights, wheels, extras = car["body"], car["cabin"], car["lights"], car["wheels"], car["extras"]
-    profile = body["profile"]
+    profile, bevel = body["profile"], body["bevel"]
     radius = wheels["radius"]
     arch = radius * 1.14
     front_axle, rear_axle = axles(car)
     paint, glass, trim = Mesh("Paint", "paint"), Mesh("Glass", "carGlass"), Mesh("Trim", "carTrim")
     head, tail = Mesh("HeadLights", "carHeadLight"), Mesh("TailLights", "carTailLight")
+    chrome = Mesh("Chrome", "carChrome")
 
-    # Stations every 10 cm, denser over the arches, so the arches read round.
+    # Stations every 10 cm, denser over the arches, so the arches read round, and over the
+    # rounded ends, densest where they turn to face the end.
     z0, z1 = profile[0][0], profile[-1][0]
     zs = set()
     steps = int(round((z1 - z0) / 0.1))
@@ -245,20 +345,31 @@ def build_body(car):
             z = axle + arch * k / 8
             if z0 < z < z1:
                 zs.add(round(z, 4))
+    for k in range(1, 8):
+        u = math.sin(k / 8 * math.pi / 2)
+        zs.add(round(z0 + bevel[0] * (1 - u), 4))
+        zs.add(round(z1 - bevel[0] * (1 - u), 4))
     rings = []
     for z in sorted(zs):
-        hw, bottom, top = sample_profile(profile, z)
-        for axle in (front_axle, rear_axle):
-            dz = z - axle
-            if abs(dz) < arch:
-                bottom = max(bottom, radius + math.sqrt(arch * arch - dz * dz) * 0.92)
-        bottom = min(bottom, top - 0.12)
+        hw, bottom, top = body_section(car, z)
         rings.append([(p[0], p[1], z) for p in body_ring(hw, bottom, top, body["roundness"])])
     paint.smooth_loft(rings)
 
     # The underside between the wheels, dark, so nobody sees through under the arches.
     inner = wheels["track"] / 2 - wheels["width"] / 2 - 0.04
     trim.box((0.0, radius * 0.95, (z0 + z1) / 2), (inner, radius * 0.55, (z1 - z0) / 2 - 0.15))
+
+    # Wheel arches: a lip round each opening, standing out of the flank.
+    for axle in (front_axle, rear_axle):
+        for sx in (-1, 1):
+            path = []
+            for k in range(13):
+                a = math.pi * (0.06 + 0.88 * k / 12)
+                z = axle - math.cos(a) * arch * 1.02
+                y = radius + math.sin(a) * arch * 0.92 + 0.02
+                hw = sample_profile(profile, z)[0] - bevel[1] * end_shrink(profile, bevel, z)
+                path.append((sx * (hw * 0.985), y, z))
+            sweep(paint, path, 0.045, 0.035, side=(0.0, 0.0, 1.0))
 
     # Greenhouse: glass on the sides and ends, a painted roof and pillars.
     belt_z = (cabin["rear"] + cabin["front"]) / 2
@@ -271,7 +382,7 @@ def build_body(car):
     sink = 0.12 / (roof - belt)
     glass.hexahedron([add(bp, scale(sub(bp, tp), sink)) for bp, tp in zip(b, t)] + t)
     rt = 0.05
-    roof_b = [(p[0] * 1.03, roof - 0.005, p[2] + (0.03 if p[2] < 0 else -0.03) * 0) for p in t]
+    roof_b = [(p[0] * 1.03, roof - 0.005, p[2]) for p in t]
     roof_t = [(p[0] * 0.97, roof + rt, p[2] + (0.04 if p[2] == cabin["rearTop"] else -0.04)) for p in t]
     paint.hexahedron(roof_b + roof_t)
     for i0, i1 in ((0, 0), (1, 1), (2, 2), (3, 3)):
@@ -282,18 +393,33 @@ def build_body(car):
         zt = lerp(cabin["rearTop"], cabin["frontTop"], 0.48)
         paint.beam((sx * w0 * 1.002, belt, zb), (sx * w1 * 1.002, roof, zt), 0.04, 0.03)
 
-    # Lights on the end caps: [half spacing, height, half width, half height].
-    nose_hw, nose_bottom, nose_top = sample_profile(profile, z1)
-    tail_hw, tail_bottom, tail_top = sample_profile(profile, z0)
+    # Lights on the rounded ends: [half spacing, height, half width, half height], each lamp
+    # on the surface, wrapping round the corner where it reaches it.
+    nose_hw, nose_bottom, nose_top = body_section(car, z1 - bevel[0])
+    tail_hw, tail_bottom, tail_top = body_section(car, z0 + bevel[0])
     hx, hy, hw, hh = lights["head"]
     tx, ty, tw, th = lights["tail"]
     for sx in (-1, 1):
-        head.box((sx * hx, hy, z1 + 0.005), (hw, hh, 0.03))
-        tail.box((sx * tx, ty, z0 - 0.005), (tw, th, 0.03))
-    # Grille and bumpers.
-    trim.box((0.0, (nose_bottom + hy) / 2, z1 + 0.01), (nose_hw * 0.45, max(0.04, (hy - nose_bottom) / 2 - 0.02), 0.02))
-    trim.box((0.0, nose_bottom + 0.07, z1 - 0.02), (nose_hw * 0.98, 0.08, 0.09))
-    trim.box((0.0, tail_bottom + 0.07, z0 + 0.02), (tail_hw * 0.98, 0.08, 0.09))
+        surface_patch(head, car, sx * (hx - hw), sx * (hx + hw), hy - hh, hy + hh, 1, 0.012)
+        surface_patch(tail, car, sx * (tx - tw), sx * (tx + tw), ty - th, ty + th, -1, 0.012)
+    # Grille between the headlamps: a dark panel with bright slats.
+    gw = max(0.12, min(nose_hw * 0.45, hx - hw - 0.04))
+    g0, g1 = nose_bottom + 0.11, max(nose_bottom + 0.2, hy - hh * 0.5)
+    surface_patch(trim, car, -gw, gw, g0, g1, 1, 0.01, columns=3)
+    for k in range(3):
+        y = lerp(g0, g1, (k + 0.6) / 3.2)
+        surface_patch(chrome, car, -gw * 0.94, gw * 0.94, y - 0.008, y + 0.008, 1, 0.018, columns=3, rows=1)
+    # Bumpers: a rounded bar across each end, wrapping back along the flanks.
+    for end, section in ((1, (nose_hw, nose_bottom, nose_top)), (-1, (tail_hw, tail_bottom, tail_top))):
+        y = section[1] + 0.09
+        path = []
+        reach = section[0] + bevel[1] * 0.6
+        for k in range(15):
+            x = lerp(-reach, reach, k / 14)
+            path.append((x, y, surface_z(car, x * 0.97, y, end) + end * 0.03))
+        z_back = path[0][2] - end * 0.3
+        path = [(path[0][0], y, z_back)] + path + [(path[-1][0], y, z_back)]
+        sweep(trim, path, 0.07, 0.05)
     # Mirrors.
     for sx in (-1, 1):
         zm = cabin["front"] - 0.08
@@ -301,7 +427,7 @@ def build_body(car):
 
     if extras.get("spoiler"):
         zs_ = z0 + 0.22
-        top = sample_profile(profile, zs_)[2]
+        top = body_section(car, zs_)[2]
         paint.box((0.0, top + 0.22, zs_), (tail_hw * 0.98, 0.025, 0.16))
         for sx in (-1, 1):
             trim.box((sx * tail_hw * 0.6, top + 0.11, zs_), (0.03, 0.11, 0.08))
@@ -312,7 +438,7 @@ def build_body(car):
             head.box((lerp(-w1 * 0.6, w1 * 0.6, k / 3), roof + rt + 0.06, zp + 0.065), (0.07, 0.035, 0.01))
     if extras.get("scoop"):
         zs_ = lerp(cabin["front"], z1, 0.35)
-        top = sample_profile(profile, zs_)[2]
+        top = body_section(car, zs_)[2]
         trim.box((0.0, top + 0.03, zs_), (0.22, 0.05, 0.2))
     if extras.get("bed"):
         # Open load bed behind the cab: dark floor, painted side walls and tailgate.
@@ -325,17 +451,19 @@ def build_body(car):
         paint.box((0.0, top + 0.2, bz0), (bhw, 0.2, 0.035))
         paint.box((0.0, top + 0.2, bz1), (bhw, 0.2, 0.035))
 
-    return [paint, glass, trim, head, tail]
+    return [paint, glass, trim, chrome, head, tail]
 
 
 def build_brake_lights(car):
-    lights, profile = car["lights"], car["body"]["profile"]
-    z0 = profile[0][0]
-    tx, ty, tw, th = lights["tail"]
-    m = Mesh("BrakeLights", "carBrakeLight")
+    tx, ty, tw, th = car["lights"]["tail"]
+    m, glow = Mesh("BrakeLights", "carBrakeLight"), Mesh("BrakeGlow", "carBrakeGlow")
+    # Just in front of the tail lamps, so the lit lamp covers the unlit one; round each a
+    # translucent halo in two steps, so the lamp seems to glow past its edge.
     for sx in (-1, 1):
-        m.box((sx * tx, ty, z0 - 0.04), (tw * 0.96, th * 0.96, 0.004))
-    return [m]
+        surface_patch(m, car, sx * (tx - tw * 0.96), sx * (tx + tw * 0.96), ty - th * 0.96, ty + th * 0.96, -1, 0.02)
+        for grow, proud in ((0.05, 0.03), (0.1, 0.04)):
+            surface_patch(glow, car, sx * (tx - tw - grow), sx * (tx + tw + grow), ty - th - grow, ty + th + grow, -1, proud, columns=3)
+    return [m, glow]
 
 
 def build_wheel(car):
@@ -641,6 +769,12 @@ def validate(car):
                 "must be [z, half width, bottom, top], each within %g m" % BODY_BOUND)
         need(row[1] > 0 and row[3] > row[2] >= 0, car, "body.profile[%d]" % i, "needs a width above 0 and a top above its bottom")
         need(i == 0 or row[0] > prof[i - 1][0], car, "body.profile[%d]" % i, "must lie ahead of the row before")
+    bevel = car["body"].get("bevel")
+    numbers(car, "body.bevel", bevel, 3, BODY_BOUND, "must be [length, side, height] in metres")
+    length = prof[-1][0] - prof[0][0]
+    need(0 < bevel[0] <= length / 4, car, "body.bevel", "needs a length above 0 and at most a quarter of the body's")
+    need(0 <= bevel[1] < min(r[1] for r in prof) * 0.8, car, "body.bevel", "needs a side of 0 to under 0.8 of the narrowest half width")
+    need(0 <= bevel[2] < min(r[3] - r[2] for r in prof) * 0.4, car, "body.bevel", "needs a height of 0 to under 0.4 of the lowest section")
     need(isinstance(car.get("cabin"), dict), car, "cabin", "is missing")
     for f in ("rear", "rearTop", "frontTop", "front", "roof", "width", "roofWidth"):
         number(car, "cabin." + f, -BODY_BOUND, BODY_BOUND, "m")

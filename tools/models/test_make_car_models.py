@@ -59,6 +59,11 @@ class MakeCarModels(unittest.TestCase):
             ("an extra that is a number", set_("extras.spoiler", 1), "extras"),
             ("a name of 300 letters", set_("name", "R" + "a" * 299), "name must be at most 40 letters"),
             ("one model for two cars", set_("model", "hatchback"), "model is used by another car"),
+            ("no bevel", set_("body.bevel", None), "body.bevel must be [length, side, height]"),
+            ("a bevel of two numbers", set_("body.bevel", [0.2, 0.1]), "body.bevel must be [length, side, height]"),
+            ("a bevel longer than the body", set_("body.bevel", [3, 0.1, 0.05]), "body.bevel needs a length above 0"),
+            ("a bevel narrower than nothing", set_("body.bevel", [0.2, 0.9, 0.05]), "body.bevel needs a side"),
+            ("a bevel lower than the body", set_("body.bevel", [0.2, 0.1, -0.05]), "body.bevel needs a height"),
         ]
         with tempfile.TemporaryDirectory() as out:
             for name, change, field in cases:
