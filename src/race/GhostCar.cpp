@@ -24,11 +24,19 @@ void GhostCar::onFirstFrame() {
     return;
   }
   haveLap_ = lap_.track == scene().buildIndex() && lap_.steps() > 0;
-  if (!haveLap_ || !ghostTemplate.isSet()) return;
-  if (SceneObject* o = Engine::get().instantiate(ghostTemplate, lap_.poses[0].position, lap_.poses[0].rotation)) {
+  const TemplateRef& ghost = look();
+  if (!haveLap_ || !ghost.isSet()) return;
+  if (SceneObject* o = Engine::get().instantiate(ghost, lap_.poses[0].position, lap_.poses[0].rotation)) {
     car_ = Handle<SceneObject>(o);
     o->setActive(false);
   }
+}
+
+const TemplateRef& GhostCar::look() const {
+  const int car = Store::hasKey("CurrentVehicle") ? Store::getInt("CurrentVehicle") : 0;
+  if (car >= 0 && car < static_cast<int>(carGhosts.size()) && carGhosts[static_cast<size_t>(car)].isSet())
+    return carGhosts[static_cast<size_t>(car)];
+  return ghostTemplate;
 }
 
 void GhostCar::hide() {
@@ -55,6 +63,7 @@ void GhostCar::SetGhost(bool on) {
 
 LAPLINE_REGISTER_TYPE(GhostCar) {
   type.field("ghostTemplate", &GhostCar::ghostTemplate)
+      .field("carGhosts", &GhostCar::carGhosts)
       .field("toggle", &GhostCar::toggle)
       .op("SetGhost", &GhostCar::SetGhost);
 }

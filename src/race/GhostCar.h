@@ -1,4 +1,6 @@
 #pragma once
+#include <vector>
+
 #include "platform/scene/Behaviour.h"
 #include "platform/scene/FieldCodec.h"
 #include "platform/scene/Object.h"
@@ -16,6 +18,10 @@ class Toggle;
 class GhostCar : public Behaviour {
  public:
   TemplateRef ghostTemplate;  // the ghost's look, created at the scene's root on the first frame
+  // The ghost's look in each car, in the order of the race's car templates: the ghost takes
+  // the look of the car the player drives ("CurrentVehicle"), `ghostTemplate` where the list
+  // has no entry for it.
+  std::vector<TemplateRef> carGhosts;
   Ref<Toggle> toggle;         // the switch in the pause menu; may be unset
 
   // Whether the ghost shows, from the stored setting.
@@ -28,6 +34,7 @@ class GhostCar : public Behaviour {
 
  private:
   void hide();
+  const TemplateRef& look() const;
   GhostLap lap_;
   bool haveLap_ = false;
   Handle<SceneObject> car_;

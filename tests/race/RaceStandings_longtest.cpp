@@ -8,6 +8,7 @@
 #include "app/scenario/Autopilot.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Collider.h"
+#include "platform/render/MeshRenderer.h"
 #include "race/GhostCar.h"
 #include "platform/store/Store.h"
 #include "platform/ui/Button.h"
@@ -102,6 +103,11 @@ TEST_F(StandingsRace, WonRaceShowsTheOrderAndNewRecordsAndARestartKeepsThem) {
   SceneObject* ghost = world.scene().find("/GhostCar");
   ASSERT_TRUE(ghost);
   EXPECT_EQ(ghost->getComponentInChildren<Collider>(true), nullptr);
+  // It is the player's own car (the stored car 0, the Hatchback) in the translucent look.
+  const MeshRenderer* look = ghost->getComponent<MeshRenderer>();
+  ASSERT_TRUE(look);
+  EXPECT_EQ(look->mesh.name, "cars/hatchback_ghost.glb");
+  EXPECT_EQ(look->material.name, "ghost");
   race(0);
   EXPECT_TRUE(ghostSeen);
   ASSERT_TRUE(active("/Canvas/CompletePanel"));

@@ -3,9 +3,11 @@
 
 For each car: assets/models/cars/<model>_body.glb (painted body, dark glass, trim, emissive
 head and tail lights), <model>_wheel.glb (black tyre, light rim, turned about X),
-<model>_brakelights.glb (the bright brake lamps, shown while braking) and the car template
+<model>_brakelights.glb (the bright brake lamps, shown while braking), <model>_ghost.glb (the
+car's shape in the ghost's one translucent material), the car template
 assets/templates/cars/<Name>.template.json (body, colliders, wheels, handling, views, driver),
-and <Name>Showcase.template.json (the looks alone, for the garage).
+<Name>Showcase.template.json (the looks alone, for the garage) and <Name>Ghost.template.json
+(the ghost of a best lap in that car).
 Also assets/models/cars/driver.glb, the figure at the wheel.
 
     tools/models/make_car_models.py           # regenerate everything
@@ -41,6 +43,7 @@ MATERIALS = {
     "carTyre": {"baseColor": [0.018, 0.018, 0.018, 1.0], "roughness": 0.9, "metallic": 0.0},
     "carRim": {"baseColor": [0.8, 0.8, 0.82, 1.0], "roughness": 0.25, "metallic": 1.0},
     "carRimShade": {"baseColor": [0.06, 0.06, 0.07, 1.0], "roughness": 0.5, "metallic": 0.3},
+    "ghost": {"baseColor": [0.62, 0.85, 1.0, 0.45], "roughness": 0.3, "metallic": 0.0, "emissive": [0.05, 0.12, 0.2], "blend": True},
     "driverSuit": {"baseColor": [0.08, 0.12, 0.3, 1.0], "roughness": 0.8, "metallic": 0.0},
     "driverHelmet": {"baseColor": [0.9, 0.9, 0.92, 1.0], "roughness": 0.25, "metallic": 0.0},
     "driverVisor": {"baseColor": [0.02, 0.02, 0.03, 1.0], "roughness": 0.05, "metallic": 0.5},
@@ -501,6 +504,23 @@ def build_wheel(car):
     return [tyre, rim, shade]
 
 
+def build_ghost(car):
+    """The ghost's look: the car's own shape (body, greenhouse, wheels at rest) in one
+    translucent material, so the renderer draws it all in the ghost's colour."""
+    body = build_body(car)
+    parts = [m for m in body if m.name in ("Paint", "Glass")]
+    w = car["wheels"]
+    tyre = build_wheel(car)[0]
+    for x, z in ((x, z) for x in (-w["track"] / 2, w["track"] / 2) for z in axles(car)):
+        m = Mesh("Tyre", "ghost")
+        m.positions = [(p[0] + x, p[1] + w["radius"], p[2] + z) for p in tyre.positions]
+        m.normals, m.indices = list(tyre.normals), list(tyre.indices)
+        parts.append(m)
+    for m in parts:
+        m.material = "ghost"
+    return parts
+
+
 def build_driver():
     suit, helmet, visor = Mesh("Suit", "driverSuit"), Mesh("Helmet", "driverHelmet"), Mesh("Visor", "driverVisor")
     # Seated figure, origin at the seat, facing +Z: torso, shoulders, arms to the wheel.
@@ -693,6 +713,15 @@ def showcase_template(car):
     }
 
 
+def ghost_template(car):
+    """The ghost of a best lap in this car: its look alone, no colliders, drawn in the ghost's
+    translucent material, casting no shadow; named GhostCar whichever car it is."""
+    return {
+        "name": "GhostCar", "layer": LAYER_CARS,
+        "components": [{"type": "MeshRenderer", "mesh": "cars/" + car["model"] + "_ghost.glb", "material": "ghost", "castShadows": False}],
+    }
+
+
 # ------------------------------------------------------------------------------- validation
 
 def need(cond, car, field, why):
@@ -817,8 +846,11 @@ def outputs(definitions):
         files[base + "_body.glb"] = glb(build_body(car))
         files[base + "_wheel.glb"] = glb(build_wheel(car))
         files[base + "_brakelights.glb"] = glb(build_brake_lights(car))
+        files[base + "_ghost.glb"] = glb(build_ghost(car))
         tmpl = json.dumps(car_template(car), indent=1) + "\n"
         files[os.path.join("assets", "templates", "cars", car["name"] + ".template.json")] = tmpl.encode()
+        ghost = json.dumps(ghost_template(car), indent=1) + "\n"
+        files[os.path.join("assets", "templates", "cars", car["name"] + "Ghost.template.json")] = ghost.encode()
         show = json.dumps(showcase_template(car), indent=1) + "\n"
         files[os.path.join("assets", "templates", "cars", car["name"] + "Showcase.template.json")] = show.encode()
     files[os.path.join("assets", "models", "cars", "driver.glb")] = glb(build_driver())
