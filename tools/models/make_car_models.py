@@ -403,8 +403,8 @@ def build_body(car):
     hx, hy, hw, hh = lights["head"]
     tx, ty, tw, th = lights["tail"]
     for sx in (-1, 1):
-        surface_patch(head, car, sx * (hx - hw), sx * (hx + hw), hy - hh, hy + hh, 1, 0.012)
-        surface_patch(tail, car, sx * (tx - tw), sx * (tx + tw), ty - th, ty + th, -1, 0.012)
+        surface_patch(head, car, sx * (hx - hw), sx * (hx + hw), hy - hh, hy + hh, 1, 0.015, columns=6, rows=3)
+        surface_patch(tail, car, sx * (tx - tw), sx * (tx + tw), ty - th, ty + th, -1, 0.015, columns=6, rows=3)
     # Grille between the headlamps: a dark panel with bright slats.
     gw = max(0.12, min(nose_hw * 0.45, hx - hw - 0.04))
     g0, g1 = nose_bottom + 0.11, max(nose_bottom + 0.2, hy - hh * 0.5)
@@ -463,7 +463,7 @@ def build_brake_lights(car):
     # Just in front of the tail lamps, so the lit lamp covers the unlit one; round each a
     # translucent halo in two steps, so the lamp seems to glow past its edge.
     for sx in (-1, 1):
-        surface_patch(m, car, sx * (tx - tw * 0.96), sx * (tx + tw * 0.96), ty - th * 0.96, ty + th * 0.96, -1, 0.02)
+        surface_patch(m, car, sx * (tx - tw * 0.96), sx * (tx + tw * 0.96), ty - th * 0.96, ty + th * 0.96, -1, 0.025, columns=6, rows=3)
         for grow, proud in ((0.05, 0.03), (0.1, 0.04)):
             surface_patch(glow, car, sx * (tx - tw - grow), sx * (tx + tw + grow), ty - th - grow, ty + th + grow, -1, proud, columns=3)
     return [m, glow]
