@@ -271,7 +271,7 @@ def inside_section(section, roundness, x, y):
         return False
     limit = hw * (1 - abs(t) ** roundness) ** (1.0 / roundness)
     if t > 0:
-        limit *= 1 - 0.1 * t  # the tumblehome of body_ring, near enough
+        limit *= 1 - 0.1 * t ** (roundness / 2)  # body_ring's tumblehome at that height
     return abs(x) < limit
 
 
