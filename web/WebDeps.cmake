@@ -39,9 +39,30 @@ set(LAPLINE_EXTRA_SOURCES ${CMAKE_SOURCE_DIR}/web/HeaderLibraries.cpp)
 
 set(LAPLINE_ASSETS_ROOT "/assets")
 
-# Turns the game's executable into lapline.js + lapline.wasm + lapline.data (the assets and the
-# UI font, preloaded), with web/index.html and its files beside them.
+# Turns the game's executable into lapline.js + lapline.wasm + lapline.data (the menu, the first
+# track, what every track shares and the UI font, preloaded), each other track's package
+# (trackN.pack, fetched when the track is first chosen: web/pack_tracks.py) and web/index.html
+# with its files beside them.
 function(lapline_web_app target)
+  find_package(Python3 REQUIRED COMPONENTS Interpreter)
+  set(pack_script ${CMAKE_SOURCE_DIR}/web/pack_tracks.py)
+  execute_process(COMMAND ${Python3_EXECUTABLE} ${pack_script} ${CMAKE_SOURCE_DIR}/assets --excludes
+    OUTPUT_VARIABLE packed_patterns OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+  set(exclude_options)
+  foreach(p ${packed_patterns})
+    list(APPEND exclude_options "SHELL:--exclude-file ${p}")
+  endforeach()
+  file(GLOB_RECURSE asset_files CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/assets/*")
+  execute_process(COMMAND ${Python3_EXECUTABLE} ${pack_script} ${CMAKE_SOURCE_DIR}/assets --packs
+    OUTPUT_VARIABLE pack_names OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+  list(TRANSFORM pack_names PREPEND "${CMAKE_BINARY_DIR}/" OUTPUT_VARIABLE packs)
+  set(manifest "${CMAKE_BINARY_DIR}/packages.json")
+  add_custom_command(OUTPUT ${packs} ${manifest}
+    COMMAND ${Python3_EXECUTABLE} ${pack_script} ${CMAKE_SOURCE_DIR}/assets ${CMAKE_BINARY_DIR}
+    DEPENDS ${pack_script} ${asset_files}
+    COMMENT "Packing each track's files for the browser")
+  add_custom_target(${target}_packs DEPENDS ${packs} ${manifest})
+  add_dependencies(${target} ${target}_packs)
   # The theme names the fonts by their Debian paths; the browser finds them at the same ones.
   set(font_dir /usr/share/fonts/truetype/dejavu)
   set(page_files index.html lapline-page.js manifest.webmanifest sw.js icon.svg)
@@ -55,7 +76,9 @@ function(lapline_web_app target)
     -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=lapline_sdl_needs
     "-sEXPORTED_RUNTIME_METHODS=['FS','IDBFS','ccall','callMain','UTF8ToString']"
     "-sEXPORTED_FUNCTIONS=['_main','_lapline_page_hidden','_lapline_set_tilt','_lapline_scenario']"
+    ${exclude_options}
     "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"
+    "SHELL:--preload-file ${manifest}@/packages.json"
     "SHELL:--preload-file ${font_dir}/DejaVuSans.ttf@${font_dir}/DejaVuSans.ttf"
     "SHELL:--preload-file ${font_dir}/DejaVuSans-Bold.ttf@${font_dir}/DejaVuSans-Bold.ttf")
   set_target_properties(${target} PROPERTIES SUFFIX ".js")
@@ -68,7 +91,6 @@ function(lapline_web_app target)
     list(APPEND page_outputs "${CMAKE_BINARY_DIR}/${f}")
   endforeach()
   add_custom_target(${target}_page ALL DEPENDS ${page_outputs})
-  # A change in the assets must rebuild the package.
-  file(GLOB_RECURSE asset_files CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/assets/*")
-  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${asset_files} ${CMAKE_SOURCE_DIR}/web/library.js)
+  # A change in the assets must rebuild the first download.
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${asset_files} ${manifest} ${CMAKE_SOURCE_DIR}/web/library.js)
 endfunction()

@@ -114,6 +114,140 @@
     });
   }
 
+  // Each track but the first comes in a package of its own (trackN.pack, made by
+  // web/pack_tracks.py; /packages.json in the first download lists their files). The game asks
+  // for a scene's files through request() every frame until they are here (AssetFetch), so the
+  // package is fetched the first time the track is chosen, behind the loading screen's bar.
+  const packages = {
+    info: null,
+    owner: {},   // file path -> package name
+    state: {},   // package name -> 'fetching' | 'here' | 'failed'
+    log: [],     // every fetch as it ended: {name, ok, bytes, error}
+    table() {
+      if (this.info) return this.info;
+      this.info = {};
+      try {
+        this.info = JSON.parse(Module.FS.readFile('/packages.json', { encoding: 'utf8' })).packages || {};
+      } catch (e) { /* a build without packages: every file is here */ }
+      for (const [name, p] of Object.entries(this.info)) p.files.forEach((f) => { this.owner[f] = name; });
+      return this.info;
+    },
+    // 0: here (or in no package), 1: being fetched, 2: the fetch failed (answered once; the next
+    // request fetches again).
+    request(file) {
+      this.table();
+      const name = this.owner[file];
+      if (!name || this.state[name] === 'here') return 0;
+      if (this.state[name] === 'fetching') return 1;
+      if (this.state[name] === 'failed') { delete this.state[name]; return 2; }
+      this.fetch(name).catch(() => {});
+      return 1;
+    },
+    // Fetches one package and writes its files; resolves when they are here.
+    fetch(name, quiet) {
+      const p = this.table()[name];
+      this.state[name] = 'fetching';
+      if (!quiet) showProgress('Loading ' + p.title + '…', 0);
+      return fetch(name).then((r) => {
+        if (!r.ok) throw new Error('HTTP ' + r.status);
+        return readAll(r, p.bytes, (got) => { if (!quiet) showProgress('Loading ' + p.title + '…', got / p.bytes); });
+      }).then((bytes) => {
+        unpack(bytes, p.bytes);
+        this.state[name] = 'here';
+        this.log.push({ name: name, ok: true, bytes: bytes.length });
+        if (!quiet) hideProgress();
+      }).catch((e) => {
+        this.state[name] = 'failed';
+        const why = e && e.message ? e.message : String(e);
+        this.log.push({ name: name, ok: false, error: why });
+        if (!quiet) hideProgress();
+        showNotice(p.title + ' could not be downloaded (' + why + '). Check the connection and choose it again.');
+        console.warn('lapline: ' + name + ': ' + why);
+        throw e;
+      });
+    },
+    // Every package not yet here, one after the other.
+    fetchAll() {
+      return Object.keys(this.table()).reduce((done, name) =>
+        done.then(() => (this.state[name] === 'here' ? null : this.fetch(name, true))), Promise.resolve());
+    },
+  };
+  window.laplinePackages = packages;
+
+  // The body as it arrives, counting its bytes (after the transfer's own gzip is undone).
+  function readAll(response, expected, onBytes) {
+    if (!response.body || !response.body.getReader) return response.arrayBuffer().then((b) => new Uint8Array(b));
+    const reader = response.body.getReader();
+    const chunks = [];
+    let got = 0;
+    function next() {
+      return reader.read().then(({ done, value }) => {
+        if (done) {
+          const all = new Uint8Array(got);
+          let at = 0;
+          chunks.forEach((c) => { all.set(c, at); at += c.length; });
+          return all;
+        }
+        chunks.push(value);
+        got += value.length;
+        onBytes(Math.min(got, expected));
+        return next();
+      });
+    }
+    return next();
+  }
+
+  // "LPK1", the index's length (u32, little-endian), the index (JSON), the files' bytes. Nothing
+  // is written unless the whole package is there and agrees with its index.
+  function unpack(bytes, expected) {
+    const cut = new Error('the download was cut short');
+    if (bytes.length !== expected) throw bytes.length < expected ? cut : new Error('the package is not the one expected');
+    if (bytes.length < 8 || String.fromCharCode(bytes[0], bytes[1], bytes[2], bytes[3]) !== 'LPK1') throw new Error('not a track package');
+    const n = bytes[4] | (bytes[5] << 8) | (bytes[6] << 16) | (bytes[7] << 24);
+    let files;
+    try {
+      files = JSON.parse(new TextDecoder().decode(bytes.subarray(8, 8 + n))).files;
+    } catch (e) { throw new Error('the package index is damaged'); }
+    let at = 8 + n;
+    const parts = files.map((f) => { const part = [f.path, at, f.size]; at += f.size; return part; });
+    if (at !== bytes.length || parts.some(([path]) => !path.startsWith('/assets/'))) throw new Error('the package index is damaged');
+    const FS = Module.FS;
+    for (const [path, from, size] of parts) {
+      FS.mkdirTree(path.slice(0, path.lastIndexOf('/')));
+      FS.writeFile(path, bytes.subarray(from, from + size));
+    }
+  }
+
+  function showProgress(text, fraction) {
+    loading.style.display = 'flex';
+    $('bar').style.display = '';
+    bar.style.width = (100 * fraction).toFixed(1) + '%';
+    status.textContent = text + ' ' + Math.round(100 * fraction) + '%';
+  }
+  function hideProgress() {
+    if (window.laplineFailed || !started) return;  // the start's own screen stays until the game's first frame
+    loading.style.display = 'none';
+    canvas.focus();
+  }
+
+  // The packages a start needs before the game's first frame: the scene named in the address
+  // (loaded at once), or every one for a scenario script, which runs to its end in one go with
+  // no frame in which a fetch could arrive.
+  function startPackages() {
+    if (scenarioText !== null) return packages.fetchAll();
+    const index = Number(params.get('scene'));
+    if (!index) return Promise.resolve();
+    let file = null;
+    try {
+      const list = JSON.parse(sceneListText !== null ? sceneListText
+        : Module.FS.readFile('/assets/scenes/scenes.json', { encoding: 'utf8' }));
+      file = '/assets/scenes/' + list.scenes[index].file;
+    } catch (e) { return Promise.resolve(); }  // the game itself says what is wrong with the list or index
+    packages.table();
+    const name = packages.owner[file];
+    return name ? packages.fetch(name) : Promise.resolve();
+  }
+
   const args = ['--data-dir', '/data'];
   if (params.get('scene')) args.push('--scene', params.get('scene'));
   if (params.has('console')) args.push('--console');
@@ -123,6 +257,11 @@
 
   function runGame() {
     times.runtimeReady = performance.now();
+    startPackages().then(startMain, () => fail('Lapline could not load the track it was asked to start with. ' +
+                                                'Check the connection and reload.'));
+  }
+
+  function startMain() {
     if (sceneListText !== null) {
       Module.FS.writeFile('/assets/scenes/address-scenes.json', sceneListText);
       args.push('--scene-list', '/assets/scenes/address-scenes.json');
@@ -159,6 +298,7 @@
     onRuntimeInitialized: runGame,
     onAbort: (what) => fail('Lapline stopped: ' + what + '. Reload the page to try again.'),
     laplineStorage: storage,
+    laplinePackages: packages,
     laplineStarted: () => {
       started = true;
       times.gameStarted = performance.now();

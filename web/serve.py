@@ -39,7 +39,31 @@ class Files:
             return self.cache[key] + (path,)
 
 
-def make_handler(files, extra_roots):
+class Faults:
+    """What a test makes the server do to a file's next requests: "refuse" answers 503, "cut"
+    sends the headers and half the body, then drops the connection. Every GET is counted."""
+
+    def __init__(self):
+        self.lock = threading.Lock()
+        self.planned = {}
+        self.hits = {}
+
+    def plan(self, rel, *actions):
+        with self.lock:
+            self.planned.setdefault(rel, []).extend(actions)
+
+    def take(self, rel):
+        with self.lock:
+            self.hits[rel] = self.hits.get(rel, 0) + 1
+            todo = self.planned.get(rel)
+            return todo.pop(0) if todo else None
+
+    def count(self, rel):
+        with self.lock:
+            return self.hits.get(rel, 0)
+
+
+def make_handler(files, extra_roots, faults):
     class Handler(http.server.BaseHTTPRequestHandler):
         protocol_version = "HTTP/1.1"
 
@@ -67,6 +91,12 @@ def make_handler(files, extra_roots):
                 self.send_header("Content-Length", "0")
                 self.end_headers()
                 return
+            fault = faults.take(rel) if body else None
+            if fault == "refuse":
+                self.send_response(503)
+                self.send_header("Content-Length", "0")
+                self.end_headers()
+                return
             raw, packed, tag, path = found
             if self.headers.get("If-None-Match") == tag:
                 self.send_response(304)
@@ -83,6 +113,12 @@ def make_handler(files, extra_roots):
             if gz:
                 self.send_header("Content-Encoding", "gzip")
             self.end_headers()
+            if fault == "cut":
+                self.wfile.write(data[:len(data) // 2])
+                self.wfile.flush()
+                self.close_connection = True
+                self.connection.shutdown(2)
+                return
             if body:
                 self.wfile.write(data)
 
@@ -95,8 +131,11 @@ class Server(socketserver.ThreadingMixIn, http.server.HTTPServer):
 
 
 def serve(root, host="127.0.0.1", port=8026, extra=()):
-    """A running server (in a thread of its own); extra: (url prefix, folder) pairs."""
-    srv = Server((host, port), make_handler(Files(root), [(p, Files(d)) for p, d in extra]))
+    """A running server (in a thread of its own); extra: (url prefix, folder) pairs; its
+    .faults counts and spoils requests (Faults)."""
+    faults = Faults()
+    srv = Server((host, port), make_handler(Files(root), [(p, Files(d)) for p, d in extra], faults))
+    srv.faults = faults
     threading.Thread(target=srv.serve_forever, daemon=True).start()
     return srv
 
@@ -107,7 +146,7 @@ def main():
     ap.add_argument("--host", default="127.0.0.1")
     ap.add_argument("--port", type=int, default=8026)
     a = ap.parse_args()
-    srv = Server((a.host, a.port), make_handler(Files(a.root), []))
+    srv = Server((a.host, a.port), make_handler(Files(a.root), [], Faults()))
     print(f"serving {a.root} on {a.host}:{srv.server_address[1]}", flush=True)
     try:
         srv.serve_forever()

@@ -212,6 +212,38 @@ def test_tilt_steers(ctx):
         assert turn > 3, f"the car's heading changed {turn:.1f} degrees with the phone tipped to the right"
 
 
+# A pad as the browser's Gamepad API shows a standard-mapping controller: 4 axes (left stick x,
+# y, right stick x, y) and 17 buttons (7 the right trigger, with its analog value).
+FAKE_PAD = """(() => {
+  const pad = { id: 'Test Pad (STANDARD GAMEPAD)', index: 0, connected: true, mapping: 'standard',
+                timestamp: performance.now(), axes: [0, 0, 0, 0],
+                buttons: Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 })) };
+  window.testPad = pad;
+  navigator.getGamepads = () => [pad];
+  const e = new Event('gamepadconnected');
+  Object.defineProperty(e, 'gamepad', { value: pad });
+  window.dispatchEvent(e);
+})()"""
+
+
+def test_gamepad_trigger_drives_and_stick_steers(ctx):
+    with Session(ctx.base) as s:
+        start_real_race(s, "track2_player.scn")
+        s.page.eval(FAKE_PAD)
+        time.sleep(0.5)
+        start = position(s, "/PlayerCar")
+        # The right trigger squeezed and the left stick pushed right at the same moment.
+        s.page.eval("testPad.buttons[7] = { pressed: true, touched: true, value: 1 }; testPad.axes[0] = 0.8; "
+                    "testPad.timestamp = performance.now()")
+        time.sleep(1.5)
+        mid = position(s, "/PlayerCar")
+        time.sleep(1.5)
+        end = position(s, "/PlayerCar")
+        assert math.dist(start, end) > 3, "the car did not move with the trigger squeezed"
+        turn = heading_change(start, mid, end)
+        assert turn > 3, f"the car's heading changed {turn:.1f} degrees with the stick pushed to the right"
+
+
 def test_starts_offline_after_a_first_visit(ctx):
     with Session(ctx.base) as s:
         s.page.goto(f"{ctx.base}/index.html")  # with its service worker
@@ -228,6 +260,51 @@ def test_starts_offline_after_a_first_visit(ctx):
         time.sleep(0.3)
         s.wait_started()
         s.check("expect active /Canvas/Initial")
+
+
+def choose_track_2(s):
+    """From the main menu, as a player whose second track is open: Season, track 2, Start, no
+    advert; the load then waits for the track's package."""
+    s.check("click /Canvas/MainMenu/Season\nclick /Canvas/SelectTrack/Track2\nclick /Canvas/LapSelect/Start\n"
+            "click /Canvas/WatchAd/NoThanks")
+
+
+def in_scene(s, n):
+    return f"lapline.scenario('expect scene {n}').code === 0"
+
+
+def test_a_track_is_fetched_when_first_chosen(ctx):
+    faults = ctx.server.faults
+    with Session(ctx.base) as s:
+        s.script("track2_player.scn")
+        before = faults.count("track2.pack")
+        s.open()
+        s.wait_started()
+        assert faults.count("track2.pack") == before, "track 2's package came with the first download"
+        # Refused, then cut off halfway: each time the page says so, the game goes back to the
+        # menu and plays on, and the track can be chosen again.
+        for fault in ("refuse", "cut"):
+            faults.plan("track2.pack", fault)
+            choose_track_2(s)
+            s.page.wait_for("document.getElementById('notice').textContent.includes('could not be downloaded')", 30,
+                            f"the message for a {fault} download")
+            back = json.dumps("expect active /Canvas/MainMenu\nexpect inactive /Canvas/Loading")
+            s.page.wait_for(f"lapline.scenario({back}).code === 0", 30, "the menu back")
+            assert s.page.eval("getComputedStyle(document.getElementById('loading')).display") == "none", \
+                "the loading screen stayed up"
+            s.page.eval("document.getElementById('notice').textContent = ''")
+        choose_track_2(s)
+        s.page.wait_for(in_scene(s, 2), 60, "track 2")
+        s.check("click /Canvas/RaceStartOffer/NoThanks")
+        if s.run_live("expect active /Canvas/TutorialPanel")[0] == 0:
+            s.check("click /Canvas/TutorialPanel/GotIt")
+        s.page.wait_for("lapline.scenario('expect field /PlayerCar RigidBody constraints None').code === 0", 60,
+                        "the countdown to release the car")
+        s.check("expect noerror")
+        log = s.page.eval("JSON.stringify(laplinePackages.log)")
+        assert json.loads(log)[-1]["ok"], log
+        assert faults.count("track2.pack") == before + 3, f"{faults.count('track2.pack') - before} fetches of track 2"
+        s.page.screenshot(ctx.shot("race-track2.png"))
 
 
 # Browsers that refuse what the game asks for: (name, script run before the page's own, the
@@ -267,11 +344,13 @@ def test_refusing_browsers(ctx):
 
 
 TESTS = [test_menu, test_garage, test_refusing_browsers, test_race_then_reload_keeps_progress,
-         test_two_fingers_drive_and_steer, test_tilt_steers, test_starts_offline_after_a_first_visit]
+         test_a_track_is_fetched_when_first_chosen,
+         test_two_fingers_drive_and_steer, test_tilt_steers, test_gamepad_trigger_drives_and_stick_steers, test_starts_offline_after_a_first_visit]
 
 
 class Context:
-    def __init__(self, base, shots):
+    def __init__(self, server, base, shots):
+        self.server = server
         self.base = base
         self.shots = shots
         # Where the HUD puts the GAS pedal and the steering wheel at 1280x720 (the wheel's centre
@@ -294,7 +373,7 @@ def main():
         print(f"browser_test: no browser build in {a.build} (scripts/play --web --build-only makes it)")
         return 2
     srv = serve.serve(a.build, port=0, extra=[("tests", HERE)])
-    ctx = Context(f"http://127.0.0.1:{srv.server_address[1]}", a.shots or os.path.join(a.build, "browser-shots"))
+    ctx = Context(srv, f"http://127.0.0.1:{srv.server_address[1]}", a.shots or os.path.join(a.build, "browser-shots"))
     passed = failed = 0
     for t in TESTS:
         if a.only and a.only not in t.__name__:

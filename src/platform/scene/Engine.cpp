@@ -35,34 +35,54 @@ Scene* Engine::activeSceneOrNull() { return current_ ? current_->active_.get() :
 
 // ---------------------------------------------------------------- scenes
 
-std::string Engine::readRequested(const LoadRequest& r, std::unique_ptr<Scene>& out) {
-  std::string file, name;
-  int index = r.index;
+std::string Engine::resolveRequested(const LoadRequest& r, Target& out) const {
+  out.index = r.index;
   if (r.byIndex) {
-    const SceneList::Entry* e = sceneList_.byIndex(index);
-    if (!e) return sceneList_.noIndex(std::to_string(index));
-    file = e->file;
-    name = e->name;
+    const SceneList::Entry* e = sceneList_.byIndex(r.index);
+    if (!e) return sceneList_.noIndex(std::to_string(r.index));
+    out.file = e->file;
+    out.name = e->name;
   } else if (int i = sceneList_.indexOf(r.text); i >= 0) {
-    index = i;
-    file = sceneList_.byIndex(i)->file;
-    name = r.text;
+    out.index = i;
+    out.file = sceneList_.byIndex(i)->file;
+    out.name = r.text;
   } else {
-    file = r.text;
+    out.file = r.text;
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec)) return "no scene is named '" + r.text + "' and no such file exists";
-    name = std::filesystem::path(file).filename().string();
+    if (!std::filesystem::is_regular_file(out.file, ec)) return "no scene is named '" + r.text + "' and no such file exists";
+    out.name = std::filesystem::path(out.file).filename().string();
     for (const char* ext : {".scene.json", ".json"})
-      if (name.size() > std::strlen(ext) && name.ends_with(ext)) {
-        name.resize(name.size() - std::strlen(ext));
+      if (out.name.size() > std::strlen(ext) && out.name.ends_with(ext)) {
+        out.name.resize(out.name.size() - std::strlen(ext));
         break;
       }
-    index = -1;
+    out.index = -1;
   }
-  auto result = reader_.readScene(file, name, index);
+  return {};
+}
+
+std::string Engine::readTarget(const Target& t, std::unique_ptr<Scene>& out) {
+  auto result = reader_.readScene(t.file, t.name, t.index);
   if (!result.scene) return result.error;
   out = std::move(result.scene);
   return {};
+}
+
+std::string Engine::readRequested(const LoadRequest& r, std::unique_ptr<Scene>& out) {
+  Target t;
+  std::string err = resolveRequested(r, t);
+  return err.empty() ? readTarget(t, out) : err;
+}
+
+AssetFetch::State Engine::fetchFiles(const Target& t) {
+  AssetFetch::State state = AssetFetch::request(t.file);
+  if (state == AssetFetch::State::Failed) {
+    // The page has told the player why; the game goes back to its start screen (which also
+    // takes down a loading screen), and choosing the scene again fetches again.
+    Log::error("the files of scene '" + t.name + "' could not be fetched: back to the first scene");
+    pending_ = LoadRequest{0, {}, true};
+  }
+  return state;
 }
 
 void Engine::switchTo(std::unique_ptr<Scene> next) {
@@ -111,7 +131,15 @@ void Engine::stepAsyncLoad() {
   // Frame 1 reads the file; frame 2 switches. A synchronous request of the same frame wins.
   auto a = async_;
   if (a->stage_ == 0) {
-    std::string err = readRequested({a->buildIndex_, {}, true}, asyncScene_);
+    Target t;
+    std::string err = resolveRequested({a->buildIndex_, {}, true}, t);
+    if (err.empty()) {
+      // The frames go on while the scene's files are fetched.
+      AssetFetch::State files = fetchFiles(t);
+      if (files == AssetFetch::State::Fetching) return;
+      if (files == AssetFetch::State::Failed) err = "its files could not be fetched";
+    }
+    if (err.empty()) err = readTarget(t, asyncScene_);
     a->stage_ = 1;
     if (!err.empty()) {
       Log::error("could not load scene " + std::to_string(a->buildIndex_) + ": " + err);
@@ -267,19 +295,26 @@ void Engine::runFrame(double realSeconds) {
   // 10. Between frames: free what was destroyed, then take a requested load.
   s.collectGarbage();
   stepAsyncLoad();
-  if (pending_) {
-    LoadRequest r = *pending_;
-    pending_.reset();
-    std::unique_ptr<Scene> next;
-    std::string err = readRequested(r, next);
-    if (err.empty()) {
-      async_.reset();
-      switchTo(std::move(next));
-    } else {
-      Log::error("scene load refused, staying in '" + activeSceneName() + "': " + err);
-    }
-  }
+  if (pending_) takeRequestedLoad();
   for (auto& m : modules_) m->onFrameEnd();
+}
+
+void Engine::takeRequestedLoad() {
+  LoadRequest r = *pending_;
+  Target t;
+  std::string err = resolveRequested(r, t);
+  // A request whose files are on their way waits for them, frame after frame (a later request
+  // replaces it as usual); after a failed fetch the first scene is the request.
+  if (err.empty() && fetchFiles(t) != AssetFetch::State::Ready) return;
+  pending_.reset();
+  std::unique_ptr<Scene> next;
+  if (err.empty()) err = readTarget(t, next);
+  if (err.empty()) {
+    async_.reset();
+    switchTo(std::move(next));
+  } else {
+    Log::error("scene load refused, staying in '" + activeSceneName() + "': " + err);
+  }
 }
 
 void Engine::shutdown() {

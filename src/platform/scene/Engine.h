@@ -15,6 +15,7 @@
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneList.h"
 #include "platform/scene/SceneReader.h"
+#include "platform/system/AssetFetch.h"
 
 namespace lapline {
 
@@ -55,7 +56,9 @@ class Engine {
   std::string loadSceneNow(const std::string& nameOrFile);
   // Requests a load that takes effect when the current frame ends; the rest of the calling
   // operation still runs. The last request of a frame wins. A load that fails is refused with
-  // an error in the log and the current scene stays.
+  // an error in the log and the current scene stays. A scene whose files are still being
+  // fetched (AssetFetch) takes effect at the end of the frame they arrive in; if their fetch
+  // fails, the first scene of the list is loaded instead.
   void loadScene(int buildIndex);
   void loadScene(const std::string& nameOrFile);
   bool loadPending() const { return pending_.has_value(); }
@@ -125,7 +128,16 @@ class Engine {
     std::unique_ptr<Routine> routine;
   };
 
+  struct Target {
+    std::string file, name;
+    int index = -1;
+  };
+  std::string resolveRequested(const LoadRequest& r, Target& out) const;
+  std::string readTarget(const Target& t, std::unique_ptr<Scene>& out);
   std::string readRequested(const LoadRequest& r, std::unique_ptr<Scene>& out);
+  // Asks for the scene's files (AssetFetch); a failed fetch requests the first scene instead.
+  AssetFetch::State fetchFiles(const Target& t);
+  void takeRequestedLoad();
   void switchTo(std::unique_ptr<Scene> next);
   void runFirstFrames(Scene& s);
   template <class F>

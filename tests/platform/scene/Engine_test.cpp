@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/core/Time.h"
 #include "platform/scene/CallbackGuard.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/Routine.h"
+#include "platform/system/AssetFetch.h"
 #include "support/Probe.h"
 #include "support/TestWorld.h"
 
@@ -199,6 +202,60 @@ TEST(EngineLoads, AsyncLoadRunsOverFrames) {
   w.frames(1);
   EXPECT_TRUE(load->isDone());
   EXPECT_EQ(w.engine().activeSceneIndex(), 1);
+}
+
+// A scene whose files are fetched on demand (the browser's track packages): both kinds of load
+// wait for them with the frames going on, take effect once they are there, and after a failed
+// fetch the first scene is loaded (the start screen) and the next request fetches again.
+TEST(EngineLoads, ScenesWaitForTheirFilesAndAFailedFetchGoesBackToTheFirstScene) {
+  for (bool async : {false, true}) {
+    SCOPED_TRACE(async ? "loadSceneAsync" : "loadScene");
+    TestWorld w(LAPLINE_FIXTURES, std::string(LAPLINE_FIXTURES) + "/core_scenes.json");
+    ASSERT_EQ(w.engine().loadSceneNow(1), "");
+    const std::string second = w.engine().sceneList().byIndex(1)->file;
+    AssetFetch::State answer = AssetFetch::State::Fetching;
+    std::vector<std::string> asked;
+    AssetFetch::setSource([&](const std::string& file) {
+      asked.push_back(file);
+      // Only the second scene's files come from afar; a failed fetch is answered once.
+      if (file != second) return AssetFetch::State::Ready;
+      AssetFetch::State a = answer;
+      if (answer == AssetFetch::State::Failed) answer = AssetFetch::State::Fetching;
+      return a;
+    });
+    struct Restore {
+      ~Restore() { AssetFetch::setSource(nullptr); }
+    } restore;
+    auto request = [&] {
+      std::shared_ptr<AsyncLoad> load;
+      if (async) load = w.engine().loadSceneAsync(1);
+      else w.engine().loadScene(1);
+      return load;
+    };
+
+    // The fetch fails: back to the first scene, with the error logged.
+    answer = AssetFetch::State::Failed;
+    auto load = request();
+    w.frames(2);
+    EXPECT_EQ(w.engine().activeSceneIndex(), 0);
+    EXPECT_FALSE(w.engine().loadPending());
+    EXPECT_TRUE(w.loggedContaining("the files of scene 'Second' could not be fetched"));
+    if (load) EXPECT_TRUE(load->isDone() && load->failed());
+
+    // Chosen again: it waits while they are fetched, then the scene starts.
+    asked.clear();
+    load = request();
+    w.frames(5);
+    EXPECT_EQ(w.engine().activeSceneIndex(), 0);
+    EXPECT_GE(std::count(asked.begin(), asked.end(), second), 5);
+    if (load) EXPECT_FALSE(load->isDone());
+    else EXPECT_TRUE(w.engine().loadPending());
+    answer = AssetFetch::State::Ready;
+    w.frames(async ? 2 : 1);
+    EXPECT_EQ(w.engine().activeSceneIndex(), 1);
+    EXPECT_FALSE(w.engine().loadPending());
+    if (load) EXPECT_TRUE(load->isDone() && !load->failed());
+  }
 }
 
 TEST_F(EngineTest, TemplateReferencesRelativeAbsoluteAndLate) {
