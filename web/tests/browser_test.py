@@ -246,12 +246,19 @@ def test_gamepad_trigger_drives_and_stick_steers(ctx):
 
 def test_starts_offline_after_a_first_visit(ctx):
     with Session(ctx.base) as s:
+        s.script("track2_player.scn")
         s.page.goto(f"{ctx.base}/index.html")  # with its service worker
         s.wait_started()
-        cached = "caches.open('lapline-v1').then((c) => c.keys()).then((k) => k.length)"
+        cached = "caches.open('lapline-v1').then((c) => c.keys()).then((k) => k.map((r) => r.url))"
         end = time.monotonic() + 60
-        while s.page.eval(cached, await_promise=True) < 8:
+        while len(s.page.eval(cached, await_promise=True)) < 8 or not s.page.eval("!!navigator.serviceWorker.controller"):
             assert time.monotonic() < end, "the service worker did not keep the game's files"
+            time.sleep(0.5)
+        # A track fetched once is kept too.
+        choose_track_2(s)
+        s.page.wait_for(in_scene(s, 2), 60, "track 2")
+        while not any(u.endswith("/track2.pack") for u in s.page.eval(cached, await_promise=True)):
+            assert time.monotonic() < end + 60, "the service worker did not keep track 2's package"
             time.sleep(0.5)
         s.page.send("Network.enable")
         s.page.send("Network.emulateNetworkConditions", offline=True, latency=0, downloadThroughput=-1,
@@ -259,7 +266,9 @@ def test_starts_offline_after_a_first_visit(ctx):
         s.page.goto(f"{ctx.base}/index.html")
         time.sleep(0.3)
         s.wait_started()
-        s.check("expect active /Canvas/Initial")
+        s.check("expect active /Canvas/MainMenu")
+        choose_track_2(s)
+        s.page.wait_for(in_scene(s, 2), 60, "track 2, offline")
 
 
 def choose_track_2(s):

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """The browser build's figures, in one run, beside the native game's: the download as served
-(gzip) for the menu and first track and for each further track, page load to the menu's first
+(gzip) for the menu and first track and each further track's package, page load to the menu's first
 frame in headless chromium (cold, then from the browser's cache), the race frame's median and
 p99 on SwiftShader at 1280x720, and the peak of the WebAssembly memory.
 
@@ -28,18 +28,17 @@ def gz(path):
         return len(gzip.compress(f.read(), 6))
 
 
-def download_sizes(build, assets):
+def download_sizes(build):
     first = {n: gz(os.path.join(build, n)) for n in
              ["index.html", "lapline-page.js", "lapline.js", "lapline.wasm", "lapline.data"]}
     print("download as served (gzip):")
     for n, b in first.items():
         print(f"  {n:18s} {b / MB:7.2f} MB")
-    print(f"  menu + first track: {sum(first.values()) / MB:.2f} MB (goal <= 15 MB); every track is in it")
-    models = os.path.join(assets, "models", "tracks")
-    for t in range(1, 8):
-        files = [f for f in os.listdir(models) if f.startswith(f"track{t}.") or f.startswith(f"track{t}_")]
-        size = sum(gz(os.path.join(models, f)) for f in files) + gz(os.path.join(assets, "scenes", f"track{t}.scene.json"))
-        print(f"  track {t}'s own files, inside lapline.data: {size / MB:.2f} MB")
+    print(f"  menu + first track: {sum(first.values()) / MB:.2f} MB (goal <= 15 MB)")
+    with open(os.path.join(build, "packages.json")) as f:
+        packages = json.load(f)["packages"]
+    for name, p in packages.items():
+        print(f"  {name:18s} {gz(os.path.join(build, name)) / MB:7.2f} MB  {p['title']}, fetched when first chosen")
 
 
 def page_load(base, runs):
@@ -118,8 +117,7 @@ def main():
     ap.add_argument("--runs", type=int, default=3)
     ap.add_argument("--seconds", type=int, default=15, help="how long the race frames are timed")
     a = ap.parse_args()
-    root = os.path.dirname(os.path.dirname(HERE))
-    download_sizes(a.build, os.path.join(root, "assets"))
+    download_sizes(a.build)
     srv = serve.serve(a.build, port=0, extra=[("tests", HERE)])
     base = f"http://127.0.0.1:{srv.server_address[1]}"
     page_load(base, a.runs)
