@@ -314,6 +314,10 @@ def test_a_track_is_fetched_when_first_chosen(ctx):
         assert json.loads(log)[-1]["ok"], log
         assert faults.count("track2.pack") == before + 3, f"{faults.count('track2.pack') - before} fetches of track 2"
         s.page.screenshot(ctx.shot("race-track2.png"))
+        # Named in the address, the track's package comes before the game's first frame.
+        s.open("&scene=2")
+        s.wait_started()
+        s.check("expect scene 2\nexpect noerror")
 
 
 # Browsers that refuse what the game asks for: (name, script run before the page's own, the
