@@ -240,7 +240,9 @@ TEST(EngineLoads, ScenesWaitForTheirFilesAndAFailedFetchGoesBackToTheFirstScene)
     EXPECT_EQ(w.engine().activeSceneIndex(), 0);
     EXPECT_FALSE(w.engine().loadPending());
     EXPECT_TRUE(w.loggedContaining("the files of scene 'Second' could not be fetched"));
-    if (load) EXPECT_TRUE(load->isDone() && load->failed());
+    if (load) {
+      EXPECT_TRUE(load->isDone() && load->failed());
+    }
 
     // Chosen again: it waits while they are fetched, then the scene starts.
     asked.clear();
@@ -248,13 +250,18 @@ TEST(EngineLoads, ScenesWaitForTheirFilesAndAFailedFetchGoesBackToTheFirstScene)
     w.frames(5);
     EXPECT_EQ(w.engine().activeSceneIndex(), 0);
     EXPECT_GE(std::count(asked.begin(), asked.end(), second), 5);
-    if (load) EXPECT_FALSE(load->isDone());
-    else EXPECT_TRUE(w.engine().loadPending());
+    if (load) {
+      EXPECT_FALSE(load->isDone());
+    } else {
+      EXPECT_TRUE(w.engine().loadPending());
+    }
     answer = AssetFetch::State::Ready;
     w.frames(async ? 2 : 1);
     EXPECT_EQ(w.engine().activeSceneIndex(), 1);
     EXPECT_FALSE(w.engine().loadPending());
-    if (load) EXPECT_TRUE(load->isDone() && !load->failed());
+    if (load) {
+      EXPECT_TRUE(load->isDone() && !load->failed());
+    }
   }
 }
 
