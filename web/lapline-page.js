@@ -132,6 +132,11 @@
       for (const [name, p] of Object.entries(this.info)) p.files.forEach((f) => { this.owner[f] = name; });
       return this.info;
     },
+    // Whether the file comes in a package (here yet or not).
+    holds(file) {
+      this.table();
+      return Object.prototype.hasOwnProperty.call(this.owner, file);
+    },
     // 0: here (or in no package), 1: being fetched, 2: the fetch failed (answered once; the next
     // request fetches again).
     request(file) {

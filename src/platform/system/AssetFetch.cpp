@@ -19,6 +19,9 @@ AssetFetch::Source& source() {
 EM_JS(int, lapline_request_asset, (const char* file), {
   return Module.laplinePackages ? Module.laplinePackages.request(UTF8ToString(file)) : 0;
 });
+EM_JS(int, lapline_asset_on_request, (const char* file), {
+  return Module.laplinePackages && Module.laplinePackages.holds(UTF8ToString(file)) ? 1 : 0;
+});
 #endif
 
 }  // namespace
@@ -33,6 +36,15 @@ AssetFetch::State AssetFetch::request(const std::string& file) {
   }
 #else
   return State::Ready;
+#endif
+}
+
+bool AssetFetch::onRequest(const std::string& file) {
+#ifdef __EMSCRIPTEN__
+  return lapline_asset_on_request(file.c_str()) != 0;
+#else
+  (void)file;
+  return false;
 #endif
 }
 

@@ -15,6 +15,8 @@ class AssetFetch {
   // starts the fetch. Fetching until it has arrived; Failed is answered once for a fetch that
   // failed (the page has said why), and the next request fetches again.
   static State request(const std::string& file);
+  // True when `file` is one that arrives on request (it may not be there yet); asks for nothing.
+  static bool onRequest(const std::string& file);
 
   // What answers requests in place of the platform's own (tests); null restores it.
   using Source = std::function<State(const std::string& file)>;

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "platform/system/AssetFetch.h"
 #include "platform/system/GameVersion.h"
 
 namespace lapline {
@@ -35,7 +36,7 @@ std::string checkScenes(const fs::path& dir) {
     const std::string file = s["file"].get<std::string>();
     if (!AssetPath::staysInside(file)) continue;
     std::error_code ec;
-    if (!fs::is_regular_file(dir / "scenes" / file, ec))
+    if (!fs::is_regular_file(dir / "scenes" / file, ec) && !AssetFetch::onRequest((dir / "scenes" / file).string()))
       return "the assets folder " + dir.string() + " is incomplete: scenes/" + file + " is missing (" + expects() +
              " every scene of scenes/scenes.json)";
   }
