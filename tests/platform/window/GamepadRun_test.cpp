@@ -55,7 +55,6 @@ TEST(GamepadRunTest, FromTheMainMenuIntoARaceWithThePadAlone) {
   EXPECT_EQ(focused(), "/Canvas/LapSelect/Start");
   tap(SDL_CONTROLLER_BUTTON_A);
   tap(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
-  tap(SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
   EXPECT_EQ(focused(), "/Canvas/WatchAd/NoThanks");
   tap(SDL_CONTROLLER_BUTTON_A);
   w.frames(3);
