@@ -110,6 +110,27 @@ GridMeshShape::GridMeshShape(btStridingMeshInterface* arrays, MeshGrid* grid, co
   if (grid && !grid->orderLeaves(*this)) grid_ = nullptr;
 }
 
+bool GridMeshShape::mayMeet(const btVector3& lo, const btVector3& hi) const {
+  const MeshGrid* g = grid_;
+  if (!g || !std::isfinite(lo.x()) || !std::isfinite(lo.z()) || !std::isfinite(hi.x()) || !std::isfinite(hi.z()) ||
+      !std::isfinite(lo.y()) || !std::isfinite(hi.y()))
+    return true;
+  const int x0 = g->cellX(lo.x()), x1 = g->cellX(hi.x()), z0 = g->cellZ(lo.z()), z1 = g->cellZ(hi.z());
+  if (x1 < x0 || z1 < z0) return false;
+  if ((x1 - x0 + 1) * (z1 - z0 + 1) > kMaxCells) return true;
+  for (int z = z0; z <= z1; ++z)
+    for (int x = x0; x <= x1; ++x) {
+      const size_t c = static_cast<size_t>(z) * g->nx + x;
+      if (g->cellLowY[c] > hi.y() || g->cellHighY[c] < lo.y()) continue;
+      for (uint32_t i = g->cellStart[c]; i < g->cellStart[c + 1]; ++i) {
+        const float* b = &g->bounds[6 * static_cast<size_t>(g->triangles[i])];
+        if (!(b[0] > hi.x() || b[3] < lo.x() || b[2] > hi.z() || b[5] < lo.z() || b[1] > hi.y() || b[4] < lo.y()))
+          return true;
+      }
+    }
+  return false;
+}
+
 void GridMeshShape::processAllTriangles(btTriangleCallback* callback, const btVector3& lo, const btVector3& hi) const {
   const MeshGrid* g = grid_;
   if (!g || !std::isfinite(lo.x()) || !std::isfinite(lo.z()) || !std::isfinite(hi.x()) || !std::isfinite(hi.z()) ||

@@ -55,6 +55,10 @@ ATTRIBUTE_ALIGNED16(class) GridMeshShape : public btBvhTriangleMeshShape {
   GridMeshShape(btStridingMeshInterface* arrays, MeshGrid* grid, const std::vector<btScalar>& vertices,
                 const std::vector<int>& indices);
   void processAllTriangles(btTriangleCallback* callback, const btVector3& aabbMin, const btVector3& aabbMax) const override;
+  // Whether a box query (mesh space) could report any triangle: false only when no triangle's
+  // bounds meet the box, so processAllTriangles over that box, or any box inside it, reports
+  // none. True whenever the grid cannot tell (no grid, a non-finite box, too many cells).
+  bool mayMeet(const btVector3& aabbMin, const btVector3& aabbMax) const;
 
  private:
   const MeshGrid* grid_;

@@ -38,6 +38,47 @@ btVector3 axisFactors(RigidbodyConstraints c, RigidbodyConstraints x, RigidbodyC
   return {hasAny(c, x) ? 0.0f : 1.0f, hasAny(c, y) ? 0.0f : 1.0f, hasAny(c, z) ? 0.0f : 1.0f};
 }
 
+// How far past a body's broadphase bounds (m) the track's meshes are looked at before its
+// contact test with one of them is passed over: wider than any margin Bullet adds to the box it
+// queries the mesh with (the shapes' margins, 0.04 m each).
+constexpr btScalar kMeshPairSlack = 0.25f;
+
+// Whether Bullet's contact test of a body against a static grid mesh would do nothing this
+// sub-step: the pair's algorithm exists with a contact manifold for every child of the body's
+// compound (the compound's and each child's algorithm live as long as the pair, so nothing is
+// made or freed, and the order of the manifolds stays as it was), none holds a contact, and no
+// triangle of the mesh comes near the body. Bullet's test would then clear empty manifolds and
+// report no triangle, so passing over it changes nothing to the bit.
+bool idleMeshPair(const btBroadphasePair& pair) {
+  if (!pair.m_algorithm) return false;
+  auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+  auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+  if (a->getCollisionShape()->getShapeType() != TRIANGLE_MESH_SHAPE_PROXYTYPE) std::swap(a, b);
+  const btCollisionShape* bodyShape = b->getCollisionShape();
+  if (a->getCollisionShape()->getShapeType() != TRIANGLE_MESH_SHAPE_PROXYTYPE || !ObjectOwner::collider(a) ||
+      !ObjectOwner::body(b) || bodyShape->getShapeType() != COMPOUND_SHAPE_PROXYTYPE)
+    return false;
+  // Every mesh the world builds is a GridMeshShape (PhysicsShapes.cpp).
+  const auto* mesh = static_cast<const GridMeshShape*>(a->getCollisionShape());
+  const btBroadphaseProxy* proxy = b->getBroadphaseHandle();
+  const btVector3 slack(kMeshPairSlack, kMeshPairSlack, kMeshPairSlack);
+  btVector3 lo, hi;
+  btTransformAabb(proxy->m_aabbMin - slack, proxy->m_aabbMax + slack, 0, a->getWorldTransform().inverse(), lo, hi);
+  if (mesh->mayMeet(lo, hi)) return false;
+  thread_local btManifoldArray manifolds;
+  manifolds.resize(0);
+  pair.m_algorithm->getAllContactManifolds(manifolds);
+  if (manifolds.size() != static_cast<const btCompoundShape*>(bodyShape)->getNumChildShapes()) return false;
+  for (int i = 0; i < manifolds.size(); ++i)
+    if (manifolds[i]->getNumContacts() != 0) return false;
+  return true;
+}
+
+void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
+  if (idleMeshPair(pair)) return;
+  btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+}
+
 }  // namespace
 
 // --- PhysicsWorld -------------------------------------------------------------------------
@@ -130,6 +171,8 @@ PhysicsWorld::Impl::Impl(Scene& s) : scene(s) {
   pools.m_defaultMaxCollisionAlgorithmPoolSize = 256;
   config = std::make_unique<btDefaultCollisionConfiguration>(pools);
   dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
+  // A car on its springs rides clear of most of the track's meshes most of the time.
+  dispatcher->setNearCallback(&nearCallback);
   broadphase = std::make_unique<btDbvtBroadphase>();
   solver = std::make_unique<btSequentialImpulseConstraintSolver>();
   world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(), config.get());
