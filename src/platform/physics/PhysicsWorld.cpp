@@ -261,6 +261,9 @@ void PhysicsWorld::Impl::buildStandalone(ColliderEntry& e) {
   e.object->setWorldTransform(poseOf(e.lastPosition, e.lastRotation));
   if (c.isTrigger) {
     e.object->setCollisionFlags(e.object->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+    // Its bounds are kept as a static object's are (below): set where it is made and where code
+    // moves it, not worked out again every sub-step.
+    e.object->setActivationState(ISLAND_SLEEPING);
     world->addCollisionObject(e.object.get(), kTriggerGroup, 0);
   } else {
     e.object->setCollisionFlags(e.object->getCollisionFlags() | btCollisionObject::CF_STATIC_OBJECT);
