@@ -97,8 +97,14 @@ void RaceStandings::follow() {
   for (Car& c : cars_) {
     CarController* car = c.car.get();
     if (!car) continue;
-    const float s = line_.project(car->transform().position(), c.progress.position());
-    const int lapped = c.progress.moveTo(s, line_, checkpointAt_);
+    const Vector3 at = car->transform().position();
+    float s = c.progress.position();
+    int lapped = 0;  // a move to where the car already is passes nothing
+    if (!c.followedAt || !(*c.followedAt == at)) {
+      s = line_.project(at, s);
+      lapped = c.progress.moveTo(s, line_, checkpointAt_);
+      c.followedAt = at;
+    }
     RaceStanding& st = c.standing;
     if (c.player) {
       st.laps = CheckpointsLaps::completedLaps;

@@ -31,6 +31,10 @@ class RaceStandings : public Behaviour {
     std::string name;            // as the end panels show it
     bool player = false;
     CarProgress progress;        // along the racing line
+    // Where the car stood when it was last followed. The frame follows the cars after the
+    // steps that moved them and the next step follows them again before the world moves them:
+    // a car still there keeps its place on the line without being projected again.
+    std::optional<Vector3> followedAt;
     std::vector<int> lapSteps;   // each completed lap, physics steps
     bool finished = false;
     int finishStep = 0;          // race steps at the finish

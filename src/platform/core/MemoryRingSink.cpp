@@ -2,16 +2,17 @@
 
 namespace lapline {
 
-std::string MemoryRingSink::keyOf(const LogLine& line) {
-  return std::string(1, static_cast<char>('0' + static_cast<int>(line.level))) + line.text;
+uint64_t MemoryRingSink::keyOf(const LogLine& line) {
+  return std::hash<std::string_view>{}(line.text) ^ (static_cast<uint64_t>(line.level) * 0x9e3779b97f4a7c15ull);
 }
 
 void MemoryRingSink::write(const LogLine& line) {
-  std::string key = keyOf(line);
+  const uint64_t key = keyOf(line);
   auto found = latest_.find(key);
   if (found != latest_.end() && found->second >= frontId_) {
     Entry& e = entries_[static_cast<size_t>(found->second - frontId_)];
-    if (e.lastFrame + 1 >= line.frame) {  // logged in this frame or the one before
+    // Logged in this frame or the one before.
+    if (e.lastFrame + 1 >= line.frame && e.line.level == line.level && e.line.text == line.text) {
       ++e.count;
       e.lastFrame = line.frame;
       return;

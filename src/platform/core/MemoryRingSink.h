@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <deque>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 #include "platform/core/Log.h"
@@ -32,11 +33,13 @@ class MemoryRingSink : public LogSink {
   }
 
  private:
-  static std::string keyOf(const LogLine& line);
+  // Level and text hashed: a line costs no key of its own (the game writes several a frame). A
+  // found entry's text is compared, so two lines of one hash never fold into each other.
+  static uint64_t keyOf(const LogLine& line);
   size_t capacity_;
   std::deque<Entry> entries_;
   uint64_t frontId_ = 0;  // the id of entries_.front(); ids count every entry ever added
-  std::unordered_map<std::string, uint64_t> latest_;  // level and text -> id of its newest entry
+  std::unordered_map<uint64_t, uint64_t> latest_;  // keyOf(line) -> id of its newest entry
 };
 
 }  // namespace lapline

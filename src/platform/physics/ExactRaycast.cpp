@@ -129,6 +129,15 @@ struct ExactRay : btBroadphaseRayCallback {
     return true;
   }
 
+  static void rayTriangle(MeshRay& ray, const ColliderEntry& e, uint32_t i) {
+    btVector3 tri[3];
+    for (int k = 0; k < 3; ++k) {
+      const btScalar* p = &e.meshVertices[3 * static_cast<size_t>(e.meshIndices[3 * i + k])];
+      tri[k] = btVector3(p[0], p[1], p[2]);
+    }
+    ray.processTriangle(tri, 0, static_cast<int>(i));
+  }
+
   // Casts against the triangles of the cells the ray crosses, in ascending index order; false
   // (nothing done) when the ray crosses too many cells to be worth it.
   bool rayMeshGrid(const btCollisionObject* o, const ColliderEntry& e, const btTransform& t) {
@@ -145,28 +154,6 @@ struct ExactRay : btBroadphaseRayCallback {
     const int x0 = cellIndex(cx0, g.nx), x1 = cellIndex(cx1, g.nx);
     const int z0 = cellIndex(cz0, g.nz), z1 = cellIndex(cz1, g.nz);
     if ((x1 - x0 + 1) * (z1 - z0 + 1) > 9) return false;
-    // One cell (most wheel rays): its own list, already in ascending order, is read in place.
-    const uint32_t* first;
-    const uint32_t* last;
-    if (x1 == x0 && z1 == z0 && !gatherCells) {
-      const size_t c = static_cast<size_t>(z0) * g.nx + x0;
-      first = g.triangles.data() + g.cellStart[c];
-      last = g.triangles.data() + g.cellStart[c + 1];
-    } else {
-      candidates.clear();
-      for (int z = z0; z <= z1; ++z)
-        for (int x = x0; x <= x1; ++x) {
-          const size_t c = static_cast<size_t>(z) * g.nx + x;
-          candidates.insert(candidates.end(), g.triangles.begin() + g.cellStart[c], g.triangles.begin() + g.cellStart[c + 1]);
-        }
-      if (x1 > x0 || z1 > z0) {
-        std::sort(candidates.begin(), candidates.end());
-        candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
-      }
-      first = candidates.data();
-      last = first + candidates.size();
-    }
-    MeshRay ray(a, b, out, o, t);
     // Bullet's test takes points a hair outside a triangle's edges; the slack keeps every such
     // triangle in, while the bounds check skips the cell's triangles the ray passes far from.
     const btScalar slack = 0.01f + 0.001f * g.cell;
@@ -175,17 +162,36 @@ struct ExactRay : btBroadphaseRayCallback {
     hi.setMax(b);
     lo -= btVector3(slack, slack, slack);
     hi += btVector3(slack, slack, slack);
-    btVector3 tri[3];
-    for (const uint32_t* it = first; it != last; ++it) {
-      const uint32_t i = *it;
+    // One cell (most wheel rays): its own list, already in ascending order, is read in place,
+    // with the bounds kept beside it.
+    if (x1 == x0 && z1 == z0 && !gatherCells) {
+      const size_t c = static_cast<size_t>(z0) * g.nx + x0;
+      if (g.cellLowY[c] > hi.y() || g.cellHighY[c] < lo.y()) return true;  // above or below all of it
+      MeshRay ray(a, b, out, o, t);
+      for (uint32_t k = g.cellStart[c]; k < g.cellStart[c + 1]; ++k) {
+        const float* tb = &g.cellBounds[6 * static_cast<size_t>(k)];
+        if (tb[0] > hi.x() || tb[1] > hi.y() || tb[2] > hi.z() || tb[3] < lo.x() || tb[4] < lo.y() || tb[5] < lo.z())
+          continue;
+        rayTriangle(ray, e, g.triangles[k]);
+      }
+      return true;
+    }
+    candidates.clear();
+    for (int z = z0; z <= z1; ++z)
+      for (int x = x0; x <= x1; ++x) {
+        const size_t c = static_cast<size_t>(z) * g.nx + x;
+        candidates.insert(candidates.end(), g.triangles.begin() + g.cellStart[c], g.triangles.begin() + g.cellStart[c + 1]);
+      }
+    if (x1 > x0 || z1 > z0) {
+      std::sort(candidates.begin(), candidates.end());
+      candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+    }
+    MeshRay ray(a, b, out, o, t);
+    for (const uint32_t i : candidates) {
       const float* tb = &g.bounds[6 * static_cast<size_t>(i)];
       if (tb[0] > hi.x() || tb[1] > hi.y() || tb[2] > hi.z() || tb[3] < lo.x() || tb[4] < lo.y() || tb[5] < lo.z())
         continue;
-      for (int k = 0; k < 3; ++k) {
-        const btScalar* p = &e.meshVertices[3 * static_cast<size_t>(e.meshIndices[3 * i + k])];
-        tri[k] = btVector3(p[0], p[1], p[2]);
-      }
-      ray.processTriangle(tri, 0, static_cast<int>(i));
+      rayTriangle(ray, e, i);
     }
     return true;
   }

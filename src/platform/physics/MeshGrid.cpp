@@ -65,6 +65,9 @@ std::unique_ptr<MeshGrid> MeshGrid::build(const std::vector<btScalar>& v, const 
       g->cellLowY[c] = std::min(g->cellLowY[c], bounds[t].ay);
       g->cellHighY[c] = std::max(g->cellHighY[c], bounds[t].by);
     });
+  g->cellBounds.resize(6 * g->triangles.size());
+  for (size_t i = 0; i < g->triangles.size(); ++i)
+    std::copy_n(&g->bounds[6 * static_cast<size_t>(g->triangles[i])], 6, &g->cellBounds[6 * i]);
   return g;
 }
 

@@ -19,6 +19,9 @@ struct MeshGrid {
   std::vector<uint32_t> triangles;  // each cell's triangle indices, ascending
   std::vector<float> cellLowY, cellHighY;  // the lowest and highest point of each cell's triangles
   std::vector<float> bounds;  // per triangle: its lowest x, y, z, then its highest
+  // The same six numbers for each entry of `triangles`, in its order: a ray's walk of one cell
+  // reads them in a row instead of one triangle's here and the next's far away.
+  std::vector<float> cellBounds;
   // The same cells again, each triangle named by its place among the leaves of Bullet's tree
   // of the mesh (ascending), and the triangle at each place: Bullet's walk of the tree meets
   // the triangles in the order of their leaves, so a box query that follows it reports the
