@@ -88,7 +88,15 @@ TEST(PhysicsFastPaths, MeshGridReportsWhatBulletsTreeReportsInItsOrder) {
     fromTree.filter = true, fromTree.lo = b.lo, fromTree.hi = b.hi;
     slow.processAllTriangles(&fromTree, b.lo, b.hi);
     EXPECT_EQ(fromGrid.seen, fromTree.seen) << b.what;
+    // The question a body's contact test is passed over by: "no" only where nothing is met.
+    EXPECT_TRUE(fast.mayMeet(b.lo, b.hi) || fromTree.seen.empty()) << b.what;
+    EXPECT_TRUE(fromTree.seen.empty() || fast.mayMeet(b.lo, b.hi)) << b.what;
   }
+  EXPECT_FALSE(fast.mayMeet({4.6f, 3, 4.6f}, {5.4f, 4, 5.4f})) << "above every triangle";
+  EXPECT_TRUE(fast.mayMeet({4.6f, -1, 4.6f}, {5.4f, 1, 5.4f})) << "over a quad";
+  EXPECT_FALSE(fast.mayMeet({30, -1, 30}, {32, 1, 32})) << "off the sheet";
+  EXPECT_TRUE(fast.mayMeet({-5, -5, -5}, {25, 5, 25})) << "past the cell limit the grid cannot tell";
+  EXPECT_TRUE(fast.mayMeet({INFINITY, -1, 2}, {INFINITY, 1, 3})) << "nor for a box that is not finite";
 }
 
 namespace {
@@ -335,18 +343,58 @@ TEST(PhysicsFastPaths, MeshRaysReadingOneCellInPlaceMeetWhatTheCopiedListMeets) 
   int hits = 0;
   for (float x = -20.5f; x <= 20.5f; x += 0.5f)
     for (float z = -20.5f; z <= 20.5f; z += 1.25f)
-      for (const float slant : {0.0f, 0.3f, 2.5f}) {
-        const btVector3 from(x, 1.5f, z), to(x + slant, -1.5f, z - slant);
-        btCollisionWorld::ClosestRayResultCallback inPlace(from, to), copied(from, to);
-        castExactRay(world, from, to, inPlace);
-        castExactRay(world, from, to, copied, true);
-        ASSERT_EQ(inPlace.hasHit(), copied.hasHit()) << x << "," << z << " slant " << slant;
-        if (!inPlace.hasHit()) continue;
-        ++hits;
-        EXPECT_EQ(inPlace.m_collisionObject, copied.m_collisionObject) << x << "," << z << " slant " << slant;
-        EXPECT_EQ(inPlace.m_closestHitFraction, copied.m_closestHitFraction) << x << "," << z << " slant " << slant;
-        for (int i = 0; i < 3; ++i)
-          EXPECT_EQ(inPlace.m_hitNormalWorld[i], copied.m_hitNormalWorld[i]) << x << "," << z << " slant " << slant;
-      }
+      for (const float slant : {0.0f, 0.3f, 2.5f})
+        for (const float top : {1.5f, 5.0f, -1.6f}) {  // through the ground, wholly above it, wholly below
+          const btVector3 from(x, top, z), to(x + slant, top - 3, z - slant);
+          btCollisionWorld::ClosestRayResultCallback inPlace(from, to), copied(from, to);
+          castExactRay(world, from, to, inPlace);
+          castExactRay(world, from, to, copied, true);
+          ASSERT_EQ(inPlace.hasHit(), copied.hasHit()) << x << "," << z << " slant " << slant;
+          if (!inPlace.hasHit()) continue;
+          ++hits;
+          EXPECT_EQ(inPlace.m_collisionObject, copied.m_collisionObject) << x << "," << z << " slant " << slant;
+          EXPECT_EQ(inPlace.m_closestHitFraction, copied.m_closestHitFraction) << x << "," << z << " slant " << slant;
+          for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(inPlace.m_hitNormalWorld[i], copied.m_hitNormalWorld[i]) << x << "," << z << " slant " << slant;
+          }
   EXPECT_GT(hits, 1000) << "the rays meet the ground";
+}
+
+// A body's contact test against a mesh is passed over while no triangle comes near it and it
+// touches nothing: crates dropped onto the ground, one thrown across it and one that lands on
+// a kerb, stepped with the short cut and with Bullet's own test every time, end where they end
+// to the bit.
+TEST(PhysicsFastPaths, BodiesOverAMeshMoveAsWithBulletsOwnContactTestEveryStep) {
+  auto run = [](bool shortCut) {
+    test::TestWorld w;
+    std::string text = groundScene();
+    const std::string crates = R"(,
+      {"name": "Drop", "position": [3, 2.5, 3], "rotation": [10, 20, 5], "components": [{"type": "RigidBody", "mass": 800}],
+       "children": [{"name": "Hull", "components": [{"type": "BoxCollider", "size": [1.8, 0.8, 4]}]},
+                    {"name": "Top", "components": [{"type": "BoxCollider", "center": [0, 0.6, -0.5], "size": [1.4, 0.5, 1.8]}]}]},
+      {"name": "Throw", "position": [-12, 1.5, -10], "components": [{"type": "RigidBody", "mass": 300}],
+       "children": [{"name": "Hull", "components": [{"type": "BoxCollider", "size": [1, 1, 1]}]}]},
+      {"name": "OnKerb", "position": [-0.6, 3, 2], "components": [{"type": "RigidBody", "mass": 100}],
+       "children": [{"name": "Hull", "components": [{"type": "BoxCollider", "size": [0.5, 0.5, 0.5]}]}]}
+    ]})";
+    text.replace(text.rfind("\n  ]}"), std::string::npos, crates);
+    Scene& scene = w.loadText(text);
+    PhysicsWorld::Impl& world = PhysicsWorld::of(scene)->impl();
+    if (!shortCut) world.dispatcher->setNearCallback(&btCollisionDispatcher::defaultNearCallback);
+    w.frames(1);
+    scene.find("/Throw")->getComponent<RigidBody>()->setVelocity({6, 2, 5});
+    w.frames(240);
+    std::vector<float> poses;
+    for (const char* name : {"/Drop", "/Throw", "/OnKerb"}) {
+      const Transform& t = scene.find(name)->transform();
+      for (float f : {t.position().x, t.position().y, t.position().z, t.rotation().x, t.rotation().y, t.rotation().z,
+                      t.rotation().w})
+        poses.push_back(f);
+    }
+    return poses;
+  };
+  const std::vector<float> fast = run(true), slow = run(false);
+  ASSERT_EQ(fast.size(), slow.size());
+  for (size_t i = 0; i < fast.size(); ++i) EXPECT_EQ(fast[i], slow[i]) << "value " << i;
+  EXPECT_LT(fast[1], 1.5f) << "the dropped crate came down onto the ground";
 }
