@@ -41,7 +41,7 @@ btVector3 axisFactors(RigidbodyConstraints c, RigidbodyConstraints x, RigidbodyC
 // How far past a body's broadphase bounds (m) the track's meshes are looked at before its
 // contact test with one of them is passed over: wider than any margin Bullet adds to the box it
 // queries the mesh with (the shapes' margins, 0.04 m each).
-constexpr btScalar kMeshPairSlack = 0.25f;
+constexpr btScalar kMeshPairSlack = 0.1f;
 
 // Whether Bullet's contact test of a body against a static grid mesh would do nothing this
 // sub-step: the pair's algorithm exists with a contact manifold for every child of the body's
