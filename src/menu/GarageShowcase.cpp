@@ -4,6 +4,7 @@
 #include "platform/core/Time.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/TypeRegistry.h"
+#include "platform/store/Store.h"
 #include "platform/vehiclegame/CarProfile.h"
 
 namespace lapline {
@@ -14,6 +15,15 @@ MeshRenderer* bodyOf(SceneObject& car) {
   return body ? body->getComponent<MeshRenderer>() : nullptr;
 }
 }  // namespace
+
+void GarageShowcase::onFirstFrame() {
+  const ChangeTexture* p = picker.tryGet();
+  MeshRenderer* body = paintSource.tryGet();
+  if (!p || !body || !Store::hasKey("CarColor")) return;
+  // A colour the list does not hold keeps the scene's paint, as the picker itself does.
+  const int stored = Store::getInt("CarColor");
+  if (stored >= 0 && stored < static_cast<int>(p->CarColor.size())) body->material = p->CarColor[static_cast<size_t>(stored)];
+}
 
 void GarageShowcase::onFrame() {
   const Quaternion turn = Quaternion::angleAxis(spinSpeed * Time::realFrameTime(), Vector3::up());
@@ -43,6 +53,7 @@ LAPLINE_REGISTER_TYPE(GarageShowcase) {
   type.field("cars", &GarageShowcase::cars)
       .field("turntable", &GarageShowcase::turntable)
       .field("paintSource", &GarageShowcase::paintSource)
+      .field("picker", &GarageShowcase::picker)
       .field("character", &GarageShowcase::character)
       .field("speedBar", &GarageShowcase::speedBar)
       .field("accelerationBar", &GarageShowcase::accelerationBar)

@@ -11,7 +11,8 @@ namespace lapline {
 LAPLINE_REGISTER_TYPE(Text) {
   type.base<Widget>()
       .field("text", &Text::text).field("fontSize", &Text::fontSize).field("color", &Text::color).field("alignment", &Text::alignment)
-      .field("tabStops", &Text::tabStops);
+      .field("tabStops", &Text::tabStops)
+      .field("slant", &Text::slant);
 }
 
 }  // namespace lapline

@@ -20,6 +20,9 @@ class Text : public Widget {
   // table line up in columns (the first part starts at the left; a tab past the last stop is
   // a space). Empty: no columns.
   std::vector<float> tabStops;
+  // Degrees: the glyphs lean right by this much about the rect's middle, an italic made from
+  // the upright face (the logo). 0: upright.
+  float slant = 0;
 };
 
 }  // namespace lapline

@@ -108,6 +108,7 @@ std::vector<WidgetShape> WidgetDrawList::build(Scene& scene, int screenWidth, in
       s.fontSize = static_cast<float>(t->fontSize) * f.scale;
       s.alignment = t->alignment;
       for (float stop : t->tabStops) s.tabStops.push_back(stop * f.scale);
+      s.slant = t->slant;
       s.placeholder = f.placeholders.count(t) > 0;
       if (t == f.editedText) s.caret = std::min<int>(f.caret, static_cast<int>(t->text.size()));
       if (const SceneObject* parent = obj.parent()) {

@@ -38,6 +38,7 @@ struct WidgetShape {
   int caret = -1;
   bool placeholder = false;  // Label: an input field's placeholder
   float rotation = 0;        // Rect: degrees clockwise (a sprite turns, e.g. the wheel)
+  float slant = 0;           // Label: degrees the glyphs lean right (Text::slant)
   float scale = 1;           // reference pixels to screen pixels
   const void* object = nullptr;  // the scene object it came from (identity only)
 };

@@ -396,7 +396,13 @@ void WidgetLayerPainter::paintLabel(ImDrawList& dl, const WidgetShape& s, double
     return;
   }
   TextLayout t = layout(font, size, s.text, r, s.alignment, theme_.minShrink);
+  const int firstVertex = dl.VtxBuffer.Size;
   draw(t);
+  if (s.slant != 0) {
+    // Lean every vertex of the text (its rim and shadow too) about the rect's middle line.
+    const float lean = std::tan(s.slant * 3.14159265f / 180), middle = r.y + r.h / 2;
+    for (int i = firstVertex; i < dl.VtxBuffer.Size; ++i) dl.VtxBuffer[i].pos.x += (middle - dl.VtxBuffer[i].pos.y) * lean;
+  }
   if (editing && std::fmod(seconds, 2 * theme_.caretBlinkSeconds) < theme_.caretBlinkSeconds) {
     size_t caret = std::min(static_cast<size_t>(s.caret), s.text.size());
     float x = (t.lineX.empty() ? r.x : t.lineX.front()) + width(font, t.size, s.text.substr(0, caret));

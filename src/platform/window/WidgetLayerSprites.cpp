@@ -161,6 +161,65 @@ void dial(ImDrawList& dl, const UiRect& r, const SpriteStyle& s, const UiTheme& 
   }
 }
 
+// The menu's race modes, each on a disc of the primary colour so the three read as a set.
+void modeDisc(ImDrawList& dl, const Box& b, const UiTheme& t) {
+  dl.AddCircleFilled(b.c, b.len(0.5f), col(t.accentButton), 40);
+  dl.AddCircle(b.c, b.len(0.5f), col(t.text, 0.25f), 40, b.len(0.02f));
+}
+
+// A season: the cup at its end.
+void trophy(ImDrawList& dl, const Box& b, ImU32 ink) {
+  ImVec2 bowl[4] = {b.at(-0.2f, -0.26f), b.at(0.2f, -0.26f), b.at(0.11f, 0.02f), b.at(-0.11f, 0.02f)};
+  dl.AddConvexPolyFilled(bowl, 4, ink);
+  dl.AddCircleFilled(b.at(0, 0.0f), b.len(0.11f), ink, 20);
+  for (float d : {-1.0f, 1.0f}) {
+    dl.PathArcTo(b.at(d * 0.2f, -0.14f), b.len(0.09f), d > 0 ? -kPi * 0.5f : kPi * 0.5f, d > 0 ? kPi * 0.5f : kPi * 1.5f, 10);
+    dl.PathStroke(ink, 0, b.len(0.045f));
+  }
+  line(dl, b, 0, 0.08f, 0, 0.2f, ink, 0.07f);
+  dl.AddRectFilled(b.at(-0.14f, 0.19f), b.at(0.14f, 0.27f), ink, b.len(0.02f));
+}
+
+// One against one: two lanes, two arrows side by side, the rival's a little behind.
+void headToHead(ImDrawList& dl, const Box& b, ImU32 ink) {
+  for (float y = -0.28f; y < 0.28f; y += 0.14f) line(dl, b, 0, y, 0, y + 0.07f, ink, 0.03f);
+  for (float d : {-1.0f, 1.0f}) {
+    const float x = d * 0.15f, lift = d < 0 ? -0.06f : 0.04f;
+    ImVec2 head[3] = {b.at(x, -0.27f + lift), b.at(x + 0.1f, -0.12f + lift), b.at(x - 0.1f, -0.12f + lift)};
+    dl.AddTriangleFilled(head[0], head[1], head[2], ink);
+    line(dl, b, x, -0.13f + lift, x, 0.25f + lift, ink, 0.07f);
+  }
+}
+
+// Knockout: a bracket, four to two to one.
+void bracket(ImDrawList& dl, const Box& b, ImU32 ink) {
+  const float w = 0.05f;
+  for (float y : {-0.24f, -0.08f, 0.08f, 0.24f}) line(dl, b, -0.28f, y, -0.1f, y, ink, w);
+  for (float y : {-0.16f, 0.16f}) {
+    line(dl, b, -0.1f, y - 0.08f - w / 2, -0.1f, y + 0.08f + w / 2, ink, w);
+    line(dl, b, -0.1f, y, 0.06f, y, ink, w);
+  }
+  line(dl, b, 0.06f, -0.16f - w / 2, 0.06f, 0.16f + w / 2, ink, w);
+  line(dl, b, 0.06f, 0, 0.2f, 0, ink, w);
+  dl.AddCircleFilled(b.at(0.25f, 0), b.len(0.065f), ink, 16);
+}
+
+// Under the logo: a stripe of the primary colour with slanted ends and two shorter ones
+// trailing it, leaning as the logo's letters do.
+void logoStripe(ImDrawList& dl, const UiRect& r, const UiTheme& t) {
+  const float lean = r.h * 0.9f;
+  auto bar = [&](float from, float to, float top, float bottom, ImU32 c) {
+    ImVec2 p[4] = {ImVec2(r.x + from + lean * (1 - top), r.y + r.h * top), ImVec2(r.x + to + lean * (1 - top), r.y + r.h * top),
+                   ImVec2(r.x + to + lean * (1 - bottom), r.y + r.h * bottom),
+                   ImVec2(r.x + from + lean * (1 - bottom), r.y + r.h * bottom)};
+    dl.AddConvexPolyFilled(p, 4, c);
+  };
+  const float w = r.w - lean;
+  bar(0, w * 0.72f, 0, 1, col(t.accent));
+  bar(w * 0.76f, w * 0.88f, 0, 1, col(t.accent, 0.7f));
+  bar(w * 0.92f, w, 0, 1, col(t.accent, 0.4f));
+}
+
 void check(ImDrawList& dl, const Box& b, ImU32 ink) {
   ImVec2 pts[3] = {b.at(-0.26f, 0.02f), b.at(-0.07f, 0.21f), b.at(0.28f, -0.2f)};
   dl.AddPolyline(pts, 3, ink, 0, b.len(0.13f));
@@ -174,9 +233,8 @@ const std::map<std::string, Painter>& painters() {
     m["lock"] = [](ImDrawList& dl, const UiRect& r, const SpriteStyle& s, const UiTheme& t) {
       // Dims what it covers and sets the padlock above the centre, so a label under it still reads.
       dl.AddRectFilled(ImVec2(r.x, r.y), ImVec2(r.x + r.w, r.y + r.h), col(t.lockOverlay), t.smallRadius * s.scale);
-      Box b = boxOf(r, 0.28f);
-      if (r.h > r.w * 0.5f) b.c.y -= r.h * 0.24f;
-      padlock(dl, b, col(t.textMuted));
+      // The padlock in the middle, over the card's picture, clear of the texts above and below.
+      padlock(dl, boxOf(r, 0.28f), col(t.textMuted));
     };
     m["caution"] = [](ImDrawList& dl, const UiRect& r, const SpriteStyle& /*s*/, const UiTheme& t) {
       caution(dl, boxOf(r, 0.95f), col(t.warning), col(t.text));
@@ -223,6 +281,22 @@ const std::map<std::string, Painter>& painters() {
     m["mapPlayer"] = [](ImDrawList& dl, const UiRect& r, const SpriteStyle& s, const UiTheme& /*t*/) {
       mapPlayer(dl, boxOf(r, 1.0f, s.rotation), col(s.fill, 1 / std::max(s.fill.a, 0.01f)), s.scale);
     };
+    m["modeSeason"] = [](ImDrawList& dl, const UiRect& r, const SpriteStyle& s, const UiTheme& t) {
+      Box b = boxOf(r, 1.0f);
+      modeDisc(dl, b, t);
+      trophy(dl, b, col(s.ink));
+    };
+    m["modeOneVsOne"] = [](ImDrawList& dl, const UiRect& r, const SpriteStyle& s, const UiTheme& t) {
+      Box b = boxOf(r, 1.0f);
+      modeDisc(dl, b, t);
+      headToHead(dl, b, col(s.ink));
+    };
+    m["modeKnockout"] = [](ImDrawList& dl, const UiRect& r, const SpriteStyle& s, const UiTheme& t) {
+      Box b = boxOf(r, 1.0f);
+      modeDisc(dl, b, t);
+      bracket(dl, b, col(s.ink));
+    };
+    m["logoStripe"] = [](ImDrawList& dl, const UiRect& r, const SpriteStyle& /*s*/, const UiTheme& t) { logoStripe(dl, r, t); };
     m["dial"] = [](ImDrawList& dl, const UiRect& r, const SpriteStyle& s, const UiTheme& t) { dial(dl, r, s, t); };
     for (int k = 0; k < 4; ++k)
       m["car" + std::to_string(k + 1)] = [k](ImDrawList& dl, const UiRect& r, const SpriteStyle& s, const UiTheme& t) {
