@@ -14,7 +14,7 @@ class ShowroomCamera : public Behaviour {
   Ref<SceneObject> garagePanel;  // while it is on, the garage place
   Vector3 menuPosition{2.2f, 1.45f, 6.0f};
   Vector3 menuRotation{9, 180, 0};  // Euler degrees
-  Vector3 garagePosition{0, 1.35f, 5.4f};
+  Vector3 garagePosition{0.7f, 1.35f, 5.6f};
   Vector3 garageRotation{9, 180, 0};
   float glideSeconds = 0.3f;  // about two thirds of the way in this time
 

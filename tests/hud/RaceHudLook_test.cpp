@@ -18,6 +18,7 @@
 #include "platform/ui/WidgetDrawList.h"
 #include "platform/window/WidgetLayerPainter.h"
 #include "platform/window/WidgetLayerRenderer.h"
+#include "support/GlyphContrast.h"
 #include "support/OffscreenGl.h"
 #include "support/TestWorld.h"
 
@@ -25,21 +26,11 @@ namespace lapline {
 namespace {
 
 constexpr int W = 1280, H = 720;
+using test::Rgb;
 
 // Texts the race rules write whose figure another text already shows: kept past the screen's
 // edge, where scripts still read them.
 const std::set<std::string> kParked = {"Timer", "CompletedLaps", "EndTime"};
-
-double linear(double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); }
-double luminance(double r, double g, double b) { return 0.2126 * linear(r) + 0.7152 * linear(g) + 0.0722 * linear(b); }
-double contrast(double la, double lb) { return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05); }
-
-struct Rgb {
-  double r, g, b;
-};
-Rgb over(const Color& c, Rgb under) {
-  return {c.r * c.a + under.r * (1 - c.a), c.g * c.a + under.g * (1 - c.a), c.b * c.a + under.b * (1 - c.a)};
-}
 
 Rgb hex(const std::string& h) {
   auto ch = [&](int i) { return std::stoi(h.substr(1 + 2 * i, 2), nullptr, 16) / 255.0; };
@@ -179,37 +170,14 @@ TEST_F(RaceHudLook, EveryTextIsOnTheScreenClearOfTheOthersAndReadsOverEverySky) 
       for (auto& [t, text] : texts) t->text.clear();
       const std::vector<unsigned char> under = draw(s, sky);
       for (auto& [t, text] : texts) t->text = text;
-      auto px = [&](const std::vector<unsigned char>& p, int x, int y) {
-        auto c = test::OffscreenGl::at(p, W, x, y);
-        return Rgb{c.r / 255.0, c.g / 255.0, c.b / 255.0};
-      };
       std::vector<bool> inked(static_cast<size_t>(W) * H, false);
       for (const Label& l : labels) {
-        double worst = 99;
         const bool rim = WidgetLayerPainter::outlined(l.referenceSize, theme);
-        const int margin = rim ? 6 : 3;
-        for (int y = std::max(0, int(l.rect.y) - margin); y < std::min(H, int(l.rect.y + l.rect.h) + margin); ++y)
-          for (int x = std::max(0, int(l.rect.x) - margin); x < std::min(W, int(l.rect.x + l.rect.w) + margin); ++x) {
-            inked[static_cast<size_t>(y) * W + x] = true;
-            Rgb a = px(with, x, y), b = px(under, x, y);
-            if (std::fabs(a.r - b.r) + std::fabs(a.g - b.g) + std::fabs(a.b - b.b) < 0.1) continue;
-            // Ink here: the text's colour against what is under it (its rim, for the large sizes).
-            Color rimColor = theme.shadow;
-            rimColor.a = std::min(1.0f, rimColor.a * 1.6f);
-            Rgb bg = rim ? over(rimColor, b) : b;
-            Rgb ink = over(l.color, bg);
-            worst = std::min(worst, contrast(luminance(ink.r, ink.g, ink.b), luminance(bg.r, bg.g, bg.b)));
-          }
-        EXPECT_GE(worst, 4.5) << what(screen) << " over " << name << ": " << l.name;
+        EXPECT_GE(test::worstGlyphContrast(with, under, W, H, l.rect, l.color, rim, theme, &inked), 4.5)
+            << what(screen) << " over " << name << ": " << l.name;
       }
       // No ink outside the texts' boxes: nothing spills or is drawn twice elsewhere.
-      int stray = 0;
-      for (int y = 0; y < H; ++y)
-        for (int x = 0; x < W; ++x) {
-          if (inked[static_cast<size_t>(y) * W + x]) continue;
-          Rgb a = px(with, x, y), b = px(under, x, y);
-          if (std::fabs(a.r - b.r) + std::fabs(a.g - b.g) + std::fabs(a.b - b.b) >= 0.1) ++stray;
-        }
+      const int stray = test::strayInk(with, under, W, H, inked);
       EXPECT_EQ(stray, 0) << what(screen) << " over " << name;
     }
   }
