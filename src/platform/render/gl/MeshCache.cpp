@@ -116,6 +116,30 @@ CpuMesh makeCylinder() {  // radius 0.5, height 2 along Y
   return m;
 }
 
+// A soft contact shadow: a disc of radius 0.5 in XZ, facing up, whose vertex alpha falls from 1
+// at the centre to 0 at the rim as (1 - (r / 0.5)^2)^2, so a transparent material with vertex
+// colours darkens the ground under a car smoothly, with no edge.
+CpuMesh makeShadowDisc() {
+  CpuMesh m;
+  const int rings = 6, segs = 32;
+  m.vertices.push_back({0, 0, 0, 0, 1, 0, 1, 1, 1, 1});
+  for (int r = 1; r <= rings; ++r) {
+    const float f = static_cast<float>(r) / rings, a = (1 - f * f) * (1 - f * f);
+    for (int s = 0; s < segs; ++s) {
+      const float ph = 6.2831853f * s / segs;
+      m.vertices.push_back({std::cos(ph) * 0.5f * f, 0, std::sin(ph) * 0.5f * f, 0, 1, 0, 1, 1, 1, a});
+    }
+  }
+  auto at = [&](int ring, int s) { return static_cast<uint32_t>(1 + (ring - 1) * segs + (s % segs)); };
+  for (int s = 0; s < segs; ++s) m.indices.insert(m.indices.end(), {0, at(1, s + 1), at(1, s)});
+  for (int r = 1; r < rings; ++r)
+    for (int s = 0; s < segs; ++s) {
+      const uint32_t a = at(r, s), b = at(r, s + 1), c = at(r + 1, s), d = at(r + 1, s + 1);
+      m.indices.insert(m.indices.end(), {a, b, d, a, d, c});
+    }
+  return m;
+}
+
 // Checks a mesh's winding against its normals: true when cross(b − a, c − a) mostly agrees
 // with the vertex normals (our convention), false when the file winds the other way.
 bool crossIsOutward(const std::vector<Vertex>& v, const std::vector<uint32_t>& idx) {
@@ -185,6 +209,7 @@ void MeshCache::init() {
   builtins_["cylinder"] = upload(makeCylinder());
   builtins_["plane"] = upload(makePlane());
   builtins_["quad"] = upload(makeQuad());
+  builtins_["shadowDisc"] = upload(makeShadowDisc());
   cube_ = &builtins_["cube"];
 }
 

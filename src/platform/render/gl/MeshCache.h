@@ -59,7 +59,7 @@ class MeshCache {
     bool missing = false;    // neither: drawn as the cube in the missing material
   };
 
-  // Uploads the built-in shapes ("cube", "sphere", "cylinder", "plane", "quad").
+  // Uploads the built-in shapes ("cube", "sphere", "cylinder", "plane", "quad", "shadowDisc").
   void init();
   const Entry& resolve(const std::string& name);
   // The unit cube (centred, 1 a side): the stand-in for a missing mesh and for a detailed
