@@ -599,6 +599,12 @@ def profile_component(car):
             "speedBar": speed, "accelerationBar": accel, "gripBar": grip}
 
 
+# The headlights' light: a warm white spot, reaching about 45 m down the road.
+HEADLIGHT = {"type": "Light", "kind": "Spot", "headlight": True, "color": "#fff1d6", "intensity": 5.0, "range": 42,
+             "spotAngle": 64}
+HEADLIGHT_TILT = 5  # degrees down
+
+
 def car_template(car):
     w, h, cabin, profile = car["wheels"], car["handling"], car["cabin"], car["body"]["profile"]
     model = "cars/" + car["model"]
@@ -672,6 +678,10 @@ def car_template(car):
             },
             {"name": "BrakeLights", "active": False, "layer": LAYER_CARS,
              "components": [{"type": "MeshRenderer", "mesh": model + "_brakelights.glb", "castShadows": False}]},
+            # One spot between the two lamps, tipped a little down onto the road ahead; it lights
+            # only on a track whose settings switch headlights on.
+            {"name": "Headlights", "position": [0, r4(car["lights"]["head"][1]), r4(z1 + 0.05)], "rotation": [HEADLIGHT_TILT, 0, 0],
+             "components": [dict(HEADLIGHT)]},
             {"name": "Driver", "layer": LAYER_DRIVER, "position": [-0.36, seat_y, seat_z],
              "components": [{"type": "MeshRenderer", "mesh": "cars/driver.glb", "castShadows": False}]},
             {"name": "Wheels", "children": [

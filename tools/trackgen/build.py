@@ -4,6 +4,7 @@ import math
 from geometry import SAMPLE_STEP, TrackError, arc_gap, smoothstep, lerp
 from world import World, colour, scale
 from meshes import Prim, ChunkedModel, normalize
+from dressing import Dressing
 
 
 FINE_REACH = 100.0    # m from the centreline: ground in single cells
@@ -45,7 +46,9 @@ class TrackBuilder:
             self.c[key] = colour(pal[key], track, "palette." + key)
         for key in ("sand", "water", "stand", "lamp", "window"):
             self.c[key] = colour(pal[key], track, "palette." + key) if key in pal else self.c["ground"]
+        self.c["fence"] = colour(pal["fence"], track, "palette.fence") if "fence" in pal else (0.55, 0.5, 0.42)
         self.exterior = -1 if sum(s.k for s in samples) > 0 else 1  # right turns: outside is left
+        self.dressing = Dressing(self)
 
     # ------------------------------------------------------------------ scenery placement
     def clear_of_road(self, x, z, extra):
@@ -69,21 +72,25 @@ class TrackBuilder:
         barrier_off = self.barrier_offset()
         near = self.w.runoff + 3.0
         # Grandstands on the outside of the start straight, the gantry over the line.
+        stand = self.dressing.stand
         for k in range(int(t.get("grandstands", 1))):
-            s = self.samples[int((70 + k * 42) / SAMPLE_STEP) % m]
+            s = self.samples[int((70 + k * (stand["length"] + 12)) / SAMPLE_STEP) % m]
             side = self.exterior
-            u = side * (s.w / 2 + (barrier_off + 4 if barrier_off < 1e8 else max(self.w.runoff, 9.0)) + 5.5)
+            half_depth = stand["tiers"] * (1.6 if stand["form"] != "terrace" else 1.3) / 2
+            u = side * (s.w / 2 + (barrier_off + 4 if barrier_off < 1e8 else max(self.w.runoff, 9.0)) + half_depth + 1.5)
             x, z = s.x + s.rx * u, s.z + s.rz * u
             self.placed.append(("stand", x, z, math.atan2(s.fx, s.fz), side, s))
-            w.items.append((x, z, 20.0))
+            w.items.append((x, z, max(20.0, stand["length"] * 0.66)))
         s0 = self.samples[0]
         for side in (-1, 1):
             u = side * (s0.w / 2 + 2.5)
             w.items.append((s0.x + s0.rx * u, s0.z + s0.rz * u, 3.0))
         kinds = t.get("scenery", {})
         sizes = {"broadleaf": 4.0, "pine": 3.0, "snowpine": 3.0, "cactus": 1.6, "palm": 3.0, "rock": 3.0,
-                 "bush": 1.6, "building": 11.0, "lamp": 0.8}
+                 "bush": 1.6, "building": 11.0}
         for kind in sorted(kinds):
+            if kind in Dressing.KINDS:
+                continue  # placed after every other item, from a random stream of their own
             if kind not in sizes:
                 raise TrackError("%s: 'scenery.%s' is not a scenery kind (%s)" % (t["name"], kind, ", ".join(sorted(sizes))))
             per100 = float(kinds[kind])
@@ -93,19 +100,13 @@ class TrackBuilder:
             placed = 0
             while placed < count and tries < count * 12:
                 tries += 1
-                if kind == "lamp":
-                    i = (placed * int(36 / SAMPLE_STEP)) % m
-                    side = 1 if (placed // 1) % 2 else -1
-                    s = self.samples[i]
-                    u = side * (s.w / 2 + (barrier_off + 0.8 if barrier_off < 1e8 else self.w.runoff + 1.2))
-                else:
-                    i = rng.randrange(m)
-                    side = rng.choice((-1, 1))
-                    s = self.samples[i]
-                    lo = s.w / 2 + (max(near, barrier_off + 2.5) if barrier_off < 1e8 else near) + r
-                    u = side * (lo + min(rng.expovariate(1 / 30.0), 120.0))
+                i = rng.randrange(m)
+                side = rng.choice((-1, 1))
+                s = self.samples[i]
+                lo = s.w / 2 + (max(near, barrier_off + 2.5) if barrier_off < 1e8 else near) + r
+                u = side * (lo + min(rng.expovariate(1 / 30.0), 120.0))
                 x, z = s.x + s.rx * u, s.z + s.rz * u
-                ok, d, _ = self.clear_of_road(x, z, (near if kind != "lamp" else 1.0) + r * 0.5)
+                ok, d, _ = self.clear_of_road(x, z, near + r * 0.5)
                 if not ok or not self.free(x, z, r * 0.8):
                     continue
                 y = w.height(x, z)
@@ -129,6 +130,7 @@ class TrackBuilder:
             if item[0] == "stand":
                 _, x, z, yaw, side, s = item
                 w.add_occluder(x, w.height(x, z) + 8, z, 8.0)
+        self.dressing.place()
 
     def barrier_offset(self):
         b = self.t.get("barriers", {"kind": "none"})
@@ -411,119 +413,104 @@ class TrackBuilder:
 
     # ------------------------------------------------------------------ scenery meshes
     def build_items(self):
-        w, c = self.w, self.c
         for item in self.placed:
             kind = item[0]
             if kind == "stand":
-                self.grandstand(*item[1:])
+                self.dressing.grandstand(*item[1:])
                 continue
-            _, x, z, yaw, sz, d = item
-            solid = d < self.reach()
-            # What the cars can hit stands on the collider's ground; the rest on the drawn one.
-            y = (w.height(x, z) if solid or kind == "lamp" else self.ground_height(x, z)) - 0.1
-            if kind == "broadleaf":
-                with w.into(w.near):
-                    w.prism("trackBark", x, y, z, 0.35 * sz, 0.25 * sz, 3.2 * sz, 5, c["bark"], yaw=yaw)
-                    tint = 0.85 + 0.3 * w.rng.random()
-                    w.blob("trackFoliage", x, y + 4.6 * sz, z, 3.0 * sz, scale(c["foliage"], tint)[:3] + (1,), squash=0.85, jitter=0.3)
-                with w.into(w.far):
-                    w.prism("trackBark", x, y, z, 0.3 * sz, 0.22 * sz, 2.4 * sz, 3, c["bark"], yaw=yaw)
-                    # A round crown: widening to its girth, then a low cone.
-                    crown = scale(c["foliage"], tint)[:3] + (1,)
-                    w.prism("trackFoliage", x, y + 2.6 * sz, z, 1.6 * sz, 2.45 * sz, 1.8 * sz, 6, crown, yaw=yaw)
-                    w.prism("trackFoliage", x, y + 4.4 * sz, z, 2.45 * sz, 0.0, 1.7 * sz, 6, crown, ao_base=1.0, yaw=yaw)
-                self.trunk(x, y, z, 0.7 * sz, solid)
-            elif kind in ("pine", "snowpine"):
-                tint = 0.0
-                with w.into(w.near):
-                    w.prism("trackBark", x, y, z, 0.3 * sz, 0.2 * sz, 2.0 * sz, 5, c["bark"], yaw=yaw)
-                    tint = 0.85 + 0.3 * w.rng.random()
-                    for tier, (r, h0, h1) in enumerate(((2.6, 1.4, 4.4), (2.0, 3.4, 6.4), (1.3, 5.2, 8.4))):
-                        col = scale(c["foliage"], tint)
-                        w.prism("trackFoliage", x, y + h0 * sz, z, r * sz, 0.0, (h1 - h0) * sz, 7, col, ao_base=0.6, yaw=yaw + tier)
-                        if kind == "snowpine":
-                            w.prism("trackFoliage", x, y + (h1 - 1.0) * sz + 0.02, z, r * sz * 0.33, 0.0, 1.0 * sz, 7,
-                                    (0.9, 0.92, 0.95, 1), ao_base=0.9, yaw=yaw + tier)
-                with w.into(w.far):
-                    w.prism("trackBark", x, y, z, 0.26 * sz, 0.2 * sz, 1.8 * sz, 3, c["bark"], yaw=yaw)
-                    col = scale(c["foliage"], tint)
-                    if kind == "snowpine":  # the white caps, seen from afar, lighten the whole tree
-                        col = tuple(col[q] * 0.7 + (0.9, 0.92, 0.95)[q] * 0.3 for q in range(3)) + (1,)
-                    w.prism("trackFoliage", x, y + 1.4 * sz, z, 2.3 * sz, 0.0, 7.0 * sz, 5, col, ao_base=0.6, yaw=yaw)
-                self.trunk(x, y, z, 0.6 * sz, solid)
-            elif kind == "palm":
-                lean = 0.8 * sz
-                dx, dz = math.cos(yaw) * lean, math.sin(yaw) * lean
-                top = (x + dx, y + 7.2 * sz, z + dz)
-                fronds = []
-                for k in range(6):
-                    a = yaw + k * math.pi / 3
-                    tip = (top[0] + math.cos(a) * 3.4 * sz, top[1] - 1.3 * sz, top[2] + math.sin(a) * 3.4 * sz)
-                    side = (math.cos(a + 1.57) * 0.7 * sz, 0, math.sin(a + 1.57) * 0.7 * sz)
-                    mid = (top[0] + (tip[0] - top[0]) * 0.45, top[1] + 0.3 * sz, top[2] + (tip[2] - top[2]) * 0.45)
-                    fronds.append((tip, side, mid))
-                with w.into(w.near):
-                    for seg in range(3):
-                        f0, f1 = seg / 3, (seg + 1) / 3
-                        w.prism("trackBark", x + dx * f0 * f0, y + 7.2 * sz * f0, z + dz * f0 * f0, 0.32 * sz, 0.26 * sz,
-                                7.2 * sz / 3, 5, c["bark"], yaw=yaw)
-                    for tip, side, mid in fronds:
-                        w.tri("trackFoliage", top, (mid[0] + side[0], mid[1], mid[2] + side[2]), tip, c["foliage"] + (1,), hint=(0, 1, 0))
-                        w.tri("trackFoliage", top, tip, (mid[0] - side[0], mid[1], mid[2] - side[2]), c["foliage"] + (1,), hint=(0, 1, 0))
-                with w.into(w.far):
-                    for seg in range(2):
-                        f0 = seg / 2
-                        w.prism("trackBark", x + dx * f0 * f0, y + 7.2 * sz * f0, z + dz * f0 * f0, 0.28 * sz, 0.24 * sz,
-                                7.2 * sz / 2, 3, c["bark"], yaw=yaw)
-                    for tip, side, mid in fronds:
-                        w.tri("trackFoliage", top, (mid[0] + side[0] * 0.5, mid[1], mid[2] + side[2] * 0.5), tip, c["foliage"] + (1,),
-                              hint=(0, 1, 0))
-                self.trunk(x, y, z, 0.6 * sz, solid)
-            elif kind == "cactus":
-                with w.into(w.near):
-                    w.prism("trackFoliage", x, y, z, 0.35 * sz, 0.3 * sz, 3.4 * sz, 6, c["foliage"] + (1,), yaw=yaw)
-                    for arm in (-1, 1):
-                        ax, az = x + math.cos(yaw) * arm * 0.7 * sz, z + math.sin(yaw) * arm * 0.7 * sz
-                        w.prism("trackFoliage", ax, y + (1.2 + 0.4 * arm) * sz, az, 0.22 * sz, 0.2 * sz, 1.4 * sz, 5,
-                                c["foliage"] + (1,), yaw=yaw)
-                with w.into(w.far):
-                    w.prism("trackFoliage", x, y, z, 0.3 * sz, 0.26 * sz, 3.3 * sz, 4, c["foliage"] + (1,), yaw=yaw)
-                self.trunk(x, y, z, 0.8 * sz, solid)
-            elif kind == "bush":
-                # Small enough to leave out beyond the near distance.
-                with w.into(w.near):
-                    w.blob("trackFoliage", x, y + 0.6 * sz, z, 1.2 * sz, scale(c["foliage"], 0.8), squash=0.7, jitter=0.3)
-            elif kind == "rock":
-                r = 1.8 * sz
-                with w.into(w.near):
-                    w.blob("trackRock", x, y + 0.4 * r, z, r, c["rock"] + (1,), squash=0.6, jitter=0.45)
-                with w.into(w.far):
-                    w.prism("trackRock", x, y, z, 0.7 * r, 0.35 * r, 0.75 * r, 4, c["rock"] + (1,), yaw=yaw, cap=True)
-                if solid:
-                    w.solid.append(((x, y + 0.6 * r, z), (1.6 * r, 1.2 * r, 1.6 * r), math.degrees(yaw)))
-            elif kind == "building":
-                hgt = (6 + 10 * w.rng.random()) * sz
-                wid, dep = 10 * sz, 9 * sz
-                w.box("trackBuilding", x, y, z, wid, hgt, dep, yaw, c["building"] + (1,), top_col=c["roof"] + (1,))
-                # Rows of windows as a lit band on each long face.
-                for floor in range(int(hgt / 3.2)):
-                    fy = y + 1.4 + floor * 3.2
-                    cs, sn = math.cos(yaw), math.sin(yaw)
-                    for face in (-1, 1):
-                        zoff = face * (dep / 2 + 0.05)
-                        def pt(u, v):
-                            return (x + u * cs + zoff * sn, v, z - u * sn + zoff * cs)
-                        a, b = pt(-wid / 2 + 1, fy), pt(wid / 2 - 1, fy)
-                        a2, b2 = pt(-wid / 2 + 1, fy + 1.2), pt(wid / 2 - 1, fy + 1.2)
-                        w.quad("trackWindow", a, b, b2, a2, c["window"] + (1,), hint=(sn * face, 0, cs * face), bake=False)
-                if not solid:
-                    w.solid.pop()
-            elif kind == "lamp":
-                w.prism("trackMetal", x, y, z, 0.12, 0.1, 6.0, 5, (0.35, 0.36, 0.38))
-                w.box("trackLamp", x, y + 6.0, z, 0.7, 0.25, 0.7, yaw, c["lamp"] + (1,), solid=False)
-                self.trunk(x, y, z, 0.4, True)
+            self.scenery_item(*item)
         self.gantry()
         self.tyre_walls()
+        self.dressing.build()
+
+    def scenery_item(self, kind, x, z, yaw, sz, d):
+        """One tree, rock, bush or building at (x, z), `d` metres from the centreline."""
+        w, c = self.w, self.c
+        solid = d < self.reach()
+        # What the cars can hit stands on the collider's ground; the rest on the drawn one.
+        y = (w.height(x, z) if solid else self.ground_height(x, z)) - 0.1
+        if kind == "broadleaf":
+            with w.into(w.near):
+                w.prism("trackBark", x, y, z, 0.35 * sz, 0.25 * sz, 3.2 * sz, 5, c["bark"], yaw=yaw)
+                tint = 0.85 + 0.3 * w.rng.random()
+                w.blob("trackFoliage", x, y + 4.6 * sz, z, 3.0 * sz, scale(c["foliage"], tint)[:3] + (1,), squash=0.85, jitter=0.3)
+            with w.into(w.far):
+                w.prism("trackBark", x, y, z, 0.3 * sz, 0.22 * sz, 2.4 * sz, 3, c["bark"], yaw=yaw)
+                # A round crown: widening to its girth, then a low cone.
+                crown = scale(c["foliage"], tint)[:3] + (1,)
+                w.prism("trackFoliage", x, y + 2.6 * sz, z, 1.6 * sz, 2.45 * sz, 1.8 * sz, 6, crown, yaw=yaw)
+                w.prism("trackFoliage", x, y + 4.4 * sz, z, 2.45 * sz, 0.0, 1.7 * sz, 6, crown, ao_base=1.0, yaw=yaw)
+            self.trunk(x, y, z, 0.7 * sz, solid)
+        elif kind in ("pine", "snowpine"):
+            tint = 0.0
+            with w.into(w.near):
+                w.prism("trackBark", x, y, z, 0.3 * sz, 0.2 * sz, 2.0 * sz, 5, c["bark"], yaw=yaw)
+                tint = 0.85 + 0.3 * w.rng.random()
+                for tier, (r, h0, h1) in enumerate(((2.6, 1.4, 4.4), (2.0, 3.4, 6.4), (1.3, 5.2, 8.4))):
+                    col = scale(c["foliage"], tint)
+                    w.prism("trackFoliage", x, y + h0 * sz, z, r * sz, 0.0, (h1 - h0) * sz, 7, col, ao_base=0.6, yaw=yaw + tier)
+                    if kind == "snowpine":
+                        w.prism("trackFoliage", x, y + (h1 - 1.0) * sz + 0.02, z, r * sz * 0.33, 0.0, 1.0 * sz, 7,
+                                (0.9, 0.92, 0.95, 1), ao_base=0.9, yaw=yaw + tier)
+            with w.into(w.far):
+                w.prism("trackBark", x, y, z, 0.26 * sz, 0.2 * sz, 1.8 * sz, 3, c["bark"], yaw=yaw)
+                col = scale(c["foliage"], tint)
+                if kind == "snowpine":  # the white caps, seen from afar, lighten the whole tree
+                    col = tuple(col[q] * 0.7 + (0.9, 0.92, 0.95)[q] * 0.3 for q in range(3)) + (1,)
+                w.prism("trackFoliage", x, y + 1.4 * sz, z, 2.3 * sz, 0.0, 7.0 * sz, 5, col, ao_base=0.6, yaw=yaw)
+            self.trunk(x, y, z, 0.6 * sz, solid)
+        elif kind == "palm":
+            lean = 0.8 * sz
+            dx, dz = math.cos(yaw) * lean, math.sin(yaw) * lean
+            top = (x + dx, y + 7.2 * sz, z + dz)
+            fronds = []
+            for k in range(6):
+                a = yaw + k * math.pi / 3
+                tip = (top[0] + math.cos(a) * 3.4 * sz, top[1] - 1.3 * sz, top[2] + math.sin(a) * 3.4 * sz)
+                side = (math.cos(a + 1.57) * 0.7 * sz, 0, math.sin(a + 1.57) * 0.7 * sz)
+                mid = (top[0] + (tip[0] - top[0]) * 0.45, top[1] + 0.3 * sz, top[2] + (tip[2] - top[2]) * 0.45)
+                fronds.append((tip, side, mid))
+            with w.into(w.near):
+                for seg in range(3):
+                    f0, f1 = seg / 3, (seg + 1) / 3
+                    w.prism("trackBark", x + dx * f0 * f0, y + 7.2 * sz * f0, z + dz * f0 * f0, 0.32 * sz, 0.26 * sz,
+                            7.2 * sz / 3, 5, c["bark"], yaw=yaw)
+                for tip, side, mid in fronds:
+                    w.tri("trackFoliage", top, (mid[0] + side[0], mid[1], mid[2] + side[2]), tip, c["foliage"] + (1,), hint=(0, 1, 0))
+                    w.tri("trackFoliage", top, tip, (mid[0] - side[0], mid[1], mid[2] - side[2]), c["foliage"] + (1,), hint=(0, 1, 0))
+            with w.into(w.far):
+                for seg in range(2):
+                    f0 = seg / 2
+                    w.prism("trackBark", x + dx * f0 * f0, y + 7.2 * sz * f0, z + dz * f0 * f0, 0.28 * sz, 0.24 * sz,
+                            7.2 * sz / 2, 3, c["bark"], yaw=yaw)
+                for tip, side, mid in fronds:
+                    w.tri("trackFoliage", top, (mid[0] + side[0] * 0.5, mid[1], mid[2] + side[2] * 0.5), tip, c["foliage"] + (1,),
+                          hint=(0, 1, 0))
+            self.trunk(x, y, z, 0.6 * sz, solid)
+        elif kind == "cactus":
+            with w.into(w.near):
+                w.prism("trackFoliage", x, y, z, 0.35 * sz, 0.3 * sz, 3.4 * sz, 6, c["foliage"] + (1,), yaw=yaw)
+                for arm in (-1, 1):
+                    ax, az = x + math.cos(yaw) * arm * 0.7 * sz, z + math.sin(yaw) * arm * 0.7 * sz
+                    w.prism("trackFoliage", ax, y + (1.2 + 0.4 * arm) * sz, az, 0.22 * sz, 0.2 * sz, 1.4 * sz, 5,
+                            c["foliage"] + (1,), yaw=yaw)
+            with w.into(w.far):
+                w.prism("trackFoliage", x, y, z, 0.3 * sz, 0.26 * sz, 3.3 * sz, 4, c["foliage"] + (1,), yaw=yaw)
+            self.trunk(x, y, z, 0.8 * sz, solid)
+        elif kind == "bush":
+            # Small enough to leave out beyond the near distance.
+            with w.into(w.near):
+                w.blob("trackFoliage", x, y + 0.6 * sz, z, 1.2 * sz, scale(c["foliage"], 0.8), squash=0.7, jitter=0.3)
+        elif kind == "rock":
+            r = 1.8 * sz
+            with w.into(w.near):
+                w.blob("trackRock", x, y + 0.4 * r, z, r, c["rock"] + (1,), squash=0.6, jitter=0.45)
+            with w.into(w.far):
+                w.prism("trackRock", x, y, z, 0.7 * r, 0.35 * r, 0.75 * r, 4, c["rock"] + (1,), yaw=yaw, cap=True)
+            if solid:
+                w.solid.append(((x, y + 0.6 * r, z), (1.6 * r, 1.2 * r, 1.6 * r), math.degrees(yaw)))
+        elif kind == "building":
+            self.dressing.building(x, y, z, yaw, sz, solid)
 
     def reach(self):
         return self.w.runoff + 45.0
@@ -531,23 +518,6 @@ class TrackBuilder:
     def trunk(self, x, y, z, width, solid):
         if solid:
             self.w.solid.append(((x, y + 2.5, z), (width, 5.0, width), 0.0))
-
-    def grandstand(self, x, z, yaw, side, s):
-        w, c = self.w, self.c
-        y = w.height(x, z)
-        # Tiers rise away from the road; the roof on posts above.
-        cs, sn = math.cos(yaw), math.sin(yaw)
-        for tier in range(5):
-            back = side * (tier * 1.6 - 3.2)
-            tx, tz = x + s.rx * back, z + s.rz * back
-            w.box("trackConcrete", tx, y, tz, 1.6, 1.0 + tier * 1.0, 30.0, yaw,
-                  c["stand"] + (1,) if tier % 2 else scale(c["stand"], 0.8), solid=False)
-        for end in (-14.5, 14.5):
-            for back in (-3.6, 3.6):
-                px, pz = x + s.fx * end + s.rx * side * back, z + s.fz * end + s.rz * side * back
-                w.box("trackMetal", px, y, pz, 0.3, 7.6, 0.3, yaw, (0.5, 0.5, 0.52, 1), solid=False)
-        w.box("trackBuilding", x, y + 7.6, z, 9.0, 0.4, 31.0, yaw, c["roof"] + (1,), solid=False)
-        w.solid.append(((x, y + 4.0, z), (9.0, 8.0, 31.0), math.degrees(yaw)))
 
     def gantry(self):
         w, c, s = self.w, self.c, self.samples[0]

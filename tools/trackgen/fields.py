@@ -14,9 +14,10 @@ MAX_LAP = 12000.0        # m round the control points
 MAX_WIDTH = 40.0         # m of road
 MAX_NAME = 60            # characters
 
-SCENERY_KINDS = ("broadleaf", "pine", "snowpine", "cactus", "palm", "rock", "bush", "building", "lamp")
+SCENERY_KINDS = ("broadleaf", "pine", "snowpine", "cactus", "palm", "rock", "bush", "building", "lamp", "grove", "fence",
+                 "sign")
 PALETTE_KEYS = ("asphalt", "line", "kerbA", "kerbB", "ground", "groundAlt", "verge", "foliage", "bark", "rock",
-                "barrier", "building", "roof", "sand", "water", "stand", "lamp", "window")
+                "barrier", "building", "roof", "sand", "water", "stand", "lamp", "window", "fence")
 
 # (field, minimum, maximum, unit) of the plain numbers, each optional.
 NUMBERS = [
@@ -30,13 +31,20 @@ NUMBERS = [
     ("terrain.wavelength", 20, 2000, "m"),
     ("terrain.water", -100, 100, "m"),
     ("barriers.offset", 0.5, 30, "m"),
+    ("mood.stars", 0, 1, ""),
+    ("mood.lampLight", 0, 20, ""),
+    ("mood.lampRange", 4, 60, "m"),
+    ("grandstand.length", 12, 80, "m"),
+    ("grandstand.crowd", 0, 1, ""),
 ]
 KNOWN = {
     "": ("name", "buildIndex", "difficulty", "seed", "points", "width", "banking", "runoff", "barriers", "tyreWalls",
-         "grandstands", "terrain", "scenery", "palette", "mood", "opponents"),
+         "grandstands", "grandstand", "terrain", "scenery", "palette", "mood", "opponents"),
+    "grandstand": ("form", "roof", "length", "tiers", "crowd"),
     "barriers": ("kind", "offset"),
     "terrain": ("hills", "wavelength", "tilt", "water"),
-    "mood": ("sky", "horizon", "sun", "ambient", "sunIntensity", "sunElevation", "sunAzimuth", "fog", "flare"),
+    "mood": ("sky", "horizon", "sun", "ambient", "sunIntensity", "sunElevation", "sunAzimuth", "fog", "flare", "stars",
+             "headlights", "lampLight", "lampRange"),
     "opponents": ("maxSpeed", "cornerGrip"),
 }
 
@@ -126,6 +134,17 @@ def check_track(track, file_name):
         fail("terrain.tilt", "must be [x, z] slopes")
     for i, a in enumerate(tilt):
         number("terrain.tilt[%d]" % i, a, -0.3, 0.3)
+
+    stand = section("grandstand")
+    if stand.get("form", "tiered") not in ("tiered", "terrace", "covered"):
+        fail("grandstand.form", "must be \"tiered\", \"terrace\" or \"covered\"")
+    if stand.get("roof", "flat") not in ("flat", "slanted", "none"):
+        fail("grandstand.roof", "must be \"flat\", \"slanted\" or \"none\"")
+    tiers = stand.get("tiers", 5)
+    if not isinstance(tiers, int) or isinstance(tiers, bool) or not 2 <= tiers <= 10:
+        fail("grandstand.tiers", "must be a whole number from 2 to 10")
+    if not isinstance(section("mood").get("headlights", False), bool):
+        fail("mood.headlights", "must be true or false")
 
     for kind, per100 in section("scenery").items():
         if kind not in SCENERY_KINDS:

@@ -32,13 +32,16 @@ ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
 
 MATERIALS = ["trackAsphalt", "trackPaint", "trackGround", "trackFoliage", "trackBark", "trackRock",
              "trackMetal", "trackConcrete", "trackBuilding", "trackWindow", "trackLamp", "trackWater",
-             "trackTyre"]
+             "trackTyre", "trackGlass"]
 ROUGHNESS = {"trackAsphalt": 0.85, "trackPaint": 0.6, "trackGround": 0.95, "trackFoliage": 0.8,
              "trackBark": 0.9, "trackRock": 0.85, "trackMetal": 0.35, "trackConcrete": 0.9,
-             "trackBuilding": 0.75, "trackWindow": 0.3, "trackLamp": 0.4, "trackWater": 0.12, "trackTyre": 0.9}
+             "trackBuilding": 0.75, "trackWindow": 0.3, "trackLamp": 0.4, "trackWater": 0.12, "trackTyre": 0.9,
+             "trackGlass": 0.15}
 
 
 MINIMAP_HALF_SIZE = 50  # metres from the minimap's centre to its top edge
+# How much scenery detail (RenderQuality.sceneryDetail, 0 to 1) the crowds and small props need.
+DETAIL_LEVEL = 0.5
 
 
 def r3(v):
@@ -115,9 +118,13 @@ def world_objects(c):
     """The world the cars drive in: render settings, the ground, verge and road colliders, barriers, scenery."""
     builder, name, S0, mood = c.builder, c.name, c.S0, c.mood
     objs = []
-    objs.append({"name": "Environment", "components": [
-        {"type": "SceneRenderSettings", "ambientLight": mood["ambient"], "flareStrength": mood.get("flare", 1),
-         "skyColor": mood["sky"], "horizonColor": mood["horizon"], "fogDistance": mood.get("fog", 520)}]})
+    settings = {"type": "SceneRenderSettings", "ambientLight": mood["ambient"], "flareStrength": mood.get("flare", 1),
+                "skyColor": mood["sky"], "horizonColor": mood["horizon"], "fogDistance": mood.get("fog", 520)}
+    if mood.get("stars", 0) > 0:
+        settings["stars"] = mood["stars"]
+    if mood.get("headlights", False):
+        settings["headlights"] = True
+    objs.append({"name": "Environment", "components": [settings]})
     objs.append({"name": "Terrain", "tag": "Terrain", "layer": "Terrain", "components": [
         {"type": "MeshCollider", "meshFile": "models/tracks/%s_terrain.json" % name, "friction": 0.6}]})
     objs.append({"name": "Verge", "tag": "Terrain", "layer": "Terrain", "components": [
@@ -141,6 +148,17 @@ def world_objects(c):
         objs.append({"name": "SceneryFar", "components": [
             {"type": "MeshRenderer", "mesh": "tracks/%s_far.glb" % name, "castShadows": False,
              "drawFrom": NEAR_DISTANCE}]})
+    if builder.w.detail.chunks:
+        objs.append({"name": "SceneryDetail", "components": [
+            {"type": "MeshRenderer", "mesh": "tracks/%s_detail.glb" % name, "castShadows": False,
+             "drawDistance": NEAR_DISTANCE, "detail": DETAIL_LEVEL}]})
+    # The street lamps' lights, where the track's lamps shine (its night).
+    if mood.get("lampLight", 0) > 0 and builder.dressing.lamps:
+        objs.append({"name": "StreetLights", "children": [
+            {"name": "L%d" % k, "position": r3(p), "components": [
+                {"type": "Light", "kind": "Point", "color": c.track["palette"].get("lamp", "#ffe6a0"),
+                 "intensity": mood["lampLight"], "range": mood.get("lampRange", 24)}]}
+            for k, p in enumerate(builder.dressing.lamps)]})
     objs.append({"name": "TrackDirection", "position": r3((S0.x, S0.y, S0.z)), "rotation": [0, yaw_of(S0), 0]})
     return objs
 
@@ -384,7 +402,7 @@ def generate(path, out_root):
     models = os.path.join(out_root, "models", "tracks")
     os.makedirs(models, exist_ok=True)
     mats = [(mname, (1.0, 1.0, 1.0, 1.0), ROUGHNESS[mname], None) for mname in MATERIALS]
-    for model, suffix in ((b.w.model, ""), (b.w.near, "_near"), (b.w.far, "_far")):
+    for model, suffix in ((b.w.model, ""), (b.w.near, "_near"), (b.w.far, "_far"), (b.w.detail, "_detail")):
         if not model.chunks:
             continue
         meshes = []
@@ -415,7 +433,7 @@ def generate(path, out_root):
     outline = [[round(0.5 + (samples[i].x - cx) / span, 3), round(0.5 - (samples[i].z - cz) / span, 3)]
                for i in range(0, len(samples), max(1, len(samples) // 56))]
     return {"name": name, "buildIndex": index, "length": round(length), "triangles": b.w.model.triangle_count(),
-            "near": b.w.near.triangle_count(), "far": b.w.far.triangle_count(),
+            "near": b.w.near.triangle_count(), "far": b.w.far.triangle_count(), "detail": b.w.detail.triangle_count(),
             "outline": outline,
             "scene": tag + ".scene.json", "picture": "tracks/pictures/%s.png" % tag,
             "difficulty": track.get("difficulty", "")}
@@ -478,8 +496,9 @@ def main():
         for p in definitions(a.files):
             info = generate(p, out)
             infos.append(info)
-            print("%-22s build index %d: %5d m, %6d triangles, scenery %6d near, %5d far" % (
-                info["name"], info["buildIndex"], info["length"], info["triangles"], info["near"], info["far"]))
+            print("%-22s build index %d: %5d m, %6d triangles, scenery %6d near, %5d far, %5d detail" % (
+                info["name"], info["buildIndex"], info["length"], info["triangles"], info["near"], info["far"],
+                info["detail"]))
         if not a.files:
             write_catalog(out, infos)
         return 0

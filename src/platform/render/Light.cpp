@@ -19,7 +19,8 @@ LAPLINE_REGISTER_TYPE(Light) {
       .field("intensity", &Light::intensity)
       .field("range", &Light::range)
       .field("spotAngle", &Light::spotAngle)
-      .field("shadows", &Light::shadows);
+      .field("shadows", &Light::shadows)
+      .field("headlight", &Light::headlight);
 }
 
 }  // namespace lapline

@@ -20,6 +20,9 @@ class Light : public Component {
   float range = 10.0f;      // world units; point and spot lights
   float spotAngle = 30.0f;  // full cone angle in degrees; spot lights
   bool shadows = false;
+  // A car's lamp: it lights only in a scene whose render settings switch headlights on (a
+  // night track), so a day track pays nothing for the cars carrying one.
+  bool headlight = false;
 };
 
 }  // namespace lapline

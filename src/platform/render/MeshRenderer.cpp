@@ -19,7 +19,8 @@ LAPLINE_REGISTER_TYPE(MeshRenderer) {
       .field("color", &MeshRenderer::color)
       .field("castShadows", &MeshRenderer::castShadows)
       .field("drawDistance", &MeshRenderer::drawDistance)
-      .field("drawFrom", &MeshRenderer::drawFrom);
+      .field("drawFrom", &MeshRenderer::drawFrom)
+      .field("detail", &MeshRenderer::detail);
 }
 
 }  // namespace lapline

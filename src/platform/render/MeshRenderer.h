@@ -30,6 +30,9 @@ class MeshRenderer : public Component {
   // Metres: each part is drawn only while the camera is at least this far from its bounds (a
   // low-poly form that stands in where the full one's drawDistance ends).
   float drawFrom = 0.0f;
+  // The scenery detail (RenderQuality::sceneryDetail, 0 to 1) it needs to be drawn at all:
+  // 0 always, higher for what only adds life (crowds, small props).
+  float detail = 0.0f;
 };
 
 }  // namespace lapline

@@ -10,13 +10,17 @@ void RenderSettings::resetToDefaults() {
   skyColor = kDefaultSkyColor;
   horizonColor = kDefaultHorizonColor;
   fogDistance = kDefaultFogDistance;
+  stars = kDefaultStars;
+  headlights = kDefaultHeadlights;
 }
 
 LAPLINE_REGISTER_VALUES(RenderSettings) {
   values.value("flareStrength", &RenderSettings::flareStrength).value("ambientLight", &RenderSettings::ambientLight)
       .value("skyColor", &RenderSettings::skyColor)
       .value("horizonColor", &RenderSettings::horizonColor)
-      .value("fogDistance", &RenderSettings::fogDistance);
+      .value("fogDistance", &RenderSettings::fogDistance)
+      .value("stars", &RenderSettings::stars)
+      .value("headlights", &RenderSettings::headlights);
 }
 
 }  // namespace lapline

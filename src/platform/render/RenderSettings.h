@@ -14,6 +14,8 @@ class RenderSettings {
   static constexpr Color kDefaultSkyColor{0.23f, 0.45f, 0.80f, 1.0f};
   static constexpr Color kDefaultHorizonColor{0.78f, 0.85f, 0.92f, 1.0f};
   static constexpr float kDefaultFogDistance = 0.0f;
+  static constexpr float kDefaultStars = 0.0f;
+  static constexpr bool kDefaultHeadlights = false;
 
   static inline float flareStrength = kDefaultFlareStrength;  // brightness of lens flares, 0 = none
   static inline Color ambientLight = kDefaultAmbientLight;
@@ -22,6 +24,10 @@ class RenderSettings {
   // World units at which fog hides about two thirds of a surface; 0: from the camera's far
   // plane, so the far plane itself is never seen.
   static inline float fogDistance = kDefaultFogDistance;
+  // Brightness of the stars in the sky, 0 (none, a day sky) to 1 (a clear night).
+  static inline float stars = kDefaultStars;
+  // Whether the cars' headlights (lights marked `headlight`) light the road.
+  static inline bool headlights = kDefaultHeadlights;
 
   // Back to the defaults; the render module calls it as each scene starts.
   static void resetToDefaults();

@@ -10,6 +10,8 @@ void SceneRenderSettings::onCreate() {
   RenderSettings::skyColor = skyColor;
   RenderSettings::horizonColor = horizonColor;
   RenderSettings::fogDistance = fogDistance;
+  RenderSettings::stars = stars;
+  RenderSettings::headlights = headlights;
 }
 
 LAPLINE_REGISTER_TYPE(SceneRenderSettings) {
@@ -17,7 +19,9 @@ LAPLINE_REGISTER_TYPE(SceneRenderSettings) {
       .field("ambientLight", &SceneRenderSettings::ambientLight)
       .field("skyColor", &SceneRenderSettings::skyColor)
       .field("horizonColor", &SceneRenderSettings::horizonColor)
-      .field("fogDistance", &SceneRenderSettings::fogDistance);
+      .field("fogDistance", &SceneRenderSettings::fogDistance)
+      .field("stars", &SceneRenderSettings::stars)
+      .field("headlights", &SceneRenderSettings::headlights);
 }
 
 }  // namespace lapline

@@ -14,6 +14,8 @@ class SceneRenderSettings : public Component {
   Color skyColor = RenderSettings::kDefaultSkyColor;
   Color horizonColor = RenderSettings::kDefaultHorizonColor;
   float fogDistance = RenderSettings::kDefaultFogDistance;
+  float stars = RenderSettings::kDefaultStars;  // 0 to 1
+  bool headlights = RenderSettings::kDefaultHeadlights;
 
   void onCreate() override;
 };

@@ -8,7 +8,9 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderQuality.h"
 #include "platform/render/RenderRegistry.h"
+#include "platform/render/RenderSettings.h"
 #include "platform/render/WorldText.h"
 #include "platform/render/gl/MeshCache.h"
 #include "platform/scene/Scene.h"
@@ -19,7 +21,9 @@ namespace lapline::gl {
 namespace {
 
 constexpr float kSunScale = 2.3f;  // linear sun radiance per unit of Light.intensity
-constexpr size_t kMaxGatheredPointLights = 64;
+constexpr size_t kMaxGatheredPointLights = 256;
+// Linear radiance per unit of a local light's intensity.
+constexpr float kLocalScale = 2.0f;
 
 float linear(float c) { return srgbToLinear(std::clamp(c, 0.0f, 1.0f)); }
 
@@ -101,7 +105,7 @@ const Mat4& FrameScene::worldOf(SceneObject& o) {
 }
 
 void FrameScene::addMesh(MeshRenderer& mr, MeshCache& meshes, uint64_t frame) {
-  if (!mr.mesh.isSet()) return;
+  if (!mr.mesh.isSet() || mr.detail > RenderQuality::sceneryDetail) return;
   SceneObject& o = mr.gameObject();
   const Mat4& world = worldOf(o);
   const MeshCache::Entry& e = meshes.resolve(mr.mesh.name);
@@ -153,9 +157,17 @@ void FrameScene::addLight(Light& light) {
       sunToward = -(light.transform().rotation() * Vector3::forward()).normalized();
       sunColor = Vector3(col.x * 1.0f, col.y * 0.95f, col.z * 0.88f) * kSunScale;
     }
-  } else if (points.size() < kMaxGatheredPointLights) {
-    points.push_back({worldOf(light.gameObject()).point(Vector3::zero()), std::max(light.range, 0.01f), col * 2.0f});
+    return;
   }
+  if (!RenderQuality::localLights || points.size() >= kMaxGatheredPointLights) return;
+  if (light.headlight && !RenderSettings::headlights) return;
+  const Mat4& world = worldOf(light.gameObject());
+  PointLight p{world.point(Vector3::zero()), std::max(light.range, 0.01f), col * kLocalScale};
+  if (light.kind == Light::Kind::Spot) {
+    p.dir = world.direction(Vector3::forward()).normalized();
+    p.cosHalfAngle = std::cos(std::clamp(light.spotAngle, 1.0f, 179.0f) * 0.5f * 3.14159265f / 180.0f);
+  }
+  points.push_back(p);
 }
 
 void FrameScene::gather(Scene* scene, MeshCache& meshes, uint64_t frame) {

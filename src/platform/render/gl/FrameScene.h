@@ -9,6 +9,7 @@
 #include "platform/core/Color.h"
 #include "platform/render/Mat4.h"
 #include "platform/render/Materials.h"
+#include "platform/render/gl/LocalLights.h"
 
 namespace lapline {
 class Camera;
@@ -45,12 +46,6 @@ struct DrawItem {
   bool beyondReach(const Vector3& eye) const;
 };
 
-struct PointLight {
-  Vector3 pos;
-  float range;   // metres
-  Vector3 color;  // linear radiance
-};
-
 struct CameraView {
   Camera* camera;
   Vector3 pos, forward;
@@ -67,6 +62,8 @@ class FrameScene {
 
   std::vector<DrawItem> items;
   std::vector<CameraView> cameras;  // in depth order
+  // The scene's point and spot lights while local lights are on (RenderQuality), headlights
+  // only where the scene's settings switch them on.
   std::vector<PointLight> points;
   std::vector<std::pair<const WorldText*, Mat4>> texts;
   // Toward the sun (unit) and its linear radiance: the first directional light's, else a default.

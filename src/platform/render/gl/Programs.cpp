@@ -25,7 +25,8 @@ LitUniforms::LitUniforms(GLuint p)
       shadowMap(glGetUniformLocation(p, "uShadowMap")),
       pointCount(glGetUniformLocation(p, "uPointCount")),
       pointPos(glGetUniformLocation(p, "uPointPos")),
-      pointColor(glGetUniformLocation(p, "uPointColor")) {}
+      pointColor(glGetUniformLocation(p, "uPointColor")),
+      pointDir(glGetUniformLocation(p, "uPointDir")) {}
 
 DepthUniforms::DepthUniforms(GLuint p)
     : viewProj(glGetUniformLocation(p, "uViewProj")), model(glGetUniformLocation(p, "uModel")) {}
@@ -35,7 +36,8 @@ SkyUniforms::SkyUniforms(GLuint p)
       zenith(glGetUniformLocation(p, "uZenith")),
       horizon(glGetUniformLocation(p, "uHorizon")),
       sunDir(glGetUniformLocation(p, "uSunDir")),
-      sunColor(glGetUniformLocation(p, "uSunColor")) {}
+      sunColor(glGetUniformLocation(p, "uSunColor")),
+      stars(glGetUniformLocation(p, "uStars")) {}
 
 PostUniforms::PostUniforms(GLuint p)
     : scene(glGetUniformLocation(p, "uScene")),

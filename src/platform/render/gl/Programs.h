@@ -17,7 +17,7 @@ struct LitUniforms {
   GLint model, normalMat, base, emissive, surface;
   // Per pass (set once a pass for each variant the pass uses).
   GLint viewProj, sunDir, sunColor, skyAmbient, groundAmbient, camPos, fogColor, fogDensity, farPlane;
-  GLint shadowMat, shadowTexel, shadowMap, pointCount, pointPos, pointColor;
+  GLint shadowMat, shadowTexel, shadowMap, pointCount, pointPos, pointColor, pointDir;
   explicit LitUniforms(GLuint program);
 };
 struct DepthUniforms {
@@ -25,7 +25,7 @@ struct DepthUniforms {
   explicit DepthUniforms(GLuint program);
 };
 struct SkyUniforms {
-  GLint invViewProj, zenith, horizon, sunDir, sunColor;
+  GLint invViewProj, zenith, horizon, sunDir, sunColor, stars;
   explicit SkyUniforms(GLuint program);
 };
 struct PostUniforms {

@@ -33,7 +33,6 @@ namespace lapline::gl {
 namespace {
 
 constexpr int kTextureCameraSizePx = 256;  // a camera that draws into a texture draws 256 × 256 pixels
-constexpr int kMaxPointLights = 8;         // the nearest this many light a pass (the lit program's arrays)
 
 // The passes' records beyond the common two (GlState.h).
 constexpr PassState kSkyState{.depthTest = true, .depthWrite = false, .depthFunc = GL_LEQUAL};  // only where nothing was drawn
@@ -89,6 +88,7 @@ struct LitPass {
   uint64_t serial;  // tells the passes apart: a variant holds the values of one pass
   Mat4 viewProj;
   Vector3 camPos;
+  Vector3 camForward;
   float farPlane;  // metres
   bool flat;       // a camera into a texture (the minimap): flat colours, no light, fog or shadow
 };
@@ -110,6 +110,7 @@ struct Renderer::Impl {
   PieceSender pieces;
   MeshCache meshes;
   FrameScene scene;  // gathered each frame
+  LocalLights local;  // the pass's chosen lamps and headlights
   ShadowMap shadow;
   PostEffects post;
   std::map<std::string, RenderTexture> textures;
@@ -197,7 +198,11 @@ void Renderer::Impl::setLitPassUniforms(LitProgram& p, const LitPass& pass) {
   Vector3 skyLin = linearRgb(RenderSettings::skyColor);
   Vector3 horizon = untonemapped(RenderSettings::horizonColor);
   Vector3 skyAmb = skyLin * 0.55f + amb * 1.2f + Vector3(0.02f, 0.02f, 0.02f);
-  Vector3 groundAmb = Vector3(0.16f, 0.13f, 0.10f) + amb * 0.6f;
+  // The warm bounce off sunlit ground, fading under a weak sun (a night's moon): any day
+  // track's sun is strong enough for all of it.
+  const float sunLum = 0.2126f * sunColor.x + 0.7152f * sunColor.y + 0.0722f * sunColor.z;
+  const float bounce = std::clamp(sunLum / 0.7f, 0.0f, 1.0f);
+  Vector3 groundAmb = Vector3(0.16f, 0.13f, 0.10f) * bounce + amb * 0.6f;
   glUniform3f(u.skyAmbient, skyAmb.x, skyAmb.y, skyAmb.z);
   glUniform3f(u.groundAmbient, groundAmb.x, groundAmb.y, groundAmb.z);
   glUniform3f(u.camPos, camPos.x, camPos.y, camPos.z);
@@ -211,31 +216,37 @@ void Renderer::Impl::setLitPassUniforms(LitProgram& p, const LitPass& pass) {
   glBindTexture(GL_TEXTURE_2D, shadow.texture());
   glUniform1i(u.shadowMap, 0);
 
-  // The point lights nearest the camera.
-  std::vector<PointLight> near = scene.points;
-  std::sort(near.begin(), near.end(), [&](const PointLight& a, const PointLight& b) {
-    return (a.pos - camPos).sqrMagnitude() - a.range * a.range < (b.pos - camPos).sqrMagnitude() - b.range * b.range;
-  });
-  int count = std::min<int>(kMaxPointLights, static_cast<int>(near.size()));
-  float pos[kMaxPointLights * 4] = {}, col[kMaxPointLights * 3] = {};
+  // The pass's chosen local lights; each draw sets how many of them it needs.
+  constexpr int kMax = LocalLights::kMax;
+  const std::vector<PointLight>& near = local.chosen();
+  const int count = static_cast<int>(near.size());
+  float pos[kMax * 4] = {}, col[kMax * 3] = {}, dir[kMax * 4] = {};
   for (int i = 0; i < count; ++i) {
-    pos[i * 4] = near[i].pos.x;
-    pos[i * 4 + 1] = near[i].pos.y;
-    pos[i * 4 + 2] = near[i].pos.z;
-    pos[i * 4 + 3] = near[i].range;
-    col[i * 3] = near[i].color.x;
-    col[i * 3 + 1] = near[i].color.y;
-    col[i * 3 + 2] = near[i].color.z;
+    const PointLight& l = near[i];
+    pos[i * 4] = l.pos.x;
+    pos[i * 4 + 1] = l.pos.y;
+    pos[i * 4 + 2] = l.pos.z;
+    pos[i * 4 + 3] = l.range;
+    col[i * 3] = l.color.x;
+    col[i * 3 + 1] = l.color.y;
+    col[i * 3 + 2] = l.color.z;
+    dir[i * 4] = l.dir.x;
+    dir[i * 4 + 1] = l.dir.y;
+    dir[i * 4 + 2] = l.dir.z;
+    dir[i * 4 + 3] = l.cosHalfAngle;
   }
   glUniform1i(u.pointCount, count);
-  glUniform4fv(u.pointPos, kMaxPointLights, pos);
-  glUniform3fv(u.pointColor, kMaxPointLights, col);
+  glUniform4fv(u.pointPos, kMax, pos);
+  glUniform3fv(u.pointColor, kMax, col);
+  glUniform4fv(u.pointDir, kMax, dir);
 }
 
 void Renderer::Impl::drawLit(const LitPass& pass, const Camera& cam, const Frustum& fr) {
   const bool flatPass = pass.flat;
   const Vector3& camPos = pass.camPos;
-  const bool pointsOn = !flatPass && !scene.points.empty();
+  // Without local lights in the scene every draw keeps the program without them.
+  local.choose(flatPass ? std::vector<PointLight>{} : scene.points, camPos, pass.camForward);
+  const bool pointsOn = !local.chosen().empty();
   GLint viewport[4] = {0, 0, 1, 1};
   glGetIntegerv(GL_VIEWPORT, viewport);
   // One record for the pass, changed per part where its faces or its scissor differ. A
@@ -261,8 +272,11 @@ void Renderer::Impl::drawLit(const LitPass& pass, const Camera& cam, const Frust
       // What lies outside the shadow map's box, or where no caster's shadow can fall, receives
       // no shadow: its variant reads no map.
       if (shadow.falls(item)) bits |= kLitShadow;
-      if (pointsOn) bits |= kLitPoints;
     }
+    // Only a draw that one of the chosen lights reaches loops over them, and only up to the last
+    // that does.
+    const int lightsReaching = pointsOn ? local.reaching(it.bmin, it.bmax) : 0;
+    if (lightsReaching > 0) bits |= kLitPoints;
     // A receiver reaching well beyond where shadows fall (the showroom floor, a big piece of
     // ground) is drawn twice: with the shadow variant inside the screen rectangle of that part
     // of it, then with the plain one, which the depth test keeps off the pixels already drawn.
@@ -278,6 +292,7 @@ void Renderer::Impl::drawLit(const LitPass& pass, const Camera& cam, const Frust
       glUniform4f(u.base, m.baseColor.r, m.baseColor.g, m.baseColor.b, m.baseColor.a);
       glUniform3f(u.emissive, m.emissive.x, m.emissive.y, m.emissive.z);
       glUniform4f(u.surface, m.roughness, m.metallic, m.clearcoat, m.noise);
+      if (variantBits & kLitPoints) glUniform1i(u.pointCount, lightsReaching);
       glDrawElements(GL_TRIANGLES, it.mesh->count, it.mesh->indexType, nullptr);
       ++stats->drawCalls;
       stats->triangles += it.mesh->triangles();
@@ -348,6 +363,7 @@ void Renderer::Impl::drawSky(const Mat4& vp) {
   glUniform3f(sky.u.horizon, h.x, h.y, h.z);
   glUniform3f(sky.u.sunDir, scene.sunToward.x, scene.sunToward.y, scene.sunToward.z);
   glUniform3f(sky.u.sunColor, scene.sunColor.x, scene.sunColor.y, scene.sunColor.z);
+  glUniform1f(sky.u.stars, std::clamp(RenderSettings::stars, 0.0f, 1.0f));
   glBindVertexArray(emptyVao.get());
   glDrawArrays(GL_TRIANGLES, 0, 3);
   ++stats->drawCalls;
@@ -435,7 +451,7 @@ void Renderer::Impl::drawTextureCameras() {
     state.clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     Mat4 vp = projectionOf(cam, 1.0f) * Mat4::view(v.pos, v.rot);
     int64_t before = stats->triangles;
-    drawLit({++litPasses, vp, v.pos, cam.farClipPlane, true}, cam, Frustum(vp));
+    drawLit({++litPasses, vp, v.pos, v.forward, cam.farClipPlane, true}, cam, Frustum(vp));
     stats->textureTriangles += stats->triangles - before;
     t.frame = frameNumber;
   }
@@ -458,7 +474,7 @@ Mat4 Renderer::Impl::drawScreenCameras(const CameraView* main, int width, int he
     Mat4 vp = projectionOf(cam, aspect) * Mat4::view(v.pos, v.rot);
     if (&v == main) mainVp = vp;
     state.clear(GL_DEPTH_BUFFER_BIT);
-    drawLit({++litPasses, vp, v.pos, cam.farClipPlane, false}, cam, Frustum(vp));
+    drawLit({++litPasses, vp, v.pos, v.forward, cam.farClipPlane, false}, cam, Frustum(vp));
     timer.lap(&stats->sceneMs);
     // The sky after the scene, only where nothing was drawn (the cleared depth of 1).
     if (first) drawSky(vp);

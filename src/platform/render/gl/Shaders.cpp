@@ -86,6 +86,7 @@ uniform float uShadowTexel;
 uniform int uPointCount;
 uniform vec4 uPointPos[8];   // xyz, range
 uniform vec3 uPointColor[8];
+uniform vec4 uPointDir[8];   // a spot's direction, and the cosine of its cone's half angle (-2: all round)
 )" LAPLINE_TONEMAP R"(
 #ifdef NOISE
 float hash2(vec2 p) {
@@ -177,8 +178,12 @@ void main() {
   for (int i = 0; i < uPointCount; ++i) {
     vec3 l = uPointPos[i].xyz - vWorld;
     float d = length(l);
+    vec3 ln = l / max(d, 1e-4);
     float a = clamp(1.0 - (d * d) / (uPointPos[i].w * uPointPos[i].w), 0.0, 1.0);
-    pointLight += uPointColor[i] * a * a * max(dot(n, l / max(d, 1e-4)), 0.0);
+    // A spot's cone with a soft edge; a point light's direction is zero, its cosine -2: 1.
+    float c = uPointDir[i].w;
+    float cone = smoothstep(c, mix(c, 1.0, 0.35), dot(-ln, uPointDir[i].xyz));
+    pointLight += uPointColor[i] * (a * a * cone * max(dot(n, ln), 0.0));
   }
 #endif
 
@@ -237,7 +242,24 @@ uniform vec3 uZenith;
 uniform vec3 uHorizon;
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
+uniform float uStars;  // 0: none (a day sky), 1: a clear night's
 )" LAPLINE_TONEMAP R"(
+// Stars: a few cells of a fine grid over the view directions each hold a point of light at a
+// place and brightness of its own, fading toward the horizon's haze. Zero brightness adds
+// exactly nothing, so a day sky is the same to the bit.
+vec3 stars(vec3 dir) {
+  vec3 p = dir * 360.0;
+  vec3 cell = floor(p);
+  vec3 h = fract(sin(vec3(dot(cell, vec3(127.1, 311.7, 74.7)), dot(cell, vec3(269.5, 183.3, 246.1)),
+                          dot(cell, vec3(113.5, 271.9, 124.6)))) * 43758.5453);
+  vec3 centre = cell + 0.25 + 0.5 * h;
+  float d = length(p - centre);
+  float on = step(0.965, h.x * 0.6 + h.y * 0.4);
+  float glow = 1.0 - smoothstep(0.08, 0.5, d);
+  float tint = h.z;
+  return vec3(0.8 + 0.2 * tint, 0.85, 1.0 - 0.2 * tint) * (on * glow * (0.6 + 2.4 * h.z * h.z)) *
+         smoothstep(0.02, 0.25, dir.y);
+}
 void main() {
   vec3 dir = normalize(vRay);
   float h = dir.y;
@@ -247,6 +269,7 @@ void main() {
   float s2 = sd * sd, s4 = s2 * s2, s16 = (s4 * s4) * (s4 * s4);
   vec3 glow = uSunColor * (s16 * s16 * s16 * 0.22 + s4 * s2 * 0.06);
   col += glow * clamp(h * 4.0 + 1.0, 0.0, 1.0) + uSunColor * disc * 6.0;
+  col += stars(dir) * uStars;
   fragColor = vec4(toSrgb(tonemap(col)), 1.0);
 }
 )";
