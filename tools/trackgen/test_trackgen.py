@@ -72,6 +72,18 @@ CASES = [
     ("a million grandstands", ["grandstands"], 10 ** 6, "'grandstands' must be a whole number from 0 to 4"),
     ("a misspelt field", ["widht"], 12, "'widht' is not a field of a track"),
     ("a name of 300 characters", ["name"], "x" * 300, "'name' is longer than 60 characters"),
+    # The grandstand's form and the night's lights.
+    ("a grandstand of no known form", ["grandstand"], {"form": "pyramid"}, "'grandstand.form' must be"),
+    ("a grandstand roof of no known kind", ["grandstand"], {"roof": "dome"}, "'grandstand.roof' must be"),
+    ("a grandstand of one tier", ["grandstand"], {"tiers": 1}, "'grandstand.tiers' must be a whole number from 2 to 10"),
+    ("a grandstand a kilometre long", ["grandstand"], {"length": 1000}, "'grandstand.length' is 1000 m, outside"),
+    ("a crowd over full", ["grandstand"], {"crowd": 1.5}, "'grandstand.crowd' is 1.5, outside 0 to 1"),
+    ("a misspelt grandstand field", ["grandstand"], {"tier": 4}, "'grandstand.tier' is not a field of a track"),
+    ("stars brighter than full", ["mood", "stars"], 3, "'mood.stars' is 3, outside 0 to 1"),
+    ("headlights that are a number", ["mood", "headlights"], 1, "'mood.headlights' must be true or false"),
+    ("lamps of NaN light", ["mood", "lampLight"], float("nan"), "'mood.lampLight' must be a number"),
+    ("a lamp reaching a kilometre", ["mood", "lampRange"], 1000, "'mood.lampRange' is 1000 m, outside 4 to 60 m"),
+    ("groves by the million", ["scenery", "grove"], 1e6, "'scenery.grove' is 1e+06 a 100 m, outside 0 to 40"),
 ]
 
 
@@ -99,6 +111,57 @@ class RefusesBadTracks(unittest.TestCase):
             with self.assertRaises(TrackError) as err:
                 trackgen.generate(src, tmp)
             self.assertIn("broken.track.json: not valid JSON", str(err.exception))
+
+
+class SceneryBesideTheRoad(unittest.TestCase):
+    """What dresses the road stands off it and its run-off, and out of the chase camera's view
+    of it; the night track's lamps light it from beside it."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.built = {}
+        for n in (1, 5, 7):
+            with open(os.path.join(HERE, "..", "..", "assets", "tracks", "track%d.track.json" % n)) as f:
+                track = json.load(f)
+            samples, length = sample_centreline(track)
+            b = TrackBuilder(track, samples, length, track["mood"])
+            b.place_items()
+            cls.built[n] = (track, samples, b)
+
+    def test_nothing_new_stands_on_the_road_or_its_run_off_or_hides_the_road(self):
+        for n, (track, samples, b) in self.built.items():
+            d = b.dressing
+            kinds = {item[0] for item in d.items}
+            self.assertTrue(kinds, "track %d has scenery of this kind" % n)
+            for item in d.items:
+                x, z = (item[2], item[3]) if item[0] == "tree" else item[1][0] if item[0] == "fence" else (item[1], item[2])
+                dist, k = b.w.grid.nearest(x, z, 400.0)
+                edge = dist - samples[k].w / 2
+                with self.subTest(track=n, kind=item[0], at=(round(x), round(z))):
+                    least = b.barrier_offset() + 0.5 if item[0] == "lamp" and b.barrier_offset() < 1e8 else b.w.runoff
+                    self.assertGreater(edge, least)
+                    if item[0] == "tree":
+                        self.assertFalse(d.hides_road(x, z, 1.0))
+
+    def test_the_night_tracks_lamps_light_the_road_from_beside_it(self):
+        track, samples, b = self.built[7]
+        lamps = [i for i in b.dressing.items if i[0] == "lamp"]
+        self.assertGreater(len(lamps), 50, "lamps all round the lap")
+        with tempfile.TemporaryDirectory() as tmp:
+            trackgen.generate(os.path.join(HERE, "..", "..", "assets", "tracks", "track7.track.json"), tmp)
+            with open(os.path.join(tmp, "scenes", "track7.scene.json")) as f:
+                scene = json.load(f)
+        lights = [o for o in scene["objects"] if o.get("name") == "StreetLights"][0]["children"]
+        self.assertEqual(len(lights), len(lamps))
+        for o in lights:
+            light = o["components"][0]
+            self.assertEqual((light["type"], light["kind"]), ("Light", "Point"))
+            x, y, z = o["position"]
+            dist, k = b.w.grid.nearest(x, z, 400.0)
+            self.assertLess(dist, samples[k].w / 2 + b.barrier_offset() + 0.5, "the lamp hangs toward the road")
+            self.assertGreater(y - samples[k].y, 4.0, "over it")
+        env = [o for o in scene["objects"] if o.get("name") == "Environment"][0]["components"][0]
+        self.assertEqual((env["stars"], env["headlights"]), (1.0, True))
 
 
 def open_edges(prims):

@@ -14,6 +14,8 @@
 #include "platform/render/Materials.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/MotionBlur.h"
+#include "platform/render/RenderQuality.h"
+#include "platform/render/RenderSettings.h"
 #include "platform/render/RenderTargets.h"
 #include "platform/render/gl/Renderer.h"
 #include "platform/render/gl/Shaders.h"
@@ -375,6 +377,77 @@ TEST_F(GlRenderer, BlurSoftensEdges) {
   s.find("/Cam")->getComponent<BlurEffect>()->setEnabled(true);
   int soft = sharpest(draw(s));
   EXPECT_LT(soft, sharp / 2) << soft << " vs " << sharp;
+}
+
+// A night over the ground of boxOverGround's view: a faint moon, a street lamp over the ground
+// at (-4, 2), and a car's headlight at (3, -4) shining toward +Z, tipped down onto the ground.
+std::string nightGround(bool lights = true) {
+  std::string s = R"({"objects": [
+    {"name": "Environment", "components": [{"type": "SceneRenderSettings", "headlights": true, "ambientLight": "#101018",
+                                            "skyColor": "#050918", "horizonColor": "#1e2a4e"}]},
+    {"name": "Cam", "tag": "MainCamera", "position": [0, 20, 0], "rotation": [90, 0, 0],
+     "components": [{"type": "Camera", "orthographic": true, "orthographicSize": 5}]},
+    {"name": "Moon", "rotation": [60, 0, 0], "components": [{"type": "Light", "intensity": 0.05}]},
+    {"name": "Ground", "position": [0, -0.5, 0], "scale": [40, 1, 40],
+     "components": [{"type": "MeshRenderer", "mesh": "cube", "material": "ground", "castShadows": false}]})";
+  if (lights)
+    s += R"(,
+    {"name": "Lamp", "position": [-4, 2.5, 2], "components": [{"type": "Light", "kind": "Point", "range": 4, "intensity": 2}]},
+    {"name": "Headlight", "position": [3, 0.6, -4], "rotation": [15, 0, 0], "components": [
+      {"type": "Light", "kind": "Spot", "headlight": true, "range": 9, "spotAngle": 50, "intensity": 4}]})";
+  return s + "]}";
+}
+
+TEST_F(GlRenderer, AtNightALampLightsTheGroundUnderItAndAHeadlightTheGroundAheadOfIt) {
+  test::TestWorld world;
+  Scene& s = world.loadText(nightGround());
+  auto px = draw(s);
+  auto luma = [&](float x, float z) {
+    auto [u, v] = pixelOf(x, z);
+    return at(px, u, v).luma();
+  };
+  const float dark = luma(0.5f, 2);  // out of both lights' reach
+  EXPECT_GT(luma(-4, 2), dark + 40) << "under the lamp";
+  EXPECT_GT(luma(-4, 2), luma(-4, 4.6f)) << "brightest right under it";
+  EXPECT_GT(luma(3, -1), dark + 40) << "the ground ahead of the headlight";
+  EXPECT_LT(luma(3, -4.8f), dark + 10) << "nothing behind it";
+  EXPECT_LT(luma(0, -1), luma(3, -1) - 20) << "a cone, not all round";
+  RenderSettings::headlights = false;
+  px = draw(s);
+  EXPECT_LT(luma(3, -1), dark + 10) << "headlights off in this scene";
+  EXPECT_GT(luma(-4, 2), dark + 40) << "the lamp still on";
+  RenderSettings::resetToDefaults();
+}
+
+TEST_F(GlRenderer, WithoutLocalLightsANightIsDrawnAsIfItHadNone) {
+  test::TestWorld world;
+  auto none = draw(world.loadText(nightGround(false)));
+  test::TestWorld lit;
+  Scene& s = lit.loadText(nightGround());
+  RenderQuality::localLights = false;
+  auto off = draw(s);
+  RenderQuality::localLights = true;
+  RenderSettings::resetToDefaults();
+  EXPECT_EQ(off, none);
+}
+
+TEST_F(GlRenderer, ANightSkyHasStarsAndADaySkyNone) {
+  auto sky = [&](float stars) {
+    test::TestWorld world;
+    Scene& s = world.loadText(std::string(R"({"objects": [
+      {"name": "Environment", "components": [{"type": "SceneRenderSettings", "skyColor": "#050918",
+                                              "horizonColor": "#1e2a4e", "stars": )") + std::to_string(stars) + R"(}]},
+      {"name": "Cam", "tag": "MainCamera", "rotation": [-70, 0, 0], "components": [{"type": "Camera"}]}]})");
+    auto px = draw(s);
+    RenderSettings::resetToDefaults();
+    return px;
+  };
+  auto dayish = sky(0), night = sky(1);
+  int bright = 0;
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) bright += at(night, x, y).luma() > at(dayish, x, y).luma() + 40;
+  EXPECT_GT(bright, 10) << "points of light";
+  EXPECT_LT(bright, kW * kH / 20) << "on a dark sky";
 }
 
 TEST_F(GlRenderer, EveryShaderCompilesForDesktopAndPhones) {
