@@ -117,7 +117,7 @@ class Dressing:
         w, rng, s = self.w, self.rng, self.b.samples[i]
         kind = self.grove_kind
         r = TREE_SIZES[kind]
-        u = side * (s.w / 2 + self.clearance() + r + 2.0 + min(rng.expovariate(1 / 10.0), 35.0))
+        u = side * (s.w / 2 + self.clearance() + r * 0.6 + 1.0 + min(rng.expovariate(1 / 8.0), 30.0))
         cx, cz = s.x + s.rx * u, s.z + s.rz * u
         for n in range(3 + rng.randrange(5)):
             a, dist = rng.random() * 2 * math.pi, (0.0 if n == 0 else 3.0 + rng.random() * 6.0)

@@ -33,6 +33,10 @@ namespace lapline::gl {
 namespace {
 
 constexpr int kTextureCameraSizePx = 256;  // a camera that draws into a texture draws 256 × 256 pixels
+// The lamps and headlights a pass lights with: those of the road in sight ahead (lamps every
+// 36 m or so, the player's headlights and a car or two beside it). Each costs every pixel it
+// reaches a few products on a software GL.
+constexpr int kLightsPerPass = 6;
 
 // The passes' records beyond the common two (GlState.h).
 constexpr PassState kSkyState{.depthTest = true, .depthWrite = false, .depthFunc = GL_LEQUAL};  // only where nothing was drawn
@@ -220,16 +224,18 @@ void Renderer::Impl::setLitPassUniforms(LitProgram& p, const LitPass& pass) {
   constexpr int kMax = LocalLights::kMax;
   const std::vector<PointLight>& near = local.chosen();
   const int count = static_cast<int>(near.size());
-  float pos[kMax * 4] = {}, col[kMax * 3] = {}, dir[kMax * 4] = {};
+  float pos[kMax * 4] = {}, col[kMax * 4] = {}, dir[kMax * 4] = {};
   for (int i = 0; i < count; ++i) {
     const PointLight& l = near[i];
     pos[i * 4] = l.pos.x;
     pos[i * 4 + 1] = l.pos.y;
     pos[i * 4 + 2] = l.pos.z;
-    pos[i * 4 + 3] = l.range;
-    col[i * 3] = l.color.x;
-    col[i * 3 + 1] = l.color.y;
-    col[i * 3 + 2] = l.color.z;
+    pos[i * 4 + 3] = 1.0f / (l.range * l.range);
+    col[i * 4] = l.color.x;
+    col[i * 4 + 1] = l.color.y;
+    col[i * 4 + 2] = l.color.z;
+    // A spot's light fades in over the outer 35 % of its cone's cosine range.
+    col[i * 4 + 3] = 1.0f / std::max((1.0f - l.cosHalfAngle) * 0.35f, 1e-3f);
     dir[i * 4] = l.dir.x;
     dir[i * 4 + 1] = l.dir.y;
     dir[i * 4 + 2] = l.dir.z;
@@ -237,7 +243,7 @@ void Renderer::Impl::setLitPassUniforms(LitProgram& p, const LitPass& pass) {
   }
   glUniform1i(u.pointCount, count);
   glUniform4fv(u.pointPos, kMax, pos);
-  glUniform3fv(u.pointColor, kMax, col);
+  glUniform4fv(u.pointColor, kMax, col);
   glUniform4fv(u.pointDir, kMax, dir);
 }
 
@@ -245,7 +251,7 @@ void Renderer::Impl::drawLit(const LitPass& pass, const Camera& cam, const Frust
   const bool flatPass = pass.flat;
   const Vector3& camPos = pass.camPos;
   // Without local lights in the scene every draw keeps the program without them.
-  local.choose(flatPass ? std::vector<PointLight>{} : scene.points, camPos, pass.camForward);
+  local.choose(flatPass ? std::vector<PointLight>{} : scene.points, camPos, pass.camForward, kLightsPerPass);
   const bool pointsOn = !local.chosen().empty();
   GLint viewport[4] = {0, 0, 1, 1};
   glGetIntegerv(GL_VIEWPORT, viewport);

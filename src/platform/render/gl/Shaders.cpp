@@ -84,9 +84,9 @@ uniform float uFar;
 uniform sampler2DShadow uShadowMap;
 uniform float uShadowTexel;
 uniform int uPointCount;
-uniform vec4 uPointPos[8];   // xyz, range
-uniform vec3 uPointColor[8];
-uniform vec4 uPointDir[8];   // a spot's direction, and the cosine of its cone's half angle (-2: all round)
+uniform vec4 uPointPos[8];    // xyz, 1 / range²
+uniform vec4 uPointColor[8];  // linear rgb, 1 / the width of a spot's soft edge in cosine
+uniform vec4 uPointDir[8];    // a spot's direction, and the cosine of its cone's half angle (-2: all round)
 )" LAPLINE_TONEMAP R"(
 #ifdef NOISE
 float hash2(vec2 p) {
@@ -176,14 +176,14 @@ void main() {
   vec3 pointLight = vec3(0.0);
 #ifdef POINTS
   for (int i = 0; i < uPointCount; ++i) {
+    // Each light's few products only: a software GL pays for them on every pixel it lights.
     vec3 l = uPointPos[i].xyz - vWorld;
-    float d = length(l);
-    vec3 ln = l / max(d, 1e-4);
-    float a = clamp(1.0 - (d * d) / (uPointPos[i].w * uPointPos[i].w), 0.0, 1.0);
+    float d2 = dot(l, l);
+    vec3 ln = l * inversesqrt(max(d2, 1e-8));
+    float a = clamp(1.0 - d2 * uPointPos[i].w, 0.0, 1.0);
     // A spot's cone with a soft edge; a point light's direction is zero, its cosine -2: 1.
-    float c = uPointDir[i].w;
-    float cone = smoothstep(c, mix(c, 1.0, 0.35), dot(-ln, uPointDir[i].xyz));
-    pointLight += uPointColor[i] * (a * a * cone * max(dot(n, ln), 0.0));
+    float cone = clamp((dot(-ln, uPointDir[i].xyz) - uPointDir[i].w) * uPointColor[i].w, 0.0, 1.0);
+    pointLight += uPointColor[i].rgb * (a * a * cone * max(dot(n, ln), 0.0));
   }
 #endif
 
