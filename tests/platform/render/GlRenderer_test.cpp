@@ -420,12 +420,15 @@ TEST_F(GlRenderer, AtNightALampLightsTheGroundUnderItAndAHeadlightTheGroundAhead
 }
 
 TEST_F(GlRenderer, WithoutLocalLightsANightIsDrawnAsIfItHadNone) {
-  test::TestWorld world;
-  auto none = draw(world.loadText(nightGround(false)));
+  std::vector<uint8_t> none, off;
+  {
+    test::TestWorld world;  // one engine at a time
+    none = draw(world.loadText(nightGround(false)));
+  }
   test::TestWorld lit;
   Scene& s = lit.loadText(nightGround());
   RenderQuality::localLights = false;
-  auto off = draw(s);
+  off = draw(s);
   RenderQuality::localLights = true;
   RenderSettings::resetToDefaults();
   EXPECT_EQ(off, none);
