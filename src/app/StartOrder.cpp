@@ -39,6 +39,9 @@ constexpr StartPlace kStartOrder[] = {
      "input phase: sends this frame's pointer presses to the widget under the pointer and the "
      "focused field its keys before the replay or a command acts on the same frame"},
     {"car-audio", "drawing phase: the cars' sounds follow where late logic left them this frame"},
+    {"car-effects",
+     "drawing phase, after the render module made the scene's effects room: the tyres' smoke, "
+     "dust and marks and the knocks' sparks from where the frame's physics left the cars"},
     {"vehicle",
      "a starting scene has no keyboard ramp or attached on-screen controls left from the one "
      "before"},

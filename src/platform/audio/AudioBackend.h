@@ -15,6 +15,9 @@ struct CarSound {
   float load = 0;    // 0 … 1, the gas
   float slip = 0;    // m/s of the worst sideways tyre slip
   float impact = 0;  // m/s of velocity lost to a hit this frame (0: none)
+
+  // m/s lost in one frame: a knock worth hearing (and, for the effects, worth seeing sparks).
+  static constexpr float kKnock = 1.5f;
 };
 
 // Where sources are heard. The silent backend (headless, no device) only keeps state; the

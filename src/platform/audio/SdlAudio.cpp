@@ -166,7 +166,7 @@ void SdlAudio::update(float masterVolume) {
     }
     if (c.knock >= 0 && knock) {
       VoiceState& v = set[static_cast<size_t>(c.knock)];
-      if (s.impact > 1.5f) {  // a knock worth hearing: m/s lost in one frame
+      if (s.impact > CarSound::kKnock) {
         v.kind = VoiceState::Kind::Clip;
         v.clip = knock;
         v.loop = false;

@@ -25,7 +25,10 @@ void RenderModule::onDraw(Scene&) {
   engine_.drawEditor(EditorOverlay::selected.get());
 }
 
-void RenderModule::onSceneEnded(Scene& s) { registries_.erase(s.serial()); }
+void RenderModule::onSceneEnded(Scene& s) {
+  registries_.erase(s.serial());
+  effects_.erase(s.serial());
+}
 
 RenderRegistry& RenderModule::registry(Scene& scene) {
   auto& r = registries_[scene.serial()];
@@ -36,6 +39,17 @@ RenderRegistry& RenderModule::registry(Scene& scene) {
 RenderRegistry* RenderModule::findRegistry(const Scene& scene) const {
   auto it = registries_.find(scene.serial());
   return it == registries_.end() ? nullptr : it->second.get();
+}
+
+SceneEffects& RenderModule::effects(Scene& scene) {
+  auto& e = effects_[scene.serial()];
+  if (!e) e = std::make_unique<SceneEffects>();
+  return *e;
+}
+
+SceneEffects* RenderModule::findEffects(const Scene& scene) const {
+  auto it = effects_.find(scene.serial());
+  return it == effects_.end() ? nullptr : it->second.get();
 }
 
 namespace {

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "platform/render/RenderRegistry.h"
+#include "platform/render/SceneEffects.h"
 #include "platform/scene/EngineModule.h"
 
 namespace lapline {
@@ -14,7 +15,7 @@ class Engine;
 // editor drawing of past frames is pruned as a frame begins, and while the editor overlay is
 // on the scene's editor drawing runs in the drawing phase. Draws nothing itself: the window
 // draws cameras, renderers, lights, world text and the recorded editor shapes, from each
-// scene's RenderRegistry, which lives here while the scene does.
+// scene's RenderRegistry, which lives here while the scene does, as do its SceneEffects.
 class RenderModule : public EngineModule {
  public:
   explicit RenderModule(Engine& engine);
@@ -25,11 +26,14 @@ class RenderModule : public EngineModule {
 
   RenderRegistry& registry(Scene& scene);
   RenderRegistry* findRegistry(const Scene& scene) const;
+  SceneEffects& effects(Scene& scene);
+  SceneEffects* findEffects(const Scene& scene) const;
 
  private:
   Engine& engine_;
   // By the scene's serial, not its address: a new scene may take the place of the one before.
   std::map<uint64_t, std::unique_ptr<RenderRegistry>> registries_;
+  std::map<uint64_t, std::unique_ptr<SceneEffects>> effects_;
 };
 
 }  // namespace lapline

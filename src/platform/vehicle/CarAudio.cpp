@@ -25,15 +25,7 @@ float CarAudio::rpm(const CarController& car) {
 
 void CarAudio::onDraw(Scene& scene) {
   AudioBackend& audio = AudioBackend::current();
-  // The scene's cars, found again only when its tree or components change.
-  if (&scene != carsOf_ || scene.version() != carsVersion_) {
-    cars_.clear();
-    for (Component* c : scene.orderedComponents())
-      if (auto* car = componentCast<CarController>(c)) cars_.push_back(car);
-    carsOf_ = &scene;
-    carsVersion_ = scene.version();
-  }
-  for (CarController* car : cars_) {
+  for (CarController* car : cars_.of(scene)) {
     if (car->destroyed() || !car->isActiveAndEnabled()) continue;
     CarSound s;
     s.position = car->gameObject().transform().position();
@@ -43,12 +35,7 @@ void CarAudio::onDraw(Scene& scene) {
       WheelHit hit;
       if (Wheel* w = car->wheel(i); w && w->getGroundHit(hit)) s.slip = std::max(s.slip, std::fabs(hit.sidewaysSlip));
     }
-    if (RigidBody* body = car->body()) {
-      Vector3 v = body->velocity();
-      auto [it, fresh] = lastVelocity_.try_emplace(car, v);
-      if (!fresh) s.impact = (v - it->second).magnitude();
-      it->second = v;
-    }
+    if (RigidBody* body = car->body()) s.impact = knocks_.measure(car, body->velocity()).magnitude();
     audio.carSound(car, s);
   }
 }

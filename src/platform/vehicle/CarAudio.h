@@ -1,9 +1,6 @@
 #pragma once
-#include <unordered_map>
-#include <vector>
-
-#include "platform/core/Vector3.h"
 #include "platform/scene/EngineModule.h"
+#include "platform/vehicle/SceneCars.h"
 
 namespace lapline {
 
@@ -15,9 +12,8 @@ class CarAudio : public EngineModule {
  public:
   void onDraw(Scene& scene) override;
   void onSceneEnded(Scene&) override {
-    lastVelocity_.clear();
+    knocks_.clear();
     cars_.clear();
-    carsOf_ = nullptr;
   }
 
   // The engine's revolutions a minute from the road speed and gear: idle at rest, climbing
@@ -26,10 +22,8 @@ class CarAudio : public EngineModule {
   static constexpr float kIdleRpm = 900, kRedlineRpm = 6800;
 
  private:
-  std::unordered_map<const CarController*, Vector3> lastVelocity_;
-  std::vector<CarController*> cars_;  // of scene `carsOf_` at its version `carsVersion_`
-  const Scene* carsOf_ = nullptr;
-  uint64_t carsVersion_ = 0;
+  KnockMeter knocks_;
+  SceneCars cars_;
 };
 
 }  // namespace lapline

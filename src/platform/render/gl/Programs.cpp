@@ -97,6 +97,7 @@ P* Programs::onDemand(std::unique_ptr<P>& slot, const char* program) {
 
 const LinkedProgram<BlurUniforms>* Programs::blur() { return onDemand(blur_, "blur"); }
 const LinkedProgram<FlatUniforms>* Programs::flat() { return onDemand(flat_, "flat"); }
+const LinkedProgram<FlatUniforms>* Programs::effects() { return onDemand(effects_, "effects"); }
 LitProgram* Programs::lit(unsigned bits, uint64_t frame) { return variant(lit_, "lit", bits, frame); }
 PostProgram* Programs::post(unsigned bits, uint64_t frame) { return variant(post_, "post", bits, frame); }
 

@@ -68,6 +68,8 @@ class Programs {
   // Null when it does not build.
   const LinkedProgram<BlurUniforms>* blur();
   const LinkedProgram<FlatUniforms>* flat();
+  // The particles' and skid marks' program (its one uniform is the flat program's).
+  const LinkedProgram<FlatUniforms>* effects();
   // The variant with these feature bits (kLit…, kPost…), marked used in `frame`; null when it
   // does not build.
   LitProgram* lit(unsigned bits, uint64_t frame);
@@ -89,6 +91,7 @@ class Programs {
   std::unique_ptr<LinkedProgram<SkyUniforms>> sky_;
   std::unique_ptr<LinkedProgram<BlurUniforms>> blur_;
   std::unique_ptr<LinkedProgram<FlatUniforms>> flat_;
+  std::unique_ptr<LinkedProgram<FlatUniforms>> effects_;
   // A software GL runs every branch of a shader, so each draw takes the variant with only the
   // parts it needs.
   std::unordered_map<unsigned, LitProgram> lit_;

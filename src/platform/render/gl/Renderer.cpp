@@ -12,7 +12,9 @@
 #include "platform/core/Log.h"
 #include "platform/render/Camera.h"
 #include "platform/render/EditorDraw.h"
+#include "platform/render/RenderQuality.h"
 #include "platform/render/RenderSettings.h"
+#include "platform/render/SceneEffects.h"
 #include "platform/render/RenderTargets.h"
 #include "platform/render/WorldText.h"
 #include "platform/render/gl/ColorTarget.h"
@@ -20,10 +22,12 @@
 #include "platform/render/gl/FrameScene.h"
 #include "platform/render/gl/GlState.h"
 #include "platform/render/gl/MeshCache.h"
+#include "platform/render/gl/Particles.h"
 #include "platform/render/gl/PieceSender.h"
 #include "platform/render/gl/PostEffects.h"
 #include "platform/render/gl/Programs.h"
 #include "platform/render/gl/ShadowMap.h"
+#include "platform/render/gl/SkidDecals.h"
 #include "platform/render/gl/Shaders.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneObject.h"
@@ -117,6 +121,9 @@ struct Renderer::Impl {
   LocalLights local;  // the pass's chosen lamps and headlights
   ShadowMap shadow;
   PostEffects post;
+  SkidDecals skidDecals;
+  Particles particles;
+  const SceneEffects* effects = nullptr;  // this frame's scene's, if it has any
   std::map<std::string, RenderTexture> textures;
   ColorTarget picture;      // the screen cameras' picture, before the effects
   GlVertexArray emptyVao;   // for the full-screen triangles, made in the vertex shader
@@ -137,6 +144,7 @@ struct Renderer::Impl {
   LitProgram* useLit(unsigned bits, const LitPass& pass);
   void setLitPassUniforms(LitProgram& p, const LitPass& pass);
   void drawSky(const Mat4& vp);
+  void drawEffects(const CameraView& v, const Camera& cam, const Mat4& vp);
   void drawTexts(const Mat4& vp);
   void drawEditor(const Mat4& vp);
   void drawLines(const std::vector<Vertex>& verts, GLenum mode, const Mat4& vp);
@@ -156,6 +164,8 @@ bool Renderer::Impl::init(std::string& error) {
   glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(24));
   glBindVertexArray(0);
   meshes.init();
+  skidDecals.init();
+  particles.init();
   if (!shadow.init(error)) return false;
   for (auto err : MaterialTable::load(assetsDir)) Log::error(err);
   return true;
@@ -163,6 +173,7 @@ bool Renderer::Impl::init(std::string& error) {
 
 void Renderer::Impl::gather(Scene* s) {
   scene.gather(s, meshes, frameNumber);
+  effects = s ? SceneEffects::find(*s) : nullptr;
   if (!s || s->serial() == sceneSerial) return;
   if (sceneSerial && meshes.releaseModelsNotIn(frameNumber)) shadow.forget();
   releaseVariants = sceneSerial != 0;
@@ -375,6 +386,26 @@ void Renderer::Impl::drawSky(const Mat4& vp) {
   ++stats->drawCalls;
 }
 
+// The skid marks, then the smoke, dust and sparks, over the scene and its sky.
+void Renderer::Impl::drawEffects(const CameraView& v, const Camera& cam, const Mat4& vp) {
+  if (!effects || (!RenderQuality::skidMarks && !RenderQuality::particles)) return;
+  EffectsView view;
+  view.viewProj = vp;
+  view.camPos = v.pos;
+  view.camRight = v.rot * Vector3::right();
+  view.camUp = v.rot * Vector3::up();
+  float fogDist = RenderSettings::fogDistance > 0 ? RenderSettings::fogDistance : cam.farClipPlane * 0.45f;
+  view.fogDensity = 1.0f / std::max(fogDist, 1.0f);
+  // Smoke is lit by the sun and the sky: white by day, grey at dusk, dim at night.
+  const Vector3& sun = scene.sunColor;
+  const Color& amb = RenderSettings::ambientLight;
+  float sunLuma = 0.2126f * sun.x + 0.7152f * sun.y + 0.0722f * sun.z;
+  float ambLuma = 0.2126f * amb.r + 0.7152f * amb.g + 0.0722f * amb.b;
+  view.puffShade = std::clamp(0.3f + 0.3f * sunLuma + 0.6f * ambLuma, 0.15f, 1.0f);
+  if (RenderQuality::skidMarks) skidDecals.draw(effects->skids, view, programs, state, *stats);
+  if (RenderQuality::particles) particles.draw(effects->particles, view, programs, state, *stats);
+}
+
 void Renderer::Impl::drawLines(const std::vector<Vertex>& verts, GLenum mode, const Mat4& vp) {
   const LinkedProgram<FlatUniforms>* flat = verts.empty() ? nullptr : programs.flat();
   if (!flat) return;
@@ -486,6 +517,8 @@ Mat4 Renderer::Impl::drawScreenCameras(const CameraView* main, int width, int he
     if (first) drawSky(vp);
     first = false;
     timer.lap(&stats->skyMs);
+    if (&v == main) drawEffects(v, cam, vp);
+    timer.lap(&stats->effectsMs);
     drawTexts(vp);
     if (editorOverlay) drawEditor(vp);
   }

@@ -30,8 +30,10 @@ struct FrameStats {
   int64_t textureTriangles = 0; // of `triangles`, those drawn by cameras into textures (minimap)
   int models = 0;               // models held in GL buffers after the frame
   int variants = 0;             // lit and post program variants held after the frame
+  int particles = 0;            // smoke, dust and spark quads drawn
+  int skidSegments = 0;         // skid mark quads drawn
   // Wall milliseconds of each pass, measured only while Renderer::timePasses is on.
-  double shadowMs = 0, textureMs = 0, sceneMs = 0, skyMs = 0, postMs = 0;
+  double shadowMs = 0, textureMs = 0, sceneMs = 0, skyMs = 0, effectsMs = 0, postMs = 0;
 };
 
 // Draws the render components of a scene with OpenGL 3.3 core (and nothing GLES 3.0 lacks).
@@ -42,7 +44,8 @@ struct FrameStats {
 // Its rooms, in this folder: FrameScene gathers what a frame draws from the scene's
 // RenderRegistry (meshes with their materials, cameras, lights, texts); MeshCache holds the
 // meshes and models in GL buffers; ShadowMap owns the sun's map and draws it; PostEffects owns
-// the frame and draws the image effects into it; Programs holds the programs and their uniform
+// the frame and draws the image effects into it; SkidDecals and Particles draw the skid marks
+// and the smoke, dust and sparks of the scene's SceneEffects over the main view; Programs holds the programs and their uniform
 // locations; GlState is the per-pass state record; ColorTarget and GlObjects own GL objects.
 // renderFrame is the list of passes, each as target, state, draw: a new pass gets a room of
 // its own and a line there.

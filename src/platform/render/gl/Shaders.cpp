@@ -375,6 +375,34 @@ layout(location = 0) out vec4 fragColor;
 void main() { fragColor = vColor; }
 )";
 
+// Smoke, dust, sparks and skid marks: a display colour per corner, faded toward the shape's
+// rim (a puff's circle, a streak's or a mark's long edges), blended over the picture.
+const char* kEffectsVS = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec2 aShape;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProj;
+out vec2 vShape;
+out vec4 vColor;
+void main() {
+  vShape = aShape;
+  vColor = aColor;
+  gl_Position = uViewProj * vec4(aPos, 1.0);
+}
+)";
+
+const char* kEffectsFS = R"(
+in vec2 vShape;
+in vec4 vColor;
+layout(location = 0) out vec4 fragColor;
+void main() {
+  float edge = 1.0 - smoothstep(0.3, 1.0, length(vShape));
+  float a = vColor.a * edge;
+  if (a < 0.003) discard;
+  fragColor = vec4(vColor.rgb, a);
+}
+)";
+
 // The widgets over the picture: ImGui's vertices in pixels (y down) with a straight-alpha
 // colour each, times the texture (the font atlas reads white with the glyph's coverage as
 // alpha; a picture such as the minimap is RGBA).
@@ -410,6 +438,7 @@ const std::vector<ShaderProgramSource>& shaderPrograms() {
       {"post", kScreenVS, kPostFS, {kPostFeatures, kPostFeatureCount + kPostFeatures}},
       {"blur", kScreenVS, kBlurFS, {}},
       {"flat", kFlatVS, kFlatFS, {}},
+      {"effects", kEffectsVS, kEffectsFS, {}},
       {"widgets", kWidgetsVS, kWidgetsFS, {}},
   };
   return list;

@@ -34,7 +34,7 @@ enum PostFeature : unsigned { kPostFxaa = 1u << 0, kPostFlare = 1u << 1, kPostMo
 inline constexpr const char* kPostFeatures[] = {"FXAA", "FLARE", "MOTION"};
 inline constexpr int kPostFeatureCount = 3;
 
-// The renderer's programs by name: "lit", "depth", "sky", "post", "blur", "flat", and the
+// The renderer's programs by name: "lit", "depth", "sky", "post", "blur", "flat", "effects", and the
 // widget layer's "widgets".
 const std::vector<ShaderProgramSource>& shaderPrograms();
 const ShaderProgramSource* findShaderProgram(const std::string& name);

@@ -1,0 +1,27 @@
+#include "platform/vehicle/SceneCars.h"
+
+#include "platform/scene/ComponentCast.h"
+#include "platform/scene/Scene.h"
+#include "platform/vehicle/CarController.h"
+
+namespace lapline {
+
+const std::vector<CarController*>& SceneCars::of(Scene& scene) {
+  if (&scene != scene_ || scene.version() != version_) {
+    cars_.clear();
+    for (Component* c : scene.orderedComponents())
+      if (auto* car = componentCast<CarController>(c)) cars_.push_back(car);
+    scene_ = &scene;
+    version_ = scene.version();
+  }
+  return cars_;
+}
+
+Vector3 KnockMeter::measure(const CarController* car, const Vector3& velocity) {
+  auto [it, fresh] = last_.try_emplace(car, velocity);
+  Vector3 change = fresh ? Vector3::zero() : velocity - it->second;
+  it->second = velocity;
+  return change;
+}
+
+}  // namespace lapline
