@@ -22,12 +22,13 @@
 namespace lapline {
 namespace {
 
-constexpr Color kDefaultDust{0.72f, 0.6f, 0.44f, 1.0f};  // dry earth, where a track names no verge colour
+constexpr Color kDefaultDust{0.7f, 0.55f, 0.37f, 1.0f};  // dry earth, where a track names no verge colour
 constexpr float kTyreHalfWidth = 0.12f;   // m
+constexpr float kBodyHalfWidth = 0.95f, kBodyHalfLength = 2.1f;  // m: where a car's body ends, about
 constexpr float kMarkLift = 0.025f;       // m above the road along its normal: no fight for the same depth
 constexpr float kMinSegment = 0.5f;       // m of travel between two points of a mark
 constexpr float kSmokePerSecond = 26.0f;  // puffs a wheel gives at full smoke
-constexpr float kDustPerSecond = 22.0f;
+constexpr float kDustPerSecond = 24.0f;
 
 // A display colour from "#rrggbb"; false for anything else.
 bool parseHex(const std::string& s, Color& out) {
@@ -44,8 +45,9 @@ bool parseHex(const std::string& s, Color& out) {
 }
 
 // The verge colour of the track this scene was written from (its "tracks/NAME.track.json"
-// beside the scene's "NAME.scene.json"): the ground the dust comes from. Lightened, as dust
-// in the air shows paler than the ground it rose from.
+// beside the scene's "NAME.scene.json"): the ground the dust comes from. A grass verge throws
+// up the earth under it, so a dark or green verge leans to earth; snow stays snow. Lightened,
+// as dust in the air shows paler than the ground it rose from.
 Color dustOf(const Scene& scene) {
   Engine* e = Engine::instance();
   std::string file = scene.file();
@@ -61,8 +63,11 @@ Color dustOf(const Scene& scene) {
   if (j.is_discarded() || !j.is_object() || !j.contains("palette") || !j["palette"].is_object()) return kDefaultDust;
   const auto& pal = j["palette"];
   if (!pal.contains("verge") || !pal["verge"].is_string() || !parseHex(pal["verge"].get<std::string>(), verge)) return kDefaultDust;
-  auto lift = [](float c) { return c + (1.0f - c) * 0.3f; };
-  return {lift(verge.r), lift(verge.g), lift(verge.b), 1};
+  const float luma = 0.3f * verge.r + 0.59f * verge.g + 0.11f * verge.b;
+  const float earth = luma > 0.75f ? 0.1f : 0.7f;
+  auto mixed = [&](float c, float e) { return c + (e - c) * earth; };
+  auto lift = [](float c) { return c + (1.0f - c) * 0.25f; };
+  return {lift(mixed(verge.r, kDefaultDust.r)), lift(mixed(verge.g, kDefaultDust.g)), lift(mixed(verge.b, kDefaultDust.b)), 1};
 }
 
 }  // namespace
@@ -178,15 +183,15 @@ void CarEffects::wheelEffects(SceneEffects& fx, Wheel& w, WheelTrail& trail, con
   while (trail.smokeDue >= 1.0f) {
     trail.smokeDue -= 1.0f;
     Particle p;
-    p.position = hit.point + Vector3(0, 0.25f, 0) + randomInBall() * 0.2f;
-    p.velocity = bodyVelocity * 0.25f + randomInBall() * 0.6f + Vector3(0, 0.5f, 0);
-    p.life = 1.2f + 0.6f * random();
-    p.size0 = 0.6f;
-    p.size1 = 2.4f + 1.4f * e.smoke;
-    p.gravity = -0.35f;
-    p.drag = 1.6f;
-    float g = 0.86f + 0.08f * random();
-    p.color = Color(g, g, g + 0.02f, 0.22f + 0.3f * e.smoke);
+    p.position = hit.point + Vector3(0, 0.3f, 0) + randomInBall() * 0.2f;
+    p.velocity = bodyVelocity * 0.25f + randomInBall() * 0.7f + Vector3(0, 0.7f, 0);
+    p.life = 1.3f + 0.6f * random();
+    p.size0 = 0.7f;
+    p.size1 = 3.0f + 1.6f * e.smoke;
+    p.gravity = -0.5f;
+    p.drag = 1.5f;
+    float g = 0.9f + 0.08f * random();
+    p.color = Color(g, g, g + 0.02f, 0.3f + 0.35f * e.smoke);
     fx.particles.emit(p);
   }
   // Dust: the verge's colour, thrown higher and wider than smoke, settling back.
@@ -194,39 +199,45 @@ void CarEffects::wheelEffects(SceneEffects& fx, Wheel& w, WheelTrail& trail, con
   while (trail.dustDue >= 1.0f) {
     trail.dustDue -= 1.0f;
     Particle p;
-    p.position = hit.point + Vector3(0, 0.2f, 0) + randomInBall() * 0.25f;
-    p.velocity = bodyVelocity * 0.35f + randomInBall() * 1.2f + Vector3(0, 1.1f, 0);
-    p.life = 1.0f + 0.7f * random();
-    p.size0 = 0.7f;
-    p.size1 = 2.6f + 1.2f * e.dust;
+    p.position = hit.point + Vector3(0, 0.25f, 0) + randomInBall() * 0.3f;
+    p.velocity = bodyVelocity * 0.15f + randomInBall() * 1.4f + Vector3(0, 1.4f, 0);
+    p.life = 1.1f + 0.7f * random();
+    p.size0 = 0.8f;
+    p.size1 = 3.0f + 1.5f * e.dust;
     p.gravity = 0.5f;
-    p.drag = 1.3f;
+    p.drag = 1.2f;
     float k = 0.92f + 0.12f * random();
-    p.color = Color(std::min(1.0f, dust_.r * k), std::min(1.0f, dust_.g * k), std::min(1.0f, dust_.b * k), 0.3f + 0.3f * e.dust);
+    p.color = Color(std::min(1.0f, dust_.r * k), std::min(1.0f, dust_.g * k), std::min(1.0f, dust_.b * k), 0.45f + 0.35f * e.dust);
     fx.particles.emit(p);
   }
 }
 
 void CarEffects::sparks(SceneEffects& fx, const CarController& car, const Vector3& velocity, const Vector3& knock) {
-  // The knock pushed the body along `knock`: what it hit is on the other side. A push mostly
-  // upward is a landing: the sparks come from underneath.
+  // The knock pushed the body along `knock`: what it hit is on the other side, at the body's
+  // edge there. A push mostly upward is a landing: the sparks come from underneath.
   const Transform& t = car.gameObject().transform();
   const float strength = knock.magnitude();
   const Vector3 push = knock / strength;
-  Vector3 flat(push.x, 0, push.z);
-  Vector3 from = t.position();
-  if (flat.magnitude() > 0.5f) from -= flat.normalized() * 1.0f;
-  else from -= t.up() * 0.3f;
-  const int count = std::clamp(static_cast<int>(strength * 6.0f), 8, 40);
+  const Vector3 flat(push.x, 0, push.z);
+  Vector3 from = t.position() - t.up() * 0.3f;
+  Vector3 along(0, 0, 0);  // the surface that was hit, across the push
+  if (flat.magnitude() > 0.5f) {
+    const Vector3 toward = -flat.normalized();
+    const Vector3 local = t.rotation().inverse() * toward;
+    const float reach = 1.0f / std::max({std::fabs(local.x) / kBodyHalfWidth, std::fabs(local.z) / kBodyHalfLength, 1e-3f});
+    from = t.position() + toward * reach;
+    along = Vector3::cross(Vector3::up(), toward);
+  }
+  const int count = std::clamp(static_cast<int>(strength * 8.0f), 12, 60);
   for (int i = 0; i < count; ++i) {
     Particle p;
     p.look = Particle::Look::Streak;
-    p.position = from + randomInBall() * 0.3f;
-    // Along the way the car was going, scattered, and bounced off what was hit.
-    p.velocity = velocity * (0.4f + 0.4f * random()) - push * (2.0f + 4.0f * random()) + randomInBall() * 4.0f +
-                 Vector3(0, 2.0f + 2.5f * random(), 0);
+    p.position = from + randomInBall() * 0.25f;
+    // Sprayed along the surface both ways, bounced back off it and up, carried on with the car.
+    p.velocity = velocity * (0.3f + 0.4f * random()) + along * ((random() * 2 - 1) * 7.0f) + push * (1.0f + 3.0f * random()) +
+                 randomInBall() * 2.5f + Vector3(0, 2.5f + 3.5f * random(), 0);
     p.life = 0.3f + 0.2f * random();
-    p.size0 = p.size1 = 0.045f;
+    p.size0 = p.size1 = 0.09f;
     p.gravity = 9.81f;
     p.drag = 0.6f;
     p.color = Color(1.0f, 0.55f + 0.25f * random(), 0.18f, 1.0f);

@@ -35,7 +35,7 @@ void Particles::draw(const ParticleField& field, const EffectsView& view, Progra
     if (a < 0.004f || d < 0.3f) continue;  // faded, or in the camera's lens
     if (p.look == Particle::Look::Streak) {
       // From where it is back along its flight, as wide as a spark and long as its speed.
-      Vector3 tail = p.position - p.velocity * 0.035f;
+      Vector3 tail = p.position - p.velocity * 0.07f;
       Vector3 along = p.position - tail;
       if (along.sqrMagnitude() < 0.0025f) along = view.camUp * 0.05f, tail = p.position - along;
       Vector3 across = Vector3::cross(along, p.position - view.camPos);
