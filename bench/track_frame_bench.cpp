@@ -12,13 +12,17 @@
 // frame and where on the lap it was, and the process's peak memory so far (run one track a
 // process for each track's own). Arguments: build indices to run (default 1-7); `--assets
 // DIR` races another assets folder (an older build of the tracks, to compare).
-// TRACK_FRAME_QUICK=1: a third of the lap only. Not a Google Benchmark: the figures are
+// TRACK_FRAME_QUICK=1: a third of the lap only. TRACK_FRAME_EFFECTS=N: before each drawn frame
+// the scene's effects hold N puffs of smoke (at most the pool's 512) trailing from the player's
+// car as a slide at its speed leaves them (piled up behind it while it stands: a burnout on the
+// grid), and a full ring of skid marks behind it. Not a Google Benchmark: the figures are
 // distributions of whole frames.
 #include <epoxy/gl.h>
 #include <time.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -29,6 +33,7 @@
 #include "GlBenchWorld.h"
 #include "app/scenario/Autopilot.h"
 #include "platform/physics/RigidBody.h"
+#include "platform/render/SceneEffects.h"
 #include "platform/render/gl/Renderer.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/Scene.h"
@@ -97,6 +102,8 @@ int main(int argc, char** argv) {
   if (tracks.empty()) tracks = {1, 2, 3, 4, 5, 6, 7};
   const int every = std::max(1, std::getenv("TRACK_FRAME_EVERY") ? std::atoi(std::getenv("TRACK_FRAME_EVERY")) : 3);
   const bool quick = std::getenv("TRACK_FRAME_QUICK") != nullptr;
+  const int puffs = std::clamp(std::getenv("TRACK_FRAME_EFFECTS") ? std::atoi(std::getenv("TRACK_FRAME_EFFECTS")) : 0, 0,
+                               ParticleField::kCapacity);
 
   std::string dataDir =
       (std::filesystem::temp_directory_path() / ("track_frame_bench_" + std::to_string(::getpid()))).string();
@@ -157,7 +164,37 @@ int main(int argc, char** argv) {
 
     std::vector<Sample> samples;
     int stepNo = 0;
+    // The worst of a slide: the pools topped up about the car, as the tyres would leave them.
+    auto fillEffects = [&]() {
+      SceneEffects* fx = SceneEffects::of(race);
+      if (!fx) return;
+      const Transform& t = player->transform();
+      const Vector3 back = -t.forward(), right = t.right();
+      fx->skids.clear();
+      for (int k = 0; k < SkidMarks::kCapacity; ++k) {
+        const float side = (k % 4 - 1.5f) * 0.8f, d = 0.5f * static_cast<float>(k / 4);
+        const Vector3 a = t.position() + right * side + back * d, b = a + back * 0.5f, w = right * 0.12f;
+        fx->skids.add({a + Vector3(0, 0.02f, 0), b + Vector3(0, 0.02f, 0), w, w, 0, 1});
+      }
+      // Puffs of every age up to their 1.6 s life, as the rear tyres left them: the older, the
+      // larger and the farther behind (a puff keeps a quarter of the car's speed).
+      fx->particles.clear();
+      const float speed = body->velocity().magnitude();
+      for (int i = 0; i < puffs; ++i) {
+        Particle p;
+        const float u = (static_cast<float>(i) + 0.5f) / static_cast<float>(puffs);
+        p.life = 1.6f;
+        p.age = p.life * u;
+        p.size0 = 0.7f;
+        p.size1 = 4.6f;
+        p.position = t.position() + back * (1.3f + speed * 0.75f * p.age) + right * (i % 2 ? 0.75f : -0.75f) +
+                     Vector3(0, 0.3f + 0.6f * p.age, 0);
+        p.color = Color(0.95f, 0.95f, 0.96f, 0.65f);
+        fx->particles.emit(p);
+      }
+    };
     auto timed = [&]() {
+      if (puffs > 0) fillEffects();
       auto a = Clock::now();
       double c = cpuMs();
       frame();

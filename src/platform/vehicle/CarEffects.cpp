@@ -27,8 +27,8 @@ constexpr float kTyreHalfWidth = 0.12f;   // m
 constexpr float kBodyHalfWidth = 0.95f, kBodyHalfLength = 2.1f;  // m: where a car's body ends, about
 constexpr float kMarkLift = 0.025f;       // m above the road along its normal: no fight for the same depth
 constexpr float kMinSegment = 0.5f;       // m of travel between two points of a mark
-constexpr float kSmokePerSecond = 26.0f;  // puffs a wheel gives at full smoke
-constexpr float kDustPerSecond = 24.0f;
+constexpr float kSmokePerSecond = 16.0f;  // puffs a wheel gives at full smoke (each costs fill on a software GL)
+constexpr float kDustPerSecond = 16.0f;
 
 // A display colour from "#rrggbb"; false for anything else.
 bool parseHex(const std::string& s, Color& out) {
@@ -191,7 +191,7 @@ void CarEffects::wheelEffects(SceneEffects& fx, Wheel& w, WheelTrail& trail, con
     p.gravity = -0.5f;
     p.drag = 1.5f;
     float g = 0.9f + 0.08f * random();
-    p.color = Color(g, g, g + 0.02f, 0.3f + 0.35f * e.smoke);
+    p.color = Color(g, g, g + 0.02f, 0.35f + 0.4f * e.smoke);
     fx.particles.emit(p);
   }
   // Dust: the verge's colour, thrown higher and wider than smoke, settling back.
@@ -214,18 +214,19 @@ void CarEffects::wheelEffects(SceneEffects& fx, Wheel& w, WheelTrail& trail, con
 
 void CarEffects::sparks(SceneEffects& fx, const CarController& car, const Vector3& velocity, const Vector3& knock) {
   // The knock pushed the body along `knock`: what it hit is on the other side, at the body's
-  // edge there. A push mostly upward is a landing: the sparks come from underneath.
+  // edge there, bumper high (a car's origin is on the ground between its wheels). A push
+  // mostly upward is a landing: the sparks come from underneath.
   const Transform& t = car.gameObject().transform();
   const float strength = knock.magnitude();
   const Vector3 push = knock / strength;
   const Vector3 flat(push.x, 0, push.z);
-  Vector3 from = t.position() - t.up() * 0.3f;
+  Vector3 from = t.position() + t.up() * 0.1f;
   Vector3 along(0, 0, 0);  // the surface that was hit, across the push
   if (flat.magnitude() > 0.5f) {
     const Vector3 toward = -flat.normalized();
     const Vector3 local = t.rotation().inverse() * toward;
     const float reach = 1.0f / std::max({std::fabs(local.x) / kBodyHalfWidth, std::fabs(local.z) / kBodyHalfLength, 1e-3f});
-    from = t.position() + toward * reach;
+    from = t.position() + toward * reach + t.up() * 0.4f;
     along = Vector3::cross(Vector3::up(), toward);
   }
   const int count = std::clamp(static_cast<int>(strength * 8.0f), 12, 60);

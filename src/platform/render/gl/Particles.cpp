@@ -11,6 +11,7 @@
 namespace lapline::gl {
 
 namespace {
+constexpr float kNearFade = 2.5f;  // m between a puff's edge and the camera over which it fades out
 // Blended over the scene, depth tested, not written: a soft thing in the air.
 constexpr PassState kEffectsState{.depthTest = true, .depthWrite = false, .depthFunc = GL_LEQUAL, .blend = true};
 }  // namespace
@@ -31,7 +32,10 @@ void Particles::draw(const ParticleField& field, const EffectsView& view, Progra
     const Particle& p = field[i];
     const float d = (p.position - view.camPos).magnitude();
     const float fd = d * view.fogDensity;
-    float a = p.alpha() * std::exp(-fd * fd);
+    // A puff about to swallow the camera thins out: it would cover the screen (a software GL
+    // blends every pixel of it) and show only as a grey veil.
+    const float nearFade = p.look == Particle::Look::Puff ? std::clamp((d - p.size() * 0.5f) / kNearFade, 0.0f, 1.0f) : 1.0f;
+    float a = p.alpha() * std::exp(-fd * fd) * nearFade;
     if (a < 0.004f || d < 0.3f) continue;  // faded, or in the camera's lens
     if (p.look == Particle::Look::Streak) {
       // From where it is back along its flight, as wide as a spark and long as its speed.
