@@ -30,6 +30,11 @@ void RenderModule::onSceneEnded(Scene& s) {
   effects_.erase(s.serial());
 }
 
+RenderModule* RenderModule::current() {
+  Engine* e = Engine::instance();
+  return e ? e->module<RenderModule>() : nullptr;
+}
+
 RenderRegistry& RenderModule::registry(Scene& scene) {
   auto& r = registries_[scene.serial()];
   if (!r) r = std::make_unique<RenderRegistry>();

@@ -24,6 +24,9 @@ class RenderModule : public EngineModule {
   void onDraw(Scene&) override;
   void onSceneEnded(Scene& s) override;
 
+  // The running engine's render module; null where there is none.
+  static RenderModule* current();
+
   RenderRegistry& registry(Scene& scene);
   RenderRegistry* findRegistry(const Scene& scene) const;
   SceneEffects& effects(Scene& scene);

@@ -5,20 +5,17 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderModule.h"
 #include "platform/render/WorldText.h"
-#include "platform/scene/Engine.h"
 #include "platform/scene/Scene.h"
 
 namespace lapline {
 
 RenderRegistry* RenderRegistry::of(Scene& scene) {
-  Engine* e = Engine::instance();
-  RenderModule* m = e ? e->module<RenderModule>() : nullptr;
+  RenderModule* m = RenderModule::current();
   return m ? &m->registry(scene) : nullptr;
 }
 
 RenderRegistry* RenderRegistry::find(const Scene& scene) {
-  Engine* e = Engine::instance();
-  RenderModule* m = e ? e->module<RenderModule>() : nullptr;
+  RenderModule* m = RenderModule::current();
   return m ? m->findRegistry(scene) : nullptr;
 }
 

@@ -27,8 +27,19 @@ constexpr float kTyreHalfWidth = 0.12f;   // m
 constexpr float kBodyHalfWidth = 0.95f, kBodyHalfLength = 2.1f;  // m: where a car's body ends, about
 constexpr float kMarkLift = 0.025f;       // m above the road along its normal: no fight for the same depth
 constexpr float kMinSegment = 0.5f;       // m of travel between two points of a mark
-constexpr float kSmokePerSecond = 16.0f;  // puffs a wheel gives at full smoke (each costs fill on a software GL)
-constexpr float kDustPerSecond = 16.0f;
+constexpr Color kSmokeColor{1.0f, 1.0f, 1.02f, 1.0f};
+
+// Smoke: soft grey-white puffs that swell, drift up a little and thin out. Dust: the verge's
+// colour, thrown higher and wider, settling back, left behind the car. At most 16 puffs a
+// second a wheel: each costs fill on a software GL.
+constexpr CarEffects::PuffRecipe kSmoke{.perSecond = 16, .lift = 0.3f, .spread = 0.2f, .carry = 0.25f, .scatter = 0.7f,
+                                        .rise = 0.7f, .life = 1.3f, .lifeSpread = 0.6f, .size0 = 0.7f, .size1 = 3.0f,
+                                        .size1Gain = 1.6f, .gravity = -0.5f, .drag = 1.5f, .shade = 0.9f,
+                                        .shadeSpread = 0.08f, .alpha = 0.35f, .alphaGain = 0.4f};
+constexpr CarEffects::PuffRecipe kDust{.perSecond = 16, .lift = 0.25f, .spread = 0.3f, .carry = 0.15f, .scatter = 1.4f,
+                                       .rise = 1.4f, .life = 1.1f, .lifeSpread = 0.7f, .size0 = 0.8f, .size1 = 3.0f,
+                                       .size1Gain = 1.5f, .gravity = 0.5f, .drag = 1.2f, .shade = 0.92f,
+                                       .shadeSpread = 0.12f, .alpha = 0.45f, .alphaGain = 0.35f};
 
 // A display colour from "#rrggbb"; false for anything else.
 bool parseHex(const std::string& s, Color& out) {
@@ -178,36 +189,25 @@ void CarEffects::wheelEffects(SceneEffects& fx, Wheel& w, WheelTrail& trail, con
   }
 
   if (!RenderQuality::particles) return;
-  // Smoke: soft grey-white puffs that swell, drift up a little and thin out.
-  trail.smokeDue = e.smoke > 0 ? trail.smokeDue + e.smoke * kSmokePerSecond * dt : 0.0f;
-  while (trail.smokeDue >= 1.0f) {
-    trail.smokeDue -= 1.0f;
+  emitPuffs(fx, trail.smokeDue, e.smoke, kSmoke, kSmokeColor, hit.point, bodyVelocity, dt);
+  emitPuffs(fx, trail.dustDue, e.dust, kDust, dust_, hit.point, bodyVelocity, dt);
+}
+
+void CarEffects::emitPuffs(SceneEffects& fx, float& due, float amount, const PuffRecipe& r, const Color& color,
+                           const Vector3& at, const Vector3& bodyVelocity, float dt) {
+  due = amount > 0 ? due + amount * r.perSecond * dt : 0.0f;
+  for (; due >= 1.0f; due -= 1.0f) {
     Particle p;
-    p.position = hit.point + Vector3(0, 0.3f, 0) + randomInBall() * 0.2f;
-    p.velocity = bodyVelocity * 0.25f + randomInBall() * 0.7f + Vector3(0, 0.7f, 0);
-    p.life = 1.3f + 0.6f * random();
-    p.size0 = 0.7f;
-    p.size1 = 3.0f + 1.6f * e.smoke;
-    p.gravity = -0.5f;
-    p.drag = 1.5f;
-    float g = 0.9f + 0.08f * random();
-    p.color = Color(g, g, g + 0.02f, 0.35f + 0.4f * e.smoke);
-    fx.particles.emit(p);
-  }
-  // Dust: the verge's colour, thrown higher and wider than smoke, settling back.
-  trail.dustDue = e.dust > 0 ? trail.dustDue + e.dust * kDustPerSecond * dt : 0.0f;
-  while (trail.dustDue >= 1.0f) {
-    trail.dustDue -= 1.0f;
-    Particle p;
-    p.position = hit.point + Vector3(0, 0.25f, 0) + randomInBall() * 0.3f;
-    p.velocity = bodyVelocity * 0.15f + randomInBall() * 1.4f + Vector3(0, 1.4f, 0);
-    p.life = 1.1f + 0.7f * random();
-    p.size0 = 0.8f;
-    p.size1 = 3.0f + 1.5f * e.dust;
-    p.gravity = 0.5f;
-    p.drag = 1.2f;
-    float k = 0.92f + 0.12f * random();
-    p.color = Color(std::min(1.0f, dust_.r * k), std::min(1.0f, dust_.g * k), std::min(1.0f, dust_.b * k), 0.45f + 0.35f * e.dust);
+    p.position = at + Vector3(0, r.lift, 0) + randomInBall() * r.spread;
+    p.velocity = bodyVelocity * r.carry + randomInBall() * r.scatter + Vector3(0, r.rise, 0);
+    p.life = r.life + r.lifeSpread * random();
+    p.size0 = r.size0;
+    p.size1 = r.size1 + r.size1Gain * amount;
+    p.gravity = r.gravity;
+    p.drag = r.drag;
+    const float k = r.shade + r.shadeSpread * random();
+    p.color = Color(std::min(1.0f, color.r * k), std::min(1.0f, color.g * k), std::min(1.0f, color.b * k),
+                    r.alpha + r.alphaGain * amount);
     fx.particles.emit(p);
   }
 }

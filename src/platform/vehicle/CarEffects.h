@@ -45,6 +45,15 @@ class CarEffects : public EngineModule {
   static constexpr float kSkidSlip = 2.5f;   // m/s of slip where a tyre starts to mark the road
   static constexpr float kDustSpeed = 4.0f;  // m/s over the ground beside the road where dust begins
 
+  // How a kind of puff is born, for `amount` 0..1 of it: per second a wheel, where (m above
+  // the contact, scattered), how fast (the share of the car's velocity it keeps, scattered,
+  // rising), how long (s) and large (m) it lives, how the air moves it, its shade of its colour
+  // and its opacity.
+  struct PuffRecipe {
+    float perSecond, lift, spread, carry, scatter, rise, life, lifeSpread, size0, size1, size1Gain, gravity, drag, shade,
+        shadeSpread, alpha, alphaGain;
+  };
+
   void onSceneStarting(Scene& scene) override;
   void onDraw(Scene& scene) override;
   void onSceneEnded(Scene&) override;
@@ -66,6 +75,8 @@ class CarEffects : public EngineModule {
   };
 
   void wheelEffects(SceneEffects& fx, Wheel& w, WheelTrail& trail, const Vector3& bodyVelocity, float dt, int roadLayer);
+  void emitPuffs(SceneEffects& fx, float& due, float amount, const PuffRecipe& r, const Color& color, const Vector3& at,
+                 const Vector3& bodyVelocity, float dt);
   void sparks(SceneEffects& fx, const CarController& car, const Vector3& velocity, const Vector3& knock);
   // Uniform in [0, 1), from the module's own sequence (never the game's).
   float random();

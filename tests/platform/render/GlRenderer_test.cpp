@@ -1,5 +1,6 @@
 // The renderer drawn offscreen and read back: colours, layers, shadows, fog, the minimap
-// texture, the blur and the fallback look. Skips only when no GL context can be made at all.
+// texture, the blur, the effects (skid marks, smoke, sparks) and the fallback look. Skips only when
+// no GL context can be made at all.
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -17,6 +18,7 @@
 #include "platform/render/RenderQuality.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/RenderTargets.h"
+#include "platform/render/SceneEffects.h"
 #include "platform/render/gl/Renderer.h"
 #include "platform/render/gl/Shaders.h"
 #include "platform/scene/SceneObject.h"
@@ -64,12 +66,15 @@ class GlRenderer : public test::HiddenWindowTest<kW, kH> {
     gl::setActiveRenderer(renderer_.get());
     MaterialTable::clear();
     MaterialTable::loadText(R"({"testRed": {"baseColor": [0.8, 0.1, 0.1, 1], "roughness": 0.9},
-                                "ground": {"baseColor": [0.6, 0.6, 0.6, 1], "roughness": 1}})",
+                                "ground": {"baseColor": [0.6, 0.6, 0.6, 1], "roughness": 1},
+                                "asphalt": {"baseColor": [0.12, 0.12, 0.13, 1], "roughness": 1}})",
                             "test");
   }
   void TearDown() override {
     gl::setActiveRenderer(nullptr);
     renderer_.reset();
+    RenderQuality::particles = particles_;
+    RenderQuality::skidMarks = skids_;
   }
 
   std::vector<uint8_t> draw(Scene& s, int w = kW, int h = kH) {
@@ -86,6 +91,7 @@ class GlRenderer : public test::HiddenWindowTest<kW, kH> {
   }
 
   std::unique_ptr<gl::Renderer> renderer_;
+  const bool particles_ = RenderQuality::particles, skids_ = RenderQuality::skidMarks;
 };
 
 // A camera 5 units behind the origin looking along +Z, and a unit box at the origin.
@@ -451,6 +457,73 @@ TEST_F(GlRenderer, ANightSkyHasStarsAndADaySkyNone) {
     for (int x = 0; x < kW; ++x) bright += at(night, x, y).luma() > at(dayish, x, y).luma() + 40;
   EXPECT_GT(bright, 10) << "points of light";
   EXPECT_LT(bright, kW * kH / 20) << "on a dark sky";
+}
+
+// --- the effects: skid marks and particles over the scene, each behind its switch ---
+
+// The ground point (x, z) of boxOverGround's view as a pixel.
+Px groundAt(const std::vector<uint8_t>& px, float x, float z) {
+  auto [i, j] = pixelOf(x, z);
+  const uint8_t* p = px.data() + (static_cast<size_t>(j) * kW + i) * 4;
+  return {p[0], p[1], p[2]};
+}
+
+// A tyre's mark along z at `x`, from z = -4 to 4, lying on the ground.
+void markAt(SceneEffects& fx, float x) {
+  for (float z = -4; z < 4; z += 0.5f) fx.skids.add({{x, 0.025f, z}, {x, 0.025f, z + 0.5f}, {0.12f, 0, 0}, {0.12f, 0, 0}, 0, 1});
+}
+
+TEST_F(GlRenderer, SkidMarksDarkenTheRoadAndACarOverThemHidesThem) {
+  test::TestWorld world;
+  Scene& s = world.loadText(boxOverGround());
+  SceneEffects& fx = *SceneEffects::of(s);
+  const Px road = groundAt(draw(s), -2, 0);
+  markAt(fx, -2);
+  markAt(fx, 0);  // under the car
+  auto px = draw(s);
+  EXPECT_LT(groundAt(px, -2, 0).luma(), road.luma() - 25) << "a fresh mark is dark on the road";
+  EXPECT_EQ(groundAt(px, -1.2f, 0).luma(), road.luma()) << "beside the mark the road is as it was";
+  EXPECT_GT(groundAt(px, 0, 0).r, 2 * groundAt(px, 0, 0).g) << "the car stands over its mark";
+  EXPECT_GT(renderer_->stats().skidSegments, 0);
+
+  RenderQuality::skidMarks = false;
+  EXPECT_EQ(groundAt(draw(s), -2, 0).luma(), road.luma()) << "switched off, no mark";
+  EXPECT_EQ(renderer_->stats().skidSegments, 0);
+}
+
+TEST_F(GlRenderer, SmokeLightensTheRoadAndSparksGlowOrange) {
+  test::TestWorld world;
+  std::string dark = boxOverGround();
+  dark.replace(dark.find(R"("ground")"), 8, R"("asphalt")");
+  Scene& s = world.loadText(dark);
+  SceneEffects& fx = *SceneEffects::of(s);
+  const auto before = draw(s);
+  Particle puff;
+  puff.position = {-2, 1, 2};
+  puff.size0 = puff.size1 = 2;
+  puff.life = 2;
+  puff.age = 0.5f;
+  puff.color = Color(0.95f, 0.95f, 0.96f, 0.8f);
+  fx.particles.emit(puff);
+  Particle spark;
+  spark.look = Particle::Look::Streak;
+  spark.position = {-2, 1, -2};
+  spark.velocity = {20, 0, 0};  // a streak 1.4 m long, back toward x = -3.4
+  spark.size0 = spark.size1 = 0.3f;
+  spark.life = 0.5f;
+  spark.color = Color(1, 0.65f, 0.2f, 1);
+  fx.particles.emit(spark);
+  auto px = draw(s);
+  EXPECT_GT(groundAt(px, -2, 2).luma(), groundAt(before, -2, 2).luma() + 30) << "a puff of smoke is light over the road";
+  Px glow = groundAt(px, -2.7f, -2);
+  EXPECT_GT(glow.r, 200);
+  EXPECT_GT(glow.r, glow.b + 100) << "a spark is orange";
+  EXPECT_EQ(renderer_->stats().particles, 2);
+
+  RenderQuality::particles = false;
+  auto off = draw(s);
+  EXPECT_EQ(groundAt(off, -2, 2).luma(), groundAt(before, -2, 2).luma());
+  EXPECT_EQ(groundAt(off, -2.7f, -2).luma(), groundAt(before, -2.7f, -2).luma());
 }
 
 TEST_F(GlRenderer, EveryShaderCompilesForDesktopAndPhones) {

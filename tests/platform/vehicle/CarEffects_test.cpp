@@ -55,6 +55,16 @@ std::string world(float carX, bool wall) {
   return s + R"({"template": "cars/Hatchback", "name": "Car", "position": [)" + std::to_string(carX) + R"(, 0, 0]}]})";
 }
 
+// The world with the car in it, the road's layer named as the game's scene list names it,
+// run until the car has settled on its wheels.
+CarController& carIn(test::TestWorld& w, float carX, bool wall) {
+  LayerTable::setName(9, "Road");
+  w.loadText(world(carX, wall));
+  auto& car = *w.scene().find("/Car")->getComponent<CarController>();
+  w.frames(30);
+  return car;
+}
+
 class CarEffectsRun : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -94,10 +104,7 @@ class CarEffectsRun : public ::testing::Test {
     RenderQuality::particles = particles;
     RenderQuality::skidMarks = skids;
     test::TestWorld w(LAPLINE_DEFAULT_ASSETS);
-    LayerTable::setName(9, "Road");
-    w.loadText(world(0, false));
-    auto& car = *w.scene().find("/Car")->getComponent<CarController>();
-    w.frames(30);
+    CarController& car = carIn(w, 0, false);
     Seen gentle, seen;
     run(w, car, {0.6f, 0, 0}, 6, gentle);
     EXPECT_EQ(gentle.puffs + gentle.skids, 0u) << "a gentle drive leaves nothing";
@@ -129,10 +136,7 @@ TEST_F(CarEffectsRun, TheSwitchesTurnEachOffAndThePhysicsRunsTheSame) {
 
 TEST_F(CarEffectsRun, RunningBesideTheRoadThrowsDustInTheGroundsColourAndNoSmoke) {
   test::TestWorld w(LAPLINE_DEFAULT_ASSETS);
-  LayerTable::setName(9, "Road");
-  w.loadText(world(150, false));
-  auto& car = *w.scene().find("/Car")->getComponent<CarController>();
-  w.frames(30);
+  CarController& car = carIn(w, 150, false);
   Seen s;
   run(w, car, {0.6f, 0, 0}, 4, s);
   EXPECT_GT(s.puffs, 10u);
@@ -142,10 +146,7 @@ TEST_F(CarEffectsRun, RunningBesideTheRoadThrowsDustInTheGroundsColourAndNoSmoke
 
 TEST_F(CarEffectsRun, AHardHitThrowsSparks) {
   test::TestWorld w(LAPLINE_DEFAULT_ASSETS);
-  LayerTable::setName(9, "Road");
-  w.loadText(world(0, true));
-  auto& car = *w.scene().find("/Car")->getComponent<CarController>();
-  w.frames(30);
+  CarController& car = carIn(w, 0, true);
   Seen s;
   run(w, car, {0.7f, 0, 0}, 5, s);
   EXPECT_LT(car.gameObject().transform().position().z, 30.0f) << "the wall stopped the car";

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "platform/render/gl/GlState.h"
+#include "platform/render/gl/Programs.h"
+
 namespace lapline::gl {
 
 void EffectQuads::init(int maxQuads) {
@@ -32,12 +35,20 @@ void EffectQuads::init(int maxQuads) {
   glBindVertexArray(0);
 }
 
-int EffectQuads::draw() {
+namespace {
+// Blended over the scene, depth tested, not written: a soft thing in the air or on the road.
+constexpr PassState kEffectsState{.depthTest = true, .depthWrite = false, .depthFunc = GL_LEQUAL, .blend = true};
+}  // namespace
+
+int EffectQuads::draw(const LinkedProgram<FlatUniforms>& program, const Mat4& viewProj, GlStateCache& state) {
   const int quads = std::min(static_cast<int>(corners_.size() / 4), maxQuads_);
   if (quads <= 0 || !vao_) {
     corners_.clear();
     return 0;
   }
+  state.apply(kEffectsState);
+  glUseProgram(program.id.get());
+  glUniformMatrix4fv(program.u.viewProj, 1, GL_FALSE, viewProj.m);
   glBindVertexArray(vao_.get());
   glBindBuffer(GL_ARRAY_BUFFER, vbo_.get());
   glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(quads) * 4 * sizeof(EffectVertex), corners_.data());

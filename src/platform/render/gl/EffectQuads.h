@@ -2,9 +2,15 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/render/Mat4.h"
 #include "platform/render/gl/GlObjects.h"
 
 namespace lapline::gl {
+
+class GlStateCache;
+struct FlatUniforms;
+template <class Uniforms>
+struct LinkedProgram;
 
 // One corner of an effect's quad: where it is, where it lies across the shape (-1..1 each way;
 // the "effects" program fades the colour out toward the rim) and its display colour with its
@@ -24,9 +30,10 @@ class EffectQuads {
   // The quads' corners, four each; fill at most maxQuads() before draw().
   std::vector<EffectVertex>& corners() { return corners_; }
   int maxQuads() const { return maxQuads_; }
-  // Uploads the corners and draws them under the current program and state; the draw calls
-  // made (0 or 1). Empties the corners.
-  int draw();
+  // Uploads the corners and draws them with the "effects" program seen through `viewProj`,
+  // blended over the scene, depth tested and not written; the draw calls made (0 or 1).
+  // Empties the corners.
+  int draw(const LinkedProgram<FlatUniforms>& program, const Mat4& viewProj, GlStateCache& state);
 
  private:
   GlVertexArray vao_;

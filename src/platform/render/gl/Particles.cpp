@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "platform/render/ParticleField.h"
-#include "platform/render/gl/GlState.h"
 #include "platform/render/gl/Programs.h"
 #include "platform/render/gl/Renderer.h"
 
@@ -12,11 +11,7 @@ namespace lapline::gl {
 
 namespace {
 constexpr float kNearFade = 2.5f;  // m between a puff's edge and the camera over which it fades out
-// Blended over the scene, depth tested, not written: a soft thing in the air.
-constexpr PassState kEffectsState{.depthTest = true, .depthWrite = false, .depthFunc = GL_LEQUAL, .blend = true};
 }  // namespace
-
-const PassState& effectsPassState() { return kEffectsState; }
 
 void Particles::draw(const ParticleField& field, const EffectsView& view, Programs& programs, GlStateCache& state,
                      FrameStats& stats) {
@@ -60,12 +55,8 @@ void Particles::draw(const ParticleField& field, const EffectsView& view, Progra
     corner(p.position + r + u, 1, 1, c, a);
     corner(p.position - r + u, -1, 1, c, a);
   }
-  if (out.empty()) return;
-  state.apply(effectsPassState());
-  glUseProgram(program->id.get());
-  glUniformMatrix4fv(program->u.viewProj, 1, GL_FALSE, view.viewProj.m);
   stats.particles += static_cast<int>(out.size() / 4);
-  stats.drawCalls += quads_.draw();
+  stats.drawCalls += quads_.draw(*program, view.viewProj, state);
 }
 
 }  // namespace lapline::gl

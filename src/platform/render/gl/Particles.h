@@ -11,10 +11,6 @@ namespace lapline::gl {
 struct FrameStats;
 class GlStateCache;
 class Programs;
-struct PassState;
-
-// The record the effects' passes run under: depth tested, not written, blended.
-const PassState& effectsPassState();
 
 // What the effects' passes of one camera share: where it looks from, how it looks, the fog.
 struct EffectsView {

@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "platform/render/SkidMarks.h"
-#include "platform/render/gl/GlState.h"
 #include "platform/render/gl/Programs.h"
 #include "platform/render/gl/Renderer.h"
 
@@ -28,12 +27,8 @@ void SkidDecals::draw(const SkidMarks& marks, const EffectsView& view, Programs&
     const float u[4] = {-1, 1, 1, -1};
     for (int i = 0; i < 4; ++i) out.push_back({p[i].x, p[i].y, p[i].z, u[i], 0, kR, kG, kB, a});
   }
-  if (out.empty()) return;
-  state.apply(effectsPassState());
-  glUseProgram(program->id.get());
-  glUniformMatrix4fv(program->u.viewProj, 1, GL_FALSE, view.viewProj.m);
   stats.skidSegments += static_cast<int>(out.size() / 4);
-  stats.drawCalls += quads_.draw();
+  stats.drawCalls += quads_.draw(*program, view.viewProj, state);
 }
 
 }  // namespace lapline::gl
