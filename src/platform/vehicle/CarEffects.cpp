@@ -115,7 +115,7 @@ float CarEffects::random() {
   return static_cast<float>(seed_ >> 8) * (1.0f / 16777216.0f);
 }
 
-Vector3 CarEffects::randomInBall() {
+Vector3 CarEffects::randomSpread() {
   return {random() * 2 - 1, random() * 2 - 1, random() * 2 - 1};
 }
 
@@ -129,7 +129,11 @@ void CarEffects::onDraw(Scene& scene) {
   fx->skids.step(dt);
   if (!particlesOn) fx->particles.clear();
   if (!skidsOn) fx->skids.clear();
-  if (dt <= 0 || (!particlesOn && !skidsOn)) return;
+  if (!particlesOn && !skidsOn) {
+    knocks_.clear();  // switched on again later, no knock from a velocity long gone
+    return;
+  }
+  if (dt <= 0) return;
   const int roadLayer = LayerTable::nameToLayer("Road");
   for (CarController* car : cars) {
     if (car->destroyed() || !car->isActiveAndEnabled()) continue;
@@ -198,8 +202,8 @@ void CarEffects::emitPuffs(SceneEffects& fx, float& due, float amount, const Puf
   due = amount > 0 ? due + amount * r.perSecond * dt : 0.0f;
   for (; due >= 1.0f; due -= 1.0f) {
     Particle p;
-    p.position = at + Vector3(0, r.lift, 0) + randomInBall() * r.spread;
-    p.velocity = bodyVelocity * r.carry + randomInBall() * r.scatter + Vector3(0, r.rise, 0);
+    p.position = at + Vector3(0, r.lift, 0) + randomSpread() * r.spread;
+    p.velocity = bodyVelocity * r.carry + randomSpread() * r.scatter + Vector3(0, r.rise, 0);
     p.life = r.life + r.lifeSpread * random();
     p.size0 = r.size0;
     p.size1 = r.size1 + r.size1Gain * amount;
@@ -233,10 +237,10 @@ void CarEffects::sparks(SceneEffects& fx, const CarController& car, const Vector
   for (int i = 0; i < count; ++i) {
     Particle p;
     p.look = Particle::Look::Streak;
-    p.position = from + randomInBall() * 0.25f;
+    p.position = from + randomSpread() * 0.25f;
     // Sprayed along the surface both ways, bounced back off it and up, carried on with the car.
     p.velocity = velocity * (0.3f + 0.4f * random()) + along * ((random() * 2 - 1) * 7.0f) + push * (1.0f + 3.0f * random()) +
-                 randomInBall() * 2.5f + Vector3(0, 2.5f + 3.5f * random(), 0);
+                 randomSpread() * 2.5f + Vector3(0, 2.5f + 3.5f * random(), 0);
     p.life = 0.3f + 0.2f * random();
     p.size0 = p.size1 = 0.09f;
     p.gravity = 9.81f;

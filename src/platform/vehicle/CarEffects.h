@@ -80,7 +80,8 @@ class CarEffects : public EngineModule {
   void sparks(SceneEffects& fx, const CarController& car, const Vector3& velocity, const Vector3& knock);
   // Uniform in [0, 1), from the module's own sequence (never the game's).
   float random();
-  Vector3 randomInBall();
+  // Each axis uniform in [-1, 1).
+  Vector3 randomSpread();
 
   SceneCars cars_;
   KnockMeter knocks_;
