@@ -389,6 +389,9 @@ void Renderer::Impl::drawSky(const Mat4& vp) {
 // The skid marks, then the smoke, dust and sparks, over the scene and its sky.
 void Renderer::Impl::drawEffects(const CameraView& v, const Camera& cam, const Mat4& vp) {
   if (!effects || (!RenderQuality::skidMarks && !RenderQuality::particles)) return;
+  // Asked for as soon as a scene has effects (a race's first frame), not at the first slide:
+  // a program built mid-race is a visible stall.
+  if (!programs.effects()) return;
   EffectsView view;
   view.viewProj = vp;
   view.camPos = v.pos;
