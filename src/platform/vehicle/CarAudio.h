@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/scene/EngineModule.h"
+#include "platform/vehicle/KnockMeter.h"
 #include "platform/vehicle/SceneCars.h"
 
 namespace lapline {

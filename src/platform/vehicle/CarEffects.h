@@ -6,6 +6,7 @@
 #include "platform/core/Color.h"
 #include "platform/core/Vector3.h"
 #include "platform/scene/EngineModule.h"
+#include "platform/vehicle/KnockMeter.h"
 #include "platform/vehicle/SceneCars.h"
 
 namespace lapline {

@@ -17,11 +17,4 @@ const std::vector<CarController*>& SceneCars::of(Scene& scene) {
   return cars_;
 }
 
-Vector3 KnockMeter::measure(const CarController* car, const Vector3& velocity) {
-  auto [it, fresh] = last_.try_emplace(car, velocity);
-  Vector3 change = fresh ? Vector3::zero() : velocity - it->second;
-  it->second = velocity;
-  return change;
-}
-
 }  // namespace lapline
