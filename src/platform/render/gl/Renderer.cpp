@@ -404,7 +404,7 @@ void Renderer::Impl::drawEffects(const CameraView& v, const Camera& cam, const M
   const Color& amb = RenderSettings::ambientLight;
   float sunLuma = 0.2126f * sun.x + 0.7152f * sun.y + 0.0722f * sun.z;
   float ambLuma = 0.2126f * amb.r + 0.7152f * amb.g + 0.0722f * amb.b;
-  view.puffShade = std::clamp(0.3f + 0.3f * sunLuma + 0.6f * ambLuma, 0.15f, 1.0f);
+  view.puffShade = std::clamp(0.2f + 0.3f * sunLuma + 0.5f * ambLuma, 0.15f, 1.0f);
   if (RenderQuality::skidMarks) skidDecals.draw(effects->skids, view, programs, state, *stats);
   if (RenderQuality::particles) particles.draw(effects->particles, view, programs, state, *stats);
 }
