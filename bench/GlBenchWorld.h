@@ -4,11 +4,14 @@
 // and `assets`, the renderer made active with the window's layers attached, and the game's
 // scene list loaded; GL programs cached across runs. The destructor takes it all down in the reverse order and removes the
 // data folder (after the engine's last flush into it).
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "platform/render/RenderQuality.h"
 #include "platform/render/gl/ProgramCache.h"
 #include "platform/render/gl/Renderer.h"
 #include "app/StartOrder.h"
@@ -25,6 +28,25 @@ inline long peakResidentKb() {
   while (std::getline(in, line))
     if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
   return 0;
+}
+
+// The quality preset a benchmark draws at: `--quality low|medium|high` among its arguments
+// (taken out of them), else LP_QUALITY, else high; applied to RenderQuality. A benchmark never
+// picks one from its own frame times. False for a name that is none of the three.
+inline bool takeQuality(int& argc, char** argv) {
+  std::optional<QualityPreset> p = QualityPreset::High;
+  if (const char* env = std::getenv("LP_QUALITY"); env && *env) p = RenderQuality::parse(env);
+  for (int i = 1; i < argc; ++i) {
+    if (std::string(argv[i]) != "--quality") continue;
+    p = i + 1 < argc ? RenderQuality::parse(argv[i + 1]) : std::nullopt;
+    const int gone = i + 1 < argc ? 2 : 1;
+    for (int j = i; j + gone < argc; ++j) argv[j] = argv[j + gone];
+    argc -= gone;
+    break;
+  }
+  if (!p) return false;
+  RenderQuality::apply(*p);
+  return true;
 }
 
 struct GlBenchWorld {

@@ -7,7 +7,8 @@
 // processor time of a frame over every thread (the GL's own threads included: steadier than
 // wall time on a busy machine), the warm start-up to the menu's first frame, and the peak resident
 // memory after the menu and after the race. With RENDER_BENCH_PASSES=1 also the wall time of
-// each pass of the menu and the race (each waited for, so their sum exceeds a frame). Not a
+// each pass of the menu and the race (each waited for, so their sum exceeds a frame).
+// `--quality low|medium|high` (or LP_QUALITY) is the preset drawn at (default high). Not a
 // Google Benchmark: the figures are distributions of whole frames.
 #include <epoxy/gl.h>
 
@@ -97,6 +98,10 @@ void print(const char* what, const Passes& p) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (!bench::takeQuality(argc, argv)) {
+    std::fprintf(stderr, "%s: --quality (or LP_QUALITY) takes low, medium or high\n", argv[0]);
+    return 2;
+  }
   // The track to race: a build index 1-7 as the first argument (default 1).
   const int track = argc > 1 ? std::max(1, std::min(7, std::atoi(argv[1]))) : 1;
   // A warm start: the player's data folder and its store are there from an earlier run (making
@@ -190,7 +195,8 @@ int main(int argc, char** argv) {
 
   // RENDER_BENCH_MENU_ONLY=1: the menu alone (to profile or count its work).
   if (std::getenv("RENDER_BENCH_MENU_ONLY")) {
-    std::printf("render_bench at %d x %d on %s\n", kW, kH, reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    std::printf("render_bench at %d x %d on %s, quality %s\n", kW, kH, reinterpret_cast<const char*>(glGetString(GL_RENDERER)),
+                RenderQuality::name(RenderQuality::preset));
     print("menu", menu);
     if (timePasses) print("menu", menuPasses);
     std::printf("start-up to the menu's first frame %.0f ms\n", startup);
@@ -223,7 +229,8 @@ int main(int argc, char** argv) {
   long racePeak = bench::peakResidentKb();
   Passes racePasses = timePasses ? passes(kRaceFrames / 2, [&] { car->setScriptedInput(driver.drive(*car)); }) : Passes{};
 
-  std::printf("render_bench at %d x %d on %s\n", kW, kH, reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+  std::printf("render_bench at %d x %d on %s, quality %s\n", kW, kH, reinterpret_cast<const char*>(glGetString(GL_RENDERER)),
+                RenderQuality::name(RenderQuality::preset));
   print("menu", menu);
   print("race", raceFig);
   if (timePasses) {

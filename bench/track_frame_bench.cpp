@@ -11,7 +11,8 @@
 // triangles a frame in each pass (main view, shadow map, minimap), the most triangles of any
 // frame and where on the lap it was, and the process's peak memory so far (run one track a
 // process for each track's own). Arguments: build indices to run (default 1-7); `--assets
-// DIR` races another assets folder (an older build of the tracks, to compare).
+// DIR` races another assets folder (an older build of the tracks, to compare); `--quality
+// low|medium|high` (or LP_QUALITY) the preset drawn at (default high).
 // TRACK_FRAME_QUICK=1: a third of the lap only. TRACK_FRAME_EFFECTS=N: before each drawn frame
 // the scene's effects hold N puffs of smoke (at most the pool's 512) trailing from the player's
 // car as a slide at its speed leaves them (piled up behind it while it stands: a burnout on the
@@ -85,6 +86,10 @@ double mean(const std::vector<Sample>& s, double (*f)(const Sample&)) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (!bench::takeQuality(argc, argv)) {
+    std::fprintf(stderr, "%s: --quality (or LP_QUALITY) takes low, medium or high\n", argv[0]);
+    return 2;
+  }
   std::vector<int> tracks;
   std::string assets = LAPLINE_DEFAULT_ASSETS;
   for (int i = 1; i < argc; ++i) {
@@ -130,8 +135,8 @@ int main(int argc, char** argv) {
   };
   for (int i = 0; i < 10; ++i) frame();
 
-  std::printf("track_frame_bench at %d x %d on %s, 1 step in %d drawn\n", kW, kH,
-              reinterpret_cast<const char*>(glGetString(GL_RENDERER)), every);
+  std::printf("track_frame_bench at %d x %d on %s, 1 step in %d drawn, quality %s\n", kW, kH,
+              reinterpret_cast<const char*>(glGetString(GL_RENDERER)), every, RenderQuality::name(RenderQuality::preset));
   std::printf("%-5s %6s %6s %6s %6s %6s %5s %6s %6s %6s %6s %7s %6s %5s  %s\n", "track", "load", "cpu", "first", "median",
               "p99", "worst", "cpu", "calls", "main", "shadow", "minimap", "max", "peak", "frames");
   int failures = 0;

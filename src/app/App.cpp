@@ -9,6 +9,7 @@
 #include "app/RaceCommand.h"
 #include "app/ReplayCommand.h"
 #include "platform/core/Log.h"
+#include "platform/render/RenderQuality.h"
 #include "platform/scene/TypeRegistry.h"
 
 namespace lapline {
@@ -74,6 +75,7 @@ int runApp(int argc, char** argv) {
   }
   PreparedApp prepared;
   if (auto stop = prepared.prepare(o)) return *stop;
+  if (std::optional<QualityPreset> q = RenderQuality::parse(o.quality)) RenderQuality::apply(*q);
   return runEngine(way, prepared, o);
 }
 

@@ -24,6 +24,7 @@ struct AppOptions {
   int fps = 60;            // the window's frame-rate target where the driver has no vsync
   std::string icon;        // --write-icon: the game's icon as a square PNG of --size, then the game ends
   int iconSize = 0;        // its side in pixels; the screen is then the larger square it is drawn at
+  std::string quality;     // --quality low, medium or high: this run's picture, neither chosen nor stored
 
   // `lapline race …`: straight into one race, the menu's choices made from these.
   struct Race {

@@ -2,6 +2,7 @@
 
 #include "app/IconCommand.h"
 #include "app/RaceCommand.h"
+#include "platform/render/RenderQuality.h"
 #include "platform/system/GameVersion.h"
 
 #include <CLI/CLI.hpp>
@@ -44,6 +45,9 @@ std::optional<int> parseCommandLine(int argc, char** argv, AppOptions& o) {
   cli.add_option("--screenshot", o.screenshot, "write the last frame (see --frames, default 1) as a PNG, then quit");
   cli.add_option("--fps", o.fps, "the window's frame-rate target where the display has no vsync (default 60)")
       ->check(CLI::Range(1, 1000));
+  cli.add_option("--quality", o.quality,
+                 "draw this run at low, medium or high quality (default: the one stored, which the game picks from its frame "
+                 "times until the player chooses in Settings)");
   cli.add_option("--replay", o.replay, "play back a recorded race (a file written under <data>/replays)");
   cli.add_option("--write-icon", o.icon, "draw the game's icon from its car as a square PNG (--size NxN, default 256x256), then quit");
   cli.set_version_flag("--version", "lapline " + GameVersion::text(), "print the game's version and quit");
@@ -58,6 +62,10 @@ std::optional<int> parseCommandLine(int argc, char** argv, AppOptions& o) {
     return 2;
   }
   o.sizeGiven = !size.empty();
+  if (!o.quality.empty() && !RenderQuality::parse(o.quality)) {
+    std::cerr << "lapline: --quality takes low, medium or high\n";
+    return 2;
+  }
   if (!o.screenshot.empty() && (o.headless || !o.scenario.empty())) {
     std::cerr << "lapline: --screenshot draws the game and cannot go with --headless or --scenario (a script uses its screenshot command)\n";
     return 2;

@@ -3,6 +3,7 @@
 
 #include "app/AppPrepare.h"
 #include "app/AppWays.h"
+#include "platform/render/RenderQuality.h"
 #include "platform/window/GlWindow.h"
 #include "platform/window/WindowLoop.h"
 
@@ -29,6 +30,7 @@ int runWindow(Engine& engine, const AppOptions& o) {
   w.dataDir = o.dataDir;
   w.assetsDir = o.assetsDir;
   w.stopRequested = stopSignalled;
+  w.quality = RenderQuality::parse(o.quality);
   return runWindowLoop(engine, w);
 }
 

@@ -17,6 +17,7 @@
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
 #include "platform/render/EditorOverlay.h"
+#include "platform/render/QualityChoice.h"
 #include "platform/render/gl/ProgramCache.h"
 #include "platform/render/gl/Renderer.h"
 #include "platform/scene/Engine.h"
@@ -148,6 +149,7 @@ struct WindowRun {
   long f = 0;
   std::chrono::steady_clock::time_point last;
   int code = 0;
+  std::optional<QualityChooser> chooser;  // a player's window without --quality
 };
 
 // Events, one engine frame, the picture, an optional screenshot, present. False once the run
@@ -176,8 +178,10 @@ bool runWindowFrame(WindowRun& r) {
   if (o.stopRequested && o.stopRequested()) engine.quit();
   if (engine.quitRequested()) return false;
   for (auto& l : windowLayers()) l->beginFrame();
-  double dt = r.shooting ? r.period : std::chrono::duration<double>(frameStart - r.last).count();
+  const double wall = std::chrono::duration<double>(frameStart - r.last).count();
+  double dt = r.shooting ? r.period : wall;
   r.last = frameStart;
+  if (r.chooser && r.chooser->frame(wall)) RenderQuality::apply(r.chooser->preset());
   engine.runFrame(std::clamp(dt, 0.0, 0.25));
   if (engine.quitRequested() && !r.shooting) return false;
 
@@ -257,6 +261,12 @@ int runWindowLoop(Engine& engine, const WindowRunOptions& o) {
   if (EditorOverlay::enabled) Log::info("editor overlay on (F1 toggles it)");
 
   r.period = 1.0 / std::clamp(o.fps, 1, 1000);
+  if (o.quality) {
+    RenderQuality::apply(*o.quality);
+  } else {
+    RenderQuality::apply(QualityStore::startPreset());
+    if (!r.shooting) r.chooser.emplace();
+  }
   r.frames = o.frames >= 0 ? o.frames : (r.shooting ? 1 : -1);
   r.last = std::chrono::steady_clock::now();
 #ifdef __EMSCRIPTEN__

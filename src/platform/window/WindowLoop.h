@@ -1,8 +1,11 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "platform/render/RenderQuality.h"
 
 namespace lapline {
 
@@ -19,6 +22,9 @@ struct WindowRunOptions {
   // Asked once a frame; true ends the game as closing the window does (the app's SIGINT and
   // SIGTERM: the app's own handlers come first, so SDL never turns them into a quit event).
   std::function<bool()> stopRequested;
+  // The picture's quality for this run; none: the stored one, and a player's window (not a
+  // screenshot) picks it from its frame times until the player chooses (QualityChooser).
+  std::optional<QualityPreset> quality;
 };
 
 // The game in a window: events to the layers and the input, one engine frame, the picture,

@@ -329,9 +329,11 @@ TEST_F(GlRenderer, ANewSceneKeepsOnlyTheModelsItDraws) {
   EXPECT_GT(renderer_->stats().variants, 1) << "built again when asked for";
 }
 
-// The box stands left for a few frames, then moves right: with motion blur its last place
-// still shows a trace of red, drawn into the frame or straight to the window.
-TEST_F(GlRenderer, MotionBlurKeepsATraceOfTheLastPicture) {
+// The box stands left for a few frames, then moves right. With the speed blur on, the box's
+// outer edge (toward the screen's edge) is streaked while the middle of the screen stays as
+// drawn, and its last place shows no copy of it (the blur keeps no earlier picture), drawn
+// into the frame or straight to the window.
+TEST_F(GlRenderer, MotionBlurStreaksTheEdgesAndLeavesNoCopyOfTheLastPicture) {
   for (bool toScreen : {false, true}) {
     SCOPED_TRACE(toScreen ? "to the window" : "into the frame");
     test::TestWorld world;
@@ -348,24 +350,27 @@ TEST_F(GlRenderer, MotionBlurKeepsATraceOfTheLastPicture) {
       int w = 0, h = 0;
       return renderer_->readFrame(w, h);
     };
-    auto red = [&](const std::vector<uint8_t>& px, int x) { return at(px, x, kH / 2).r - at(px, x, kH / 2).b; };
+    // The sharpest step in red between neighbours along the middle row, from x on.
+    auto sharpest = [&](const std::vector<uint8_t>& px, int from) {
+      int best = 0;
+      for (int x = from + 1; x < kW; ++x) best = std::max(best, std::abs(at(px, x, kH / 2).r - at(px, x - 1, kH / 2).r));
+      return best;
+    };
     std::vector<uint8_t> before = frame();
     int left = -1;
     for (int x = 0; x < kW / 2 && left < 0; ++x)
       if (reddish(at(before, x, kH / 2))) left = x + 4;
     ASSERT_GE(left, 0) << "the box shows left of the middle";
-    for (float amount : {0.0f, 0.6f}) {
-      SCOPED_TRACE(amount);
-      blur->blurAmount = amount;
-      s.find("/Box")->transform().setLocalPosition({-1.2f, 0, 0});
-      for (int i = 0; i < 3; ++i) frame();
-      s.find("/Box")->transform().setLocalPosition({1.2f, 0, 0});
-      std::vector<uint8_t> after = frame();
-      if (amount > 0)
-        EXPECT_GT(red(after, left), red(before, left) / 3) << "a trace where the box stood";
-      else
-        EXPECT_FALSE(reddish(at(after, left, kH / 2))) << "no trace without motion blur";
-    }
+    s.find("/Box")->transform().setLocalPosition({1.2f, 0, 0});
+    std::vector<uint8_t> sharp = frame();
+    blur->blurAmount = 0.6f;
+    frame();
+    std::vector<uint8_t> streaked = frame();
+    EXPECT_FALSE(reddish(at(streaked, left, kH / 2))) << "no copy where the box stood";
+    EXPECT_LT(sharpest(streaked, kW * 3 / 4), sharpest(sharp, kW * 3 / 4) * 2 / 3) << "the outer edge streaked";
+    Px mid = at(streaked, kW / 2, kH / 2), was = at(sharp, kW / 2, kH / 2);
+    EXPECT_LE(std::abs(mid.r - was.r) + std::abs(mid.g - was.g) + std::abs(mid.b - was.b), 3) << "the middle as drawn";
+    blur->blurAmount = 0;
   }
 }
 

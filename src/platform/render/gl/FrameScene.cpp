@@ -111,7 +111,8 @@ void FrameScene::addMesh(MeshRenderer& mr, MeshCache& meshes, uint64_t frame) {
   const MeshCache::Entry& e = meshes.resolve(mr.mesh.name);
   bool casts = mr.castShadows && o.layer() != roadLayer_ && o.layer() != terrainLayer_ && o.layer() != minimapLayer;
   auto add = [&](const GpuMesh* g, Material mat) {
-    DrawItem it{g, world, {}, {}, mat, o.layer(), casts, mr.drawFrom, mr.drawDistance};
+    const float reach = std::max(RenderQuality::drawDistanceScale, 0.05f);
+    DrawItem it{g, world, {}, {}, mat, o.layer(), casts, mr.drawFrom * reach, mr.drawDistance * reach};
     worldBounds(world, g->bmin, g->bmax, it.bmin, it.bmax);
     items.push_back(it);
   };

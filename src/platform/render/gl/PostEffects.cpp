@@ -6,6 +6,7 @@
 #include "platform/render/BlurEffect.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MotionBlur.h"
+#include "platform/render/RenderQuality.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/gl/FrameScene.h"
 #include "platform/render/gl/GlState.h"
@@ -49,30 +50,24 @@ GLuint PostEffects::blur(GLuint picture, const CameraView& effects, int w, int h
   return src;
 }
 
-void PostEffects::run(GLuint picture, const CameraView* effects, const Vector3& sunToward, const Mat4& vp, int w, int h,
-                      bool toScreen, uint64_t frameNumber, GLuint emptyVao, Programs& programs, GlStateCache& state,
-                      FrameStats& stats) {
+void PostEffects::run(GLuint picture, int pictureWidth, int pictureHeight, const CameraView* effects, const Vector3& sunToward,
+                      const Mat4& vp, int w, int h, bool toScreen, uint64_t frameNumber, GLuint emptyVao, Programs& programs,
+                      GlStateCache& state, FrameStats& stats) {
   GLuint source = picture;
   bool blurOn = false;
-  bool mbWanted = false;
   float motion = 0.0f;
   if (effects) {
-    if (GLuint blurred = blur(picture, *effects, w, h, emptyVao, programs, state, stats)) {
+    if (GLuint blurred = blur(picture, *effects, pictureWidth, pictureHeight, emptyVao, programs, state, stats)) {
       blurOn = true;
       source = blurred;
     }
-    if (auto* mb = effects->camera->gameObject().getComponent<MotionBlur>(); mb && mb->enabled()) {
+    if (auto* mb = effects->camera->gameObject().getComponent<MotionBlur>(); mb && mb->enabled() && RenderQuality::motionBlur)
       motion = std::clamp(mb->blurAmount, 0.0f, kMaxMotionBlur);
-      mbWanted = motion > 0.0f;
-    }
   }
-  if (!historyValid_) motion = 0.0f;
-  // Target: the frame. Motion blur mixes in the last picture (without the layers): the pass
-  // writes the frame, which is then copied into the one picture kept for the next frame.
+  // Target: the frame.
   frameOnScreen_ = toScreen;
   if (!toScreen) makeColorTarget(frame_, "frame", w, h, TargetDepth::None);
   GLuint out = toScreen ? 0 : frame_.fbo.get();
-  if (mbWanted) makeColorTarget(history_, "motion blur", w, h, TargetDepth::None);
   glBindFramebuffer(GL_FRAMEBUFFER, out);
   glViewport(0, 0, w, h);
   state.apply(pass::kScreen);
@@ -80,7 +75,8 @@ void PostEffects::run(GLuint picture, const CameraView* effects, const Vector3& 
   // Lens flare: from the sun's place on screen, fading out toward the edges.
   float flare = 0.0f;
   float sx = 0, sy = 0;
-  if (effects && !effects->camera->orthographic && RenderSettings::flareStrength > 0 && sunToward.y > -0.05f) {
+  if (effects && RenderQuality::lensFlare && !effects->camera->orthographic && RenderSettings::flareStrength > 0 &&
+      sunToward.y > -0.05f) {
     Vector3 far = effects->pos + sunToward * 1000.0f;
     float clip[4];
     for (int r = 0; r < 4; ++r) clip[r] = vp.at(r, 0) * far.x + vp.at(r, 1) * far.y + vp.at(r, 2) * far.z + vp.at(r, 3);
@@ -91,7 +87,11 @@ void PostEffects::run(GLuint picture, const CameraView* effects, const Vector3& 
       flare = std::clamp(1.2f - edge, 0.0f, 1.0f) * std::min(RenderSettings::flareStrength, 4.0f);
     }
   }
-  unsigned bits = (blurOn ? 0u : unsigned(kPostFxaa)) | (flare > 0 ? unsigned(kPostFlare) : 0u) | (motion > 0 ? unsigned(kPostMotion) : 0u);
+  // FXAA reads the picture pixel for pixel: only over a picture as large as the frame. While
+  // the speed blur is on (a gear change, a drift: moments) the blur takes its place: the two
+  // together would cost a third more than either, and a streaking picture shows no stairs.
+  const bool fxaa = !blurOn && motion <= 0 && RenderQuality::fxaa && pictureWidth == w && pictureHeight == h;
+  unsigned bits = (fxaa ? unsigned(kPostFxaa) : 0u) | (flare > 0 ? unsigned(kPostFlare) : 0u) | (motion > 0 ? unsigned(kPostMotion) : 0u);
   PostProgram* post = programs.post(bits, frameNumber);
   if (!post) post = programs.post(0, frameNumber);
   if (!post) {  // logged; nothing to draw the picture with
@@ -103,24 +103,12 @@ void PostEffects::run(GLuint picture, const CameraView* effects, const Vector3& 
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, source);
   glUniform1i(post->u.scene, 0);
-  glActiveTexture(GL_TEXTURE1);
-  glBindTexture(GL_TEXTURE_2D, historyValid_ && history_.color ? history_.color.get() : source);
-  glUniform1i(post->u.history, 1);
-  glActiveTexture(GL_TEXTURE0);
-  glUniform2f(post->u.texel, 1.0f / w, 1.0f / h);
+  glUniform2f(post->u.texel, 1.0f / pictureWidth, 1.0f / pictureHeight);
   glUniform1f(post->u.motion, motion);
   glUniform4f(post->u.flare, sx, sy, flare, static_cast<float>(w) / h);
   glUniform3f(post->u.flareColor, 1.0f, 0.9f, 0.7f);
   glDrawArrays(GL_TRIANGLES, 0, 3);
   ++stats.drawCalls;
-  if (mbWanted) {
-    historyValid_ = true;
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, out);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, history_.fbo.get());
-    glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-  } else {
-    historyValid_ = false;  // a blur that starts later starts from its own frame
-  }
   glBindFramebuffer(GL_FRAMEBUFFER, out);
 }
 

@@ -11,19 +11,22 @@ struct FrameStats;
 class GlStateCache;
 class Programs;
 
-// The image effects between the scene's picture and the frame: the blur (BlurEffect), the
-// tone map with FXAA, the lens flare and motion blur (MotionBlur) in one full-screen pass.
-// Owns the frame the pass writes (unless it writes the window's own), the blur's two
-// quarter-size halves and the picture kept for motion blur.
+// The image effects between the scene's picture and the frame: the blur (BlurEffect), then
+// FXAA, the speed blur (MotionBlur) and the lens flare in one full-screen pass, which also
+// scales a picture drawn smaller than the frame up to it. Owns the frame the pass writes
+// (unless it writes the window's own) and the blur's two quarter-size halves. Each effect is
+// left out where RenderQuality switches it off.
 class PostEffects {
  public:
-  static constexpr float kMaxMotionBlur = 0.92f;  // fraction (0-1) of the last picture mixed into the next, at most
+  static constexpr float kMaxMotionBlur = 0.92f;  // the speed blur's strength (0-1), at most
 
-  // Draws `picture` (the scene's colour, width × height pixels) into the frame with the
-  // effects of the camera `effects` (none for null), whose view-projection is `vp`. With
-  // `toScreen` it writes the window's own frame buffer. Leaves the frame's buffer bound.
-  void run(GLuint picture, const CameraView* effects, const Vector3& sunToward, const Mat4& vp, int width, int height,
-           bool toScreen, uint64_t frameNumber, GLuint emptyVao, Programs& programs, GlStateCache& state, FrameStats& stats);
+  // Draws `picture` (the scene's colour, pictureWidth × pictureHeight pixels) into the frame
+  // of width × height with the effects of the camera `effects` (none for null), whose
+  // view-projection is `vp`. With `toScreen` it writes the window's own frame buffer. Leaves
+  // the frame's buffer bound.
+  void run(GLuint picture, int pictureWidth, int pictureHeight, const CameraView* effects, const Vector3& sunToward,
+           const Mat4& vp, int width, int height, bool toScreen, uint64_t frameNumber, GLuint emptyVao, Programs& programs,
+           GlStateCache& state, FrameStats& stats);
 
   const ColorTarget& frame() const { return frame_; }
   bool frameOnScreen() const { return frameOnScreen_; }
@@ -33,9 +36,8 @@ class PostEffects {
   GLuint blur(GLuint picture, const CameraView& effects, int width, int height, GLuint emptyVao, Programs& programs,
               GlStateCache& state, FrameStats& stats);
 
-  ColorTarget frame_, history_, blurA_, blurB_;
+  ColorTarget frame_, blurA_, blurB_;
   bool frameOnScreen_ = false;  // the last frame went straight to the window
-  bool historyValid_ = false;   // history_ holds the last frame's picture
 };
 
 }  // namespace lapline::gl

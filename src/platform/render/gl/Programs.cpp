@@ -41,7 +41,6 @@ SkyUniforms::SkyUniforms(GLuint p)
 
 PostUniforms::PostUniforms(GLuint p)
     : scene(glGetUniformLocation(p, "uScene")),
-      history(glGetUniformLocation(p, "uHistory")),
       texel(glGetUniformLocation(p, "uTexel")),
       motion(glGetUniformLocation(p, "uMotion")),
       flare(glGetUniformLocation(p, "uFlare")),

@@ -29,7 +29,7 @@ struct SkyUniforms {
   explicit SkyUniforms(GLuint program);
 };
 struct PostUniforms {
-  GLint scene, history, texel, motion, flare, flareColor;
+  GLint scene, texel, motion, flare, flareColor;
   explicit PostUniforms(GLuint program);
 };
 struct BlurUniforms {

@@ -65,9 +65,13 @@ void normalMatrix(const Mat4& m, float out[9]) {
 
 Renderer* gActive = nullptr;
 
-// A screen camera's projection for a picture of this width over height.
-Mat4 projectionOf(const Camera& cam, float aspect) {
-  float nearP = std::max(cam.nearClipPlane, 0.001f), farP = std::max(cam.farClipPlane, nearP + 0.01f);
+// How far a screen camera sees: its far plane, nearer at a lower quality (the fog, which
+// follows the far plane, closes in with it, so nothing pops out of clear air).
+float farOf(const Camera& cam) { return cam.farClipPlane * std::clamp(RenderQuality::drawDistanceScale, 0.3f, 1.0f); }
+
+// A camera's projection for a picture of this width over height, out to `farClip` metres.
+Mat4 projectionOf(const Camera& cam, float aspect, float farClip) {
+  float nearP = std::max(cam.nearClipPlane, 0.001f), farP = std::max(farClip, nearP + 0.01f);
   return cam.orthographic ? Mat4::orthographic(std::max(cam.orthographicSize, 0.01f), aspect, nearP, farP)
                           : Mat4::perspective(std::clamp(cam.fieldOfView, 1.0f, 179.0f), aspect, nearP, farP);
 }
@@ -139,7 +143,7 @@ struct Renderer::Impl {
   void gather(Scene* s);
   const CameraView* mainView() const;
   void drawTextureCameras();
-  Mat4 drawScreenCameras(const CameraView* mainView, int width, int height, bool editorOverlay, PassTimer& timer);
+  Mat4 drawScreenCameras(const CameraView* mainView, int width, int height, float aspect, bool editorOverlay, PassTimer& timer);
   void drawLit(const LitPass& pass, const Camera& cam, const Frustum& fr);
   LitProgram* useLit(unsigned bits, const LitPass& pass);
   void setLitPassUniforms(LitProgram& p, const LitPass& pass);
@@ -226,7 +230,7 @@ void Renderer::Impl::setLitPassUniforms(LitProgram& p, const LitPass& pass) {
   glUniform1f(u.fogDensity, 1.0f / std::max(fogDist, 1.0f));
   glUniform1f(u.farPlane, pass.farPlane);
   glUniformMatrix4fv(u.shadowMat, 1, GL_FALSE, shadow.matrix().m);
-  glUniform1f(u.shadowTexel, 1.0f / ShadowMap::kSizePx);
+  glUniform1f(u.shadowTexel, 1.0f / static_cast<float>(shadow.sizePx()));
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, shadow.texture());
   glUniform1i(u.shadowMap, 0);
@@ -476,12 +480,15 @@ void Renderer::Impl::drawEditor(const Mat4& vp) {
   drawLines(lines, GL_LINES, vp);
 }
 
-// Cameras into textures (the minimap): flat colour, no sky, fog or shadow.
+// Cameras into textures (the minimap): flat colour, no sky, fog or shadow; once in
+// RenderQuality::textureCameraEvery frames.
 void Renderer::Impl::drawTextureCameras() {
+  const uint64_t every = static_cast<uint64_t>(std::max(1, RenderQuality::textureCameraEvery));
   for (const auto& v : scene.cameras) {
     if (!v.camera->targetTexture.isSet()) continue;
     const Camera& cam = *v.camera;
     RenderTexture& t = textures[cam.targetTexture.name];
+    if (t.frame != 0 && t.frame + every > frameNumber) continue;  // the last picture still shows
     makeColorTarget(t.target, "camera texture", kTextureCameraSizePx, kTextureCameraSizePx, TargetDepth::Depth24);
     if (!t.target.complete) continue;
     glBindFramebuffer(GL_FRAMEBUFFER, t.target.fbo.get());
@@ -489,7 +496,7 @@ void Renderer::Impl::drawTextureCameras() {
     Color bg = cam.backgroundColor;
     glClearColor(bg.r, bg.g, bg.b, bg.a);
     state.clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    Mat4 vp = projectionOf(cam, 1.0f) * Mat4::view(v.pos, v.rot);
+    Mat4 vp = projectionOf(cam, 1.0f, cam.farClipPlane) * Mat4::view(v.pos, v.rot);
     int64_t before = stats->triangles;
     drawLit({++litPasses, vp, v.pos, v.forward, cam.farClipPlane, true}, cam, Frustum(vp));
     stats->textureTriangles += stats->triangles - before;
@@ -497,10 +504,11 @@ void Renderer::Impl::drawTextureCameras() {
   }
 }
 
-// The screen's cameras in depth order into the picture, each over the one before (its depth
-// cleared), the sky behind the first; the main view's view-projection (identity without one).
-Mat4 Renderer::Impl::drawScreenCameras(const CameraView* main, int width, int height, bool editorOverlay, PassTimer& timer) {
-  const float aspect = static_cast<float>(width) / height;
+// The screen's cameras in depth order into the picture of width × height pixels, each over the
+// one before (its depth cleared), the sky behind the first; the main view's view-projection
+// (identity without one). `aspect` is the screen's, which a smaller picture keeps.
+Mat4 Renderer::Impl::drawScreenCameras(const CameraView* main, int width, int height, float aspect, bool editorOverlay,
+                                       PassTimer& timer) {
   makeColorTarget(picture, "picture", width, height, TargetDepth::Depth24Stencil8);
   glBindFramebuffer(GL_FRAMEBUFFER, picture.fbo.get());
   glViewport(0, 0, width, height);
@@ -511,10 +519,11 @@ Mat4 Renderer::Impl::drawScreenCameras(const CameraView* main, int width, int he
   for (const auto& v : scene.cameras) {
     if (v.camera->targetTexture.isSet()) continue;
     const Camera& cam = *v.camera;
-    Mat4 vp = projectionOf(cam, aspect) * Mat4::view(v.pos, v.rot);
+    const float farClip = farOf(cam);
+    Mat4 vp = projectionOf(cam, aspect, farClip) * Mat4::view(v.pos, v.rot);
     if (&v == main) mainVp = vp;
     state.clear(GL_DEPTH_BUFFER_BIT);
-    drawLit({++litPasses, vp, v.pos, v.forward, cam.farClipPlane, false}, cam, Frustum(vp));
+    drawLit({++litPasses, vp, v.pos, v.forward, farClip, false}, cam, Frustum(vp));
     timer.lap(&stats->sceneMs);
     // The sky after the scene, only where nothing was drawn (the cleared depth of 1).
     if (first) drawSky(vp);
@@ -561,10 +570,17 @@ void Renderer::renderFrame(Scene* scene, int width, int height, bool toScreen) {
   PassTimer timer(timePasses);
   const CameraView* main = d.mainView();
 
+  // The 3D picture's own size: the screen's, or less at a lower quality (the effects scale it
+  // up; the widgets are drawn over the frame at the screen's size).
+  const float aspect = static_cast<float>(width) / height;
+  const float scale = std::clamp(RenderQuality::resolutionScale, 0.25f, 1.0f);
+  const int pictureW = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * scale)));
+  const int pictureH = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * scale)));
+
   // 1. The shadow map, for the main view.
   d.shadow.off();
   if (main) {
-    const Mat4 view = projectionOf(*main->camera, static_cast<float>(width) / height) * Mat4::view(main->pos, main->rot);
+    const Mat4 view = projectionOf(*main->camera, aspect, farOf(*main->camera)) * Mat4::view(main->pos, main->rot);
     d.shadow.render(d.scene, main->pos, Frustum(view), d.meshes.cube(), d.programs.depth(), d.state, d.pieces, stats_);
   }
   timer.lap(&stats_.shadowMs);
@@ -572,11 +588,11 @@ void Renderer::renderFrame(Scene* scene, int width, int height, bool toScreen) {
   d.drawTextureCameras();
   timer.lap(&stats_.textureMs);
   // 3. The screen's cameras into the picture.
-  const Mat4 mainVp = d.drawScreenCameras(main, width, height, editorOverlay, timer);
+  const Mat4 mainVp = d.drawScreenCameras(main, pictureW, pictureH, aspect, editorOverlay, timer);
   timer.lap(&stats_.sceneMs);
-  // 4. The image effects from the picture into the frame (or the window).
-  d.post.run(d.picture.color.get(), main, d.scene.sunToward, mainVp, width, height, toScreen, d.frameNumber,
-             d.emptyVao.get(), d.programs, d.state, stats_);
+  // 4. The image effects from the picture into the frame (or the window), at the screen's size.
+  d.post.run(d.picture.color.get(), pictureW, pictureH, main, d.scene.sunToward, mainVp, width, height, toScreen,
+             d.frameNumber, d.emptyVao.get(), d.programs, d.state, stats_);
   timer.lap(&stats_.postMs);
   // Like the models, the program variants the new scene's first frame did not use go (each
   // holds a megabyte or more of the driver's); one asked for later is built again.
@@ -627,7 +643,8 @@ void Renderer::presentToScreen(int drawableWidth, int drawableHeight) {
 
 unsigned Renderer::textureOf(const std::string& name) const {
   auto it = impl_->textures.find(name);
-  if (it == impl_->textures.end() || it->second.frame != impl_->frameNumber) return 0;
+  const uint64_t every = static_cast<uint64_t>(std::max(1, RenderQuality::textureCameraEvery));
+  if (it == impl_->textures.end() || it->second.frame == 0 || it->second.frame + every <= impl_->frameNumber) return 0;
   return it->second.target.color.get();
 }
 

@@ -275,13 +275,13 @@ void main() {
 )";
 
 // The last pass, each part a variant (see kPostFeatures): FXAA (after Lottes' lightweight
-// variant), FLARE (the lens flare toward the sun), MOTION (motion blur from the last picture).
+// variant), FLARE (the lens flare toward the sun), MOTION (the speed blur). The picture may be
+// smaller than the frame (a lower quality): it is read filtered at the frame's own place.
 const char* kPostFS = R"(
 in vec2 vUv;
 in vec2 vNdc;
 layout(location = 0) out vec4 fragColor;
 uniform sampler2D uScene;
-uniform sampler2D uHistory;
 uniform vec2 uTexel;
 uniform float uMotion;
 uniform vec4 uFlare;   // sun on screen (uv), strength, aspect
@@ -290,13 +290,16 @@ uniform vec3 uFlareColor;
 float luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
 // The picture's own pixel and its four diagonal neighbours are read whole (texelFetch, clamped
 // to the edge): the same values as filtered reads at texel centres, for a quarter of the work.
-vec3 texelAt(ivec2 p) { return texelFetch(uScene, clamp(p, ivec2(0), textureSize(uScene, 0) - 1), 0).rgb; }
+vec3 texelAt(ivec2 p, ivec2 last) { return texelFetch(uScene, clamp(p, ivec2(0), last), 0).rgb; }
+// Along an edge, the mean of two filtered reads a third of the edge's step either side (the
+// wider pair of the full filter adds a sixth of the cost for little a screen shows).
 vec3 fxaa(vec2 uv) {
   ivec2 px = ivec2(gl_FragCoord.xy);
-  vec3 nw = texelAt(px + ivec2(-1, -1));
-  vec3 ne = texelAt(px + ivec2(1, -1));
-  vec3 sw = texelAt(px + ivec2(-1, 1));
-  vec3 se = texelAt(px + ivec2(1, 1));
+  ivec2 last = textureSize(uScene, 0) - 1;
+  vec3 nw = texelAt(px + ivec2(-1, -1), last);
+  vec3 ne = texelAt(px + ivec2(1, -1), last);
+  vec3 sw = texelAt(px + ivec2(-1, 1), last);
+  vec3 se = texelAt(px + ivec2(1, 1), last);
   vec3 m = texelFetch(uScene, px, 0).rgb;
   float lnw = luma(nw), lne = luma(ne), lsw = luma(sw), lse = luma(se), lm = luma(m);
   float lmin = min(lm, min(min(lnw, lne), min(lsw, lse)));
@@ -306,10 +309,7 @@ vec3 fxaa(vec2 uv) {
   float reduce = max((lnw + lne + lsw + lse) * 0.03125, 1.0 / 128.0);
   float rcpMin = 1.0 / (min(abs(dir.x), abs(dir.y)) + reduce);
   dir = clamp(dir * rcpMin, vec2(-8.0), vec2(8.0)) * uTexel;
-  vec3 a = 0.5 * (texture(uScene, uv + dir * (1.0 / 3.0 - 0.5)).rgb + texture(uScene, uv + dir * (2.0 / 3.0 - 0.5)).rgb);
-  vec3 b = a * 0.5 + 0.25 * (texture(uScene, uv - dir * 0.5).rgb + texture(uScene, uv + dir * 0.5).rgb);
-  float lb = luma(b);
-  return (lb < lmin || lb > lmax) ? a : b;
+  return 0.5 * (texture(uScene, uv + dir * (1.0 / 3.0 - 0.5)).rgb + texture(uScene, uv + dir * (2.0 / 3.0 - 0.5)).rgb);
 }
 #endif
 void main() {
@@ -317,6 +317,22 @@ void main() {
   vec3 col = fxaa(vUv);
 #else
   vec3 col = texture(uScene, vUv).rgb;
+#endif
+#ifdef MOTION
+  {
+    // Speed blur: toward the edges the picture is smeared along the line to the middle of the
+    // screen (where a car driving ahead sees the world stream from). The taps start at a
+    // different place on every pixel (interleaved gradient noise), so the smear is one
+    // continuous streak with a fine grain, never a few copies of the scenery side by side.
+    vec2 fromMiddle = vUv - vec2(0.5);
+    float r = length(fromMiddle * vec2(uFlare.w, 1.0)) * 2.0;
+    float w = smoothstep(0.35, 1.1, r) * uMotion;
+    float jitter = fract(52.9829189 * fract(dot(gl_FragCoord.xy, vec2(0.06711056, 0.00583715))));
+    vec2 step = -fromMiddle * (0.09 * w);
+    vec3 streak = vec3(0.0);
+    for (int i = 0; i < 4; ++i) streak += texture(uScene, vUv + step * ((float(i) + jitter) * 0.25)).rgb;
+    col = mix(col, streak * 0.25, min(w * 2.0, 1.0));
+  }
 #endif
 #ifdef FLARE
   {
@@ -333,9 +349,6 @@ void main() {
     }
     col += f * uFlare.z;
   }
-#endif
-#ifdef MOTION
-  col = mix(col, texture(uHistory, vUv).rgb, uMotion);
 #endif
   fragColor = vec4(col, 1.0);
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/render/RenderQuality.h"
 #include "platform/render/gl/FrameScene.h"
 #include "platform/render/gl/GlState.h"
 #include "platform/render/gl/MeshCache.h"
@@ -14,10 +15,7 @@ namespace lapline::gl {
 
 bool ShadowMap::init(std::string& error) {
   texture_ = newTexture();
-  glBindTexture(GL_TEXTURE_2D, texture_.get());
-  // 16 bits over the light's 120 m of depth are steps of 2 mm, far finer than the shadow's
-  // bias; half the memory of a 24-bit map.
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, kSizePx, kSizePx, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, nullptr);
+  resize(RenderQuality::shadowMapPx > 0 ? std::min(RenderQuality::shadowMapPx, kSizePx * 4) : kSizePx);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -38,6 +36,15 @@ bool ShadowMap::init(std::string& error) {
   return true;
 }
 
+void ShadowMap::resize(int px) {
+  sizePx_ = px;
+  drawn_ = false;
+  glBindTexture(GL_TEXTURE_2D, texture_.get());
+  // 16 bits over the light's 120 m of depth are steps of 2 mm, far finer than the shadow's
+  // bias; half the memory of a 24-bit map.
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, px, px, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, nullptr);
+}
+
 bool ShadowMap::falls(const DrawItem& item) const {
   return on_ && box_.overlaps(item.bmin, item.bmax) && overlapsBox(item.bmin, item.bmax, reachMin_, reachMax_);
 }
@@ -45,6 +52,9 @@ bool ShadowMap::falls(const DrawItem& item) const {
 void ShadowMap::render(const FrameScene& scene, const Vector3& camPos, const Frustum& view, const GpuMesh* cube,
                        const LinkedProgram<DepthUniforms>& depth, GlStateCache& state, PieceSender& pieces, FrameStats& stats) {
   on_ = false;
+  const int wantPx = std::clamp(RenderQuality::shadowMapPx, 0, kSizePx * 4);
+  if (wantPx == 0) return;
+  if (wantPx != sizePx_) resize(wantPx);
   const Vector3& sunToward = scene.sunToward;
   // A caster counts only where its shadow can fall inside the main view: its bounds stretched
   // away from the sun as far as the shadow of its top reaches on ground a little below it (a
@@ -78,7 +88,7 @@ void ShadowMap::render(const FrameScene& scene, const Vector3& camPos, const Fru
   Vector3 f = -sunToward;
   Quaternion rot = Quaternion::lookRotation(f, std::fabs(f.y) > 0.99f ? Vector3::forward() : Vector3::up());
   Vector3 r = rot * Vector3::right(), u = rot * Vector3::up();
-  float texel = 2.0f * kHalfSizeM / kSizePx;
+  float texel = 2.0f * kHalfSizeM / sizePx_;
   float cx = std::round(Vector3::dot(centre, r) / texel) * texel;
   float cy = std::round(Vector3::dot(centre, u) / texel) * texel;
   float cz = Vector3::dot(centre, f);
@@ -114,7 +124,7 @@ void ShadowMap::render(const FrameScene& scene, const Vector3& camPos, const Fru
 
   // Target, state, draw. Both faces: thin car parts still cast, and acne stays on the far side.
   glBindFramebuffer(GL_FRAMEBUFFER, fbo_.get());
-  glViewport(0, 0, kSizePx, kSizePx);
+  glViewport(0, 0, sizePx_, sizePx_);
   state.apply(pass::kOpaque);
   state.clear(GL_DEPTH_BUFFER_BIT);
   glUseProgram(depth.id.get());
@@ -140,7 +150,7 @@ bool ShadowMap::stillHolds(const Mat4& vp) const {
   if (!drawn_ || now.size() != drawnCasters_.size()) return false;
   for (int i = 0; i < 16; ++i)
     if (vp.m[i] != drawnMatrix_.m[i]) return false;
-  const float limit = 0.5f * 2.0f * kHalfSizeM / kSizePx;
+  const float limit = 0.5f * 2.0f * kHalfSizeM / sizePx_;
   for (size_t i = 0; i < now.size(); ++i) {
     const Caster &a = now[i], &b = drawnCasters_[i];
     if (a.mesh != b.mesh) return false;

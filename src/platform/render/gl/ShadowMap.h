@@ -23,7 +23,7 @@ struct LinkedProgram;
 // moved keeps the map drawn before. Owns its texture and frame buffer.
 class ShadowMap {
  public:
-  static constexpr int kSizePx = 1024;         // the map is kSizePx × kSizePx texels
+  static constexpr int kSizePx = 1024;         // the map's side in texels unless RenderQuality asks for another
   static constexpr float kHalfSizeM = 24.0f;   // metres: the box reaches this far either side of its centre
   static constexpr float kReachM = 70.0f;      // metres: casters farther than this from the camera cast none
   static constexpr float kDepthM = 120.0f;     // metres: the light-space depth range of the box
@@ -31,10 +31,13 @@ class ShadowMap {
 
   // Makes the texture and frame buffer; false with the reason.
   bool init(std::string& error);
+  // The map's side in texels as it stands.
+  int sizePx() const { return sizePx_; }
 
   // This frame's shadow for the main view seen from `camPos` through `view`: picks the
   // casters whose shadow can be seen, places the box, and draws the casters into the map
-  // unless the map drawn last still shows them. Off (no shadow this frame) when nothing casts.
+  // unless the map drawn last still shows them. Off (no shadow this frame) when nothing casts
+  // or RenderQuality has no shadow; the map takes the side RenderQuality asks for first.
   void render(const FrameScene& scene, const Vector3& camPos, const Frustum& view, const GpuMesh* cube,
               const LinkedProgram<DepthUniforms>& depth, GlStateCache& state, PieceSender& pieces, FrameStats& stats);
   // No shadow this frame.
@@ -61,8 +64,11 @@ class ShadowMap {
   };
   bool stillHolds(const Mat4& vp) const;
 
+  void resize(int px);
+
   GlTexture texture_;
   GlFramebuffer fbo_;
+  int sizePx_ = kSizePx;
   bool on_ = false;
   Mat4 matrix_;
   Frustum box_{Mat4::identity()};  // the map's box, as a volume
