@@ -207,6 +207,72 @@ TEST_F(GlRenderer, CarShadowIsDarkerThanLitGround) {
   EXPECT_GT(shadow.luma(), 15) << "shadows are lit by the sky, never black";
 }
 
+// Sets a preset for one test and puts the full picture back after it.
+struct PresetForTest {
+  explicit PresetForTest(QualityPreset p) { RenderQuality::apply(p); }
+  ~PresetForTest() { RenderQuality::apply(QualityPreset::High); }
+};
+
+TEST_F(GlRenderer, ALowerQualityDrawsTheSceneSmallerAndTheWidgetsAtFullSize) {
+  test::TestWorld world;
+  Scene& s = world.loadText(boxScene(""));
+  draw(s);
+  EXPECT_EQ(renderer_->stats().pictureWidth, kW) << "the full picture";
+  EXPECT_EQ(renderer_->stats().pictureHeight, kH);
+  PresetForTest low(QualityPreset::Low);
+  auto px = draw(s);  // the frame itself stays kW × kH
+  EXPECT_EQ(renderer_->stats().pictureWidth, static_cast<int>(kW * RenderQuality::resolutionScale + 0.5f));
+  EXPECT_EQ(renderer_->stats().pictureHeight, static_cast<int>(kH * RenderQuality::resolutionScale + 0.5f));
+  EXPECT_TRUE(reddish(at(px, kW / 2, kH / 2))) << "the box where it was";
+  EXPECT_GT(at(px, 2, 2).b, at(px, 2, 2).r) << "the sky";
+  // What the window's layers draw next lands on the frame pixel for pixel: a one-pixel column.
+  GLint vp[4] = {};
+  glGetIntegerv(GL_VIEWPORT, vp);
+  EXPECT_EQ(vp[2], kW);
+  EXPECT_EQ(vp[3], kH);
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(10, 0, 1, kH);
+  glClearColor(0, 1, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  glDisable(GL_SCISSOR_TEST);
+  int w = 0, h = 0;
+  auto over = renderer_->readFrame(w, h);
+  auto green = [&](int x) { return at(over, x, kH / 2).g == 255 && at(over, x, kH / 2).r == 0; };
+  EXPECT_TRUE(green(10));
+  EXPECT_FALSE(green(9));
+  EXPECT_FALSE(green(11));
+}
+
+TEST_F(GlRenderer, PresetsSwitchTheShadowAndTheMinimapsRate) {
+  test::TestWorld world;
+  auto [sx, sy] = pixelOf(0, 1.7f);
+  auto [lx, ly] = pixelOf(3, 1.7f);
+  {
+    PresetForTest low(QualityPreset::Low);
+    auto px = draw(world.loadText(boxOverGround()));
+    EXPECT_LT(at(px, sx, sy).luma(), at(px, lx, ly).luma() * 0.8f) << "a coarser map still casts";
+    RenderQuality::shadowMapPx = 0;
+    px = draw(world.scene());
+    EXPECT_NEAR(at(px, sx, sy).luma(), at(px, lx, ly).luma(), 4) << "no shadow at all";
+  }
+  Scene& s = world.loadText(R"({"objects": [
+    {"name": "Cam", "tag": "MainCamera", "position": [0, 0, -30], "components": [{"type": "Camera", "cullingMask": ["Default"]}]},
+    {"name": "MapCam", "position": [0, 20, 0], "rotation": [90, 0, 0],
+     "components": [{"type": "Camera", "orthographic": true, "orthographicSize": 10, "depth": 1,
+                     "targetTexture": "minimap", "cullingMask": ["Water"]}]},
+    {"name": "Marker", "layer": "Water", "components": [{"type": "MeshRenderer", "mesh": "cube", "material": "testRed"}]}
+  ]})");
+  PresetForTest medium(QualityPreset::Medium);
+  ASSERT_EQ(RenderQuality::textureCameraEvery, 2);
+  int drawn = 0;
+  for (int f = 0; f < 6; ++f) {
+    draw(s);
+    drawn += renderer_->stats().textureTriangles > 0;
+    EXPECT_NE(renderTextureGlId("minimap"), 0u) << "the last picture shows in between, frame " << f;
+  }
+  EXPECT_EQ(drawn, 3) << "every other frame";
+}
+
 TEST_F(GlRenderer, GroundWhereNoShadowCanFallIsLitTheSame) {
   // The ground is drawn with the shadow taps only where the box's shadow can fall (x within
   // half a unit of the box, toward +Z): lit ground inside and outside that part matches.

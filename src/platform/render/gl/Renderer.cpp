@@ -576,6 +576,8 @@ void Renderer::renderFrame(Scene* scene, int width, int height, bool toScreen) {
   const float scale = std::clamp(RenderQuality::resolutionScale, 0.25f, 1.0f);
   const int pictureW = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * scale)));
   const int pictureH = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * scale)));
+  stats_.pictureWidth = pictureW;
+  stats_.pictureHeight = pictureH;
 
   // 1. The shadow map, for the main view.
   d.shadow.off();

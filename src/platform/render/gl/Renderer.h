@@ -32,6 +32,7 @@ struct FrameStats {
   int variants = 0;             // lit and post program variants held after the frame
   int particles = 0;            // smoke, dust and spark quads drawn
   int skidSegments = 0;         // skid mark quads drawn
+  int pictureWidth = 0, pictureHeight = 0;  // the 3D picture's pixels (the frame's, or fewer: RenderQuality)
   // Wall milliseconds of each pass, measured only while Renderer::timePasses is on.
   double shadowMs = 0, textureMs = 0, sceneMs = 0, skyMs = 0, effectsMs = 0, postMs = 0;
 };
