@@ -328,9 +328,9 @@ void main() {
     float r = length(fromMiddle * vec2(uFlare.w, 1.0)) * 2.0;
     float w = smoothstep(0.35, 1.1, r) * uMotion;
     float jitter = fract(52.9829189 * fract(dot(gl_FragCoord.xy, vec2(0.06711056, 0.00583715))));
-    vec2 step = -fromMiddle * (0.09 * w);
+    vec2 span = -fromMiddle * (0.09 * w);
     vec3 streak = vec3(0.0);
-    for (int i = 0; i < 4; ++i) streak += texture(uScene, vUv + step * ((float(i) + jitter) * 0.25)).rgb;
+    for (int i = 0; i < 4; ++i) streak += texture(uScene, vUv + span * ((float(i) + jitter) * 0.25)).rgb;
     col = mix(col, streak * 0.25, min(w * 2.0, 1.0));
   }
 #endif
