@@ -1,7 +1,7 @@
 #include "menu/DifficultySetting.h"
 
+#include "menu/ChoiceRow.h"
 #include "platform/scene/TypeRegistry.h"
-#include "platform/ui/Image.h"
 
 namespace lapline {
 
@@ -13,9 +13,7 @@ void DifficultySetting::choose(Difficulty d) {
 }
 
 void DifficultySetting::draw(Difficulty d) const {
-  easyButton->requiredImage().color = d == Difficulty::Easy ? chosenColor : otherColor;
-  normalButton->requiredImage().color = d == Difficulty::Normal ? chosenColor : otherColor;
-  hardButton->requiredImage().color = d == Difficulty::Hard ? chosenColor : otherColor;
+  showChoice({easyButton.get(), normalButton.get(), hardButton.get()}, static_cast<size_t>(d) - 1, chosenColor, otherColor);
 }
 
 LAPLINE_REGISTER_TYPE(DifficultySetting) {

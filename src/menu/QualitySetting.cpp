@@ -1,8 +1,8 @@
 #include "menu/QualitySetting.h"
 
 #include "platform/render/QualityChoice.h"
+#include "menu/ChoiceRow.h"
 #include "platform/scene/TypeRegistry.h"
-#include "platform/ui/Image.h"
 
 namespace lapline {
 
@@ -14,9 +14,7 @@ void QualitySetting::choose(QualityPreset p) {
 }
 
 void QualitySetting::draw(QualityPreset p) const {
-  lowButton->requiredImage().color = p == QualityPreset::Low ? chosenColor : otherColor;
-  mediumButton->requiredImage().color = p == QualityPreset::Medium ? chosenColor : otherColor;
-  highButton->requiredImage().color = p == QualityPreset::High ? chosenColor : otherColor;
+  showChoice({lowButton.get(), mediumButton.get(), highButton.get()}, static_cast<size_t>(p), chosenColor, otherColor);
 }
 
 LAPLINE_REGISTER_TYPE(QualitySetting) {
