@@ -32,7 +32,10 @@ bool QualityStore::storeAutomatic(QualityPreset p) {
   return true;
 }
 
-QualityChooser::QualityChooser() {
+QualityChooser::QualityChooser(double periodS) {
+  const double period = std::max(periodS, 1.0 / 60);
+  keepsUpS_ = kKeepsUp * period;
+  behindS_ = kBehind * period;
   const std::optional<QualityPreset> s = QualityStore::stored();
   preset_ = s.value_or(QualityPreset::High);
   trying_ = !s;
@@ -69,7 +72,7 @@ bool QualityChooser::frame(double seconds) {
   const bool lowest = preset_ == QualityPreset::Low;
   const QualityPreset lower = lowest ? preset_ : static_cast<QualityPreset>(static_cast<int>(preset_) - 1);
   if (trying_) {
-    if (median <= kKeepsUpS || lowest) {
+    if (median <= keepsUpS_ || lowest) {
       trying_ = false;
       QualityStore::storeAutomatic(preset_);
       Log::info(std::string("quality: ") + RenderQuality::name(preset_) + " chosen (a frame takes " +
@@ -78,7 +81,7 @@ bool QualityChooser::frame(double seconds) {
     }
     return change(lower);
   }
-  if (median > kBehindS && !lowest) {
+  if (median > behindS_ && !lowest) {
     QualityStore::storeAutomatic(lower);
     Log::info(std::string("quality: ") + RenderQuality::name(lower) + " chosen, the frames fell behind (" +
               std::to_string(static_cast<int>(median * 1000 + 0.5)) + " ms)");

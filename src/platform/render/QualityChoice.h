@@ -31,15 +31,17 @@ struct QualityStore {
 // a change (new targets, programs) and single long frames (a scene load) are not counted.
 class QualityChooser {
  public:
-  static constexpr double kSettleS = 1.0;          // not counted after the start and each change
-  static constexpr double kTrialS = 2.0;           // frames judged for each preset tried
-  static constexpr double kWatchS = 8.0;           // the stretch watched once chosen
-  static constexpr double kKeepsUpS = 1.1 / 60;    // a trial's median frame at most this keeps the preset
-  static constexpr double kBehindS = 1.35 / 60;    // a watched stretch's median beyond this steps down
-  static constexpr double kIgnoredFrameS = 0.25;   // a frame this long is a load, not the pace
+  static constexpr double kSettleS = 1.0;         // not counted after the start and each change
+  static constexpr double kTrialS = 2.0;          // frames judged for each preset tried
+  static constexpr double kWatchS = 8.0;          // the stretch watched once chosen
+  static constexpr double kKeepsUp = 1.1;         // a trial's median frame up to this many periods keeps the preset
+  static constexpr double kBehind = 1.35;         // a watched stretch's median beyond this many periods steps down
+  static constexpr double kIgnoredFrameS = 0.25;  // a frame this long is a load, not the pace
 
-  // Starts from the store; the preset to draw with is preset().
-  QualityChooser();
+  // Starts from the store; the preset to draw with is preset(). `periodS` is the frame the
+  // window aims at: a 60 Hz frame, or longer where the display refreshes slower or the frame
+  // limiter is set lower (frames held to it are not slow frames).
+  explicit QualityChooser(double periodS = 1.0 / 60);
   // One frame's wall time (the time from the last frame's start to this one's). True when the
   // preset changed: apply it (RenderQuality::apply) from the next frame on.
   bool frame(double seconds);
@@ -51,6 +53,7 @@ class QualityChooser {
   bool change(QualityPreset to);
 
   QualityPreset preset_;
+  double keepsUpS_, behindS_;
   bool trying_ = false;
   bool frozen_ = false;  // the player chose
   double settle_ = kSettleS;

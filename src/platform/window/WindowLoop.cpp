@@ -265,7 +265,14 @@ int runWindowLoop(Engine& engine, const WindowRunOptions& o) {
     RenderQuality::apply(*o.quality);
   } else {
     RenderQuality::apply(QualityStore::startPreset());
-    if (!r.shooting) r.chooser.emplace();
+    if (!r.shooting) {
+      // The frame the window can show: the limiter's, or the display's refresh where slower.
+      SDL_DisplayMode mode{};
+      double period = r.period;
+      if (SDL_GetWindowDisplayMode(r.s.window->window(), &mode) == 0 && mode.refresh_rate > 0)
+        period = std::max(period, 1.0 / mode.refresh_rate);
+      r.chooser.emplace(period);
+    }
   }
   r.frames = o.frames >= 0 ? o.frames : (r.shooting ? 1 : -1);
   r.last = std::chrono::steady_clock::now();

@@ -69,6 +69,13 @@ TEST_F(QualityChoiceTest, TheFirstSecondsPickThePresetThatKeepsUpAndStoreIt) {
   }
 }
 
+TEST_F(QualityChoiceTest, FramesHeldToASlowerDisplayAreNotSlowFrames) {
+  QualityChooser c(1.0 / 30);  // a 30 Hz display (or --fps 30): every frame takes 33 ms
+  run(c, {33.4, 33.4, 33.4}, 12);
+  EXPECT_EQ(c.preset(), QualityPreset::High);
+  EXPECT_EQ(QualityStore::stored(), QualityPreset::High);
+}
+
 TEST_F(QualityChoiceTest, ALaterSlowStretchStepsDownOnceAndNeverBackUp) {
   QualityChooser c;
   run(c, {8, 10, 15}, 5);
