@@ -440,6 +440,34 @@ TEST_F(GlRenderer, MotionBlurStreaksTheEdgesAndLeavesNoCopyOfTheLastPicture) {
   }
 }
 
+// Looking toward the sun (ahead, a little above the middle): the lens flare brightens the sky
+// round the sun and leaves the far corner as it was.
+TEST_F(GlRenderer, LensFlareBrightensRoundTheSunOnly) {
+  test::TestWorld world;
+  Scene& s = world.loadText(R"({"objects": [
+    {"name": "Cam", "tag": "MainCamera", "components": [{"type": "Camera"}]},
+    {"name": "Sun", "rotation": [10, 180, 0], "components": [{"type": "Light"}]}]})");
+  struct Strength {
+    explicit Strength(float f) { RenderSettings::flareStrength = f; }
+    ~Strength() { RenderSettings::flareStrength = RenderSettings::kDefaultFlareStrength; }
+  };
+  std::vector<uint8_t> plain, flared;
+  {
+    Strength none(0);
+    plain = draw(s);
+  }
+  {
+    Strength full(1);
+    flared = draw(s);
+  }
+  // The sun stands about 0.65 of the height up the middle; 0.1 of the height to its right the
+  // glow adds about a seventh of full white.
+  const int sunRow = kH - static_cast<int>(0.653f * kH), nearX = kW / 2 + kH / 10;
+  EXPECT_GT(at(flared, nearX, sunRow).luma(), at(plain, nearX, sunRow).luma() + 15);
+  Px corner = at(flared, 2, kH - 3), was = at(plain, 2, kH - 3);
+  EXPECT_LE(std::abs(corner.r - was.r) + std::abs(corner.g - was.g) + std::abs(corner.b - was.b), 1);
+}
+
 TEST_F(GlRenderer, BlurSoftensEdges) {
   test::TestWorld world;
   Scene& s = world.loadText(boxScene("", "}, {\"type\": \"BlurEffect\", \"enabled\": false"));

@@ -19,10 +19,10 @@ void GlStateCache::apply(const PassState& s) {
   if (all || s.depthTest != now_.depthTest) setCap(GL_DEPTH_TEST, s.depthTest);
   if (all || s.depthWrite != now_.depthWrite) glDepthMask(s.depthWrite ? GL_TRUE : GL_FALSE);
   if (all || s.depthFunc != now_.depthFunc) glDepthFunc(s.depthFunc);
-  if (all || s.blend != now_.blend) {
+  if (all || s.blend != now_.blend || s.additive != now_.additive) {
     setCap(GL_BLEND, s.blend);
     // The widgets' drawer sets a blend of its own between frames: the cache forgets then.
-    if (s.blend) glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    if (s.blend) glBlendFunc(s.additive ? GL_ONE : GL_SRC_ALPHA, s.additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
   }
   if (all || s.cull != now_.cull) setCap(GL_CULL_FACE, s.cull);
   if (all || s.frontFace != now_.frontFace) glFrontFace(s.frontFace);

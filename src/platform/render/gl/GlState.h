@@ -10,7 +10,8 @@ struct PassState {
   bool depthTest = false;
   bool depthWrite = true;
   GLenum depthFunc = GL_LESS;
-  bool blend = false;  // source alpha over the target: src × a + dst × (1 − a)
+  bool blend = false;     // source alpha over the target: src × a + dst × (1 − a)
+  bool additive = false;  // while blending: src + dst instead (the lens flare)
   bool cull = false;   // back faces culled
   GLenum frontFace = GL_CCW;
   bool scissor = false;
@@ -26,6 +27,8 @@ namespace pass {
 inline constexpr PassState kScreen{};
 // Opaque geometry: depth tested and written, both faces drawn.
 inline constexpr PassState kOpaque{.depthTest = true};
+// Sprites added over the frame (the lens flare).
+inline constexpr PassState kAdded{.blend = true, .additive = true};
 }  // namespace pass
 
 // The state the GL holds, as the renderer last set it: apply() touches only what differs.

@@ -91,7 +91,7 @@ void PostEffects::run(GLuint picture, int pictureWidth, int pictureHeight, const
   // the speed blur is on (a gear change, a drift: moments) the blur takes its place: the two
   // together would cost a third more than either, and a streaking picture shows no stairs.
   const bool fxaa = !blurOn && motion <= 0 && RenderQuality::fxaa && pictureWidth == w && pictureHeight == h;
-  unsigned bits = (fxaa ? unsigned(kPostFxaa) : 0u) | (flare > 0 ? unsigned(kPostFlare) : 0u) | (motion > 0 ? unsigned(kPostMotion) : 0u);
+  unsigned bits = (fxaa ? unsigned(kPostFxaa) : 0u) | (motion > 0 ? unsigned(kPostMotion) : 0u);
   PostProgram* post = programs.post(bits, frameNumber);
   if (!post) post = programs.post(0, frameNumber);
   if (!post) {  // logged; nothing to draw the picture with
@@ -105,10 +105,21 @@ void PostEffects::run(GLuint picture, int pictureWidth, int pictureHeight, const
   glUniform1i(post->u.scene, 0);
   glUniform2f(post->u.texel, 1.0f / pictureWidth, 1.0f / pictureHeight);
   glUniform1f(post->u.motion, motion);
-  glUniform4f(post->u.flare, sx, sy, flare, static_cast<float>(w) / h);
-  glUniform3f(post->u.flareColor, 1.0f, 0.9f, 0.7f);
+  glUniform1f(post->u.aspect, static_cast<float>(w) / h);
   glDrawArrays(GL_TRIANGLES, 0, 3);
   ++stats.drawCalls;
+  // The lens flare: five sprites added over the frame, each only where it shows.
+  if (const LinkedProgram<FlareUniforms>* f = flare > 0 ? programs.flare() : nullptr) {
+    const float peak = 0.35f * flare;  // the glow's brightest channel at the sun (of 1)
+    const float reach = peak > 0.5f / 255 ? std::log(peak * 510.0f) / 9.0f : 0.0f;
+    state.apply(pass::kAdded);
+    glUseProgram(f->id.get());
+    glUniform4f(f->u.flare, sx, sy, flare, static_cast<float>(w) / h);
+    glUniform3f(f->u.flareColor, 1.0f, 0.9f, 0.7f);
+    glUniform1f(f->u.glowReach, reach);
+    glDrawArrays(GL_TRIANGLES, 0, 30);
+    ++stats.drawCalls;
+  }
   glBindFramebuffer(GL_FRAMEBUFFER, out);
 }
 

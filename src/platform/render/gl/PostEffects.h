@@ -12,8 +12,8 @@ class GlStateCache;
 class Programs;
 
 // The image effects between the scene's picture and the frame: the blur (BlurEffect), then
-// FXAA, the speed blur (MotionBlur) and the lens flare in one full-screen pass, which also
-// scales a picture drawn smaller than the frame up to it. Owns the frame the pass writes
+// FXAA and the speed blur (MotionBlur) in one full-screen pass, which also scales a picture
+// drawn smaller than the frame up to it, then the lens flare as sprites added over it. Owns the frame the pass writes
 // (unless it writes the window's own) and the blur's two quarter-size halves. Each effect is
 // left out where RenderQuality switches it off.
 class PostEffects {

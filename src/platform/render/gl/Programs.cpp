@@ -43,8 +43,12 @@ PostUniforms::PostUniforms(GLuint p)
     : scene(glGetUniformLocation(p, "uScene")),
       texel(glGetUniformLocation(p, "uTexel")),
       motion(glGetUniformLocation(p, "uMotion")),
-      flare(glGetUniformLocation(p, "uFlare")),
-      flareColor(glGetUniformLocation(p, "uFlareColor")) {}
+      aspect(glGetUniformLocation(p, "uAspect")) {}
+
+FlareUniforms::FlareUniforms(GLuint p)
+    : flare(glGetUniformLocation(p, "uFlare")),
+      flareColor(glGetUniformLocation(p, "uFlareColor")),
+      glowReach(glGetUniformLocation(p, "uGlowReach")) {}
 
 BlurUniforms::BlurUniforms(GLuint p) : source(glGetUniformLocation(p, "uSource")), offset(glGetUniformLocation(p, "uOffset")) {}
 
@@ -95,6 +99,7 @@ P* Programs::onDemand(std::unique_ptr<P>& slot, const char* program) {
 }
 
 const LinkedProgram<BlurUniforms>* Programs::blur() { return onDemand(blur_, "blur"); }
+const LinkedProgram<FlareUniforms>* Programs::flare() { return onDemand(flare_, "flare"); }
 const LinkedProgram<FlatUniforms>* Programs::flat() { return onDemand(flat_, "flat"); }
 const LinkedProgram<FlatUniforms>* Programs::effects() { return onDemand(effects_, "effects"); }
 LitProgram* Programs::lit(unsigned bits, uint64_t frame) { return variant(lit_, "lit", bits, frame); }

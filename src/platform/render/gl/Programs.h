@@ -29,8 +29,12 @@ struct SkyUniforms {
   explicit SkyUniforms(GLuint program);
 };
 struct PostUniforms {
-  GLint scene, texel, motion, flare, flareColor;
+  GLint scene, texel, motion, aspect;
   explicit PostUniforms(GLuint program);
+};
+struct FlareUniforms {
+  GLint flare, flareColor, glowReach;
+  explicit FlareUniforms(GLuint program);
 };
 struct BlurUniforms {
   GLint source, offset;
@@ -67,6 +71,7 @@ class Programs {
   const LinkedProgram<SkyUniforms>& sky() const { return *sky_; }
   // Null when it does not build.
   const LinkedProgram<BlurUniforms>* blur();
+  const LinkedProgram<FlareUniforms>* flare();
   const LinkedProgram<FlatUniforms>* flat();
   // The particles' and skid marks' program (its one uniform is the flat program's).
   const LinkedProgram<FlatUniforms>* effects();
@@ -90,6 +95,7 @@ class Programs {
   std::unique_ptr<LinkedProgram<DepthUniforms>> depth_;
   std::unique_ptr<LinkedProgram<SkyUniforms>> sky_;
   std::unique_ptr<LinkedProgram<BlurUniforms>> blur_;
+  std::unique_ptr<LinkedProgram<FlareUniforms>> flare_;
   std::unique_ptr<LinkedProgram<FlatUniforms>> flat_;
   std::unique_ptr<LinkedProgram<FlatUniforms>> effects_;
   // A software GL runs every branch of a shader, so each draw takes the variant with only the

@@ -275,8 +275,8 @@ void main() {
 )";
 
 // The last pass, each part a variant (see kPostFeatures): FXAA (after Lottes' lightweight
-// variant), FLARE (the lens flare toward the sun), MOTION (the speed blur). The picture may be
-// smaller than the frame (a lower quality): it is read filtered at the frame's own place.
+// variant), MOTION (the speed blur). The picture may be smaller than the frame (a lower
+// quality): it is read filtered at the frame's own place.
 const char* kPostFS = R"(
 in vec2 vUv;
 in vec2 vNdc;
@@ -284,8 +284,7 @@ layout(location = 0) out vec4 fragColor;
 uniform sampler2D uScene;
 uniform vec2 uTexel;
 uniform float uMotion;
-uniform vec4 uFlare;   // sun on screen (uv), strength, aspect
-uniform vec3 uFlareColor;
+uniform float uAspect;  // the frame's width over its height
 #ifdef FXAA
 float luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
 // The picture's own pixel and its four diagonal neighbours are read whole (texelFetch, clamped
@@ -325,7 +324,7 @@ void main() {
     // different place on every pixel (interleaved gradient noise), so the smear is one
     // continuous streak with a fine grain, never a few copies of the scenery side by side.
     vec2 fromMiddle = vUv - vec2(0.5);
-    float r = length(fromMiddle * vec2(uFlare.w, 1.0)) * 2.0;
+    float r = length(fromMiddle * vec2(uAspect, 1.0)) * 2.0;
     float w = smoothstep(0.35, 1.1, r) * uMotion;
     float jitter = fract(52.9829189 * fract(dot(gl_FragCoord.xy, vec2(0.06711056, 0.00583715))));
     vec2 span = -fromMiddle * (0.09 * w);
@@ -334,23 +333,49 @@ void main() {
     col = mix(col, streak * 0.25, min(w * 2.0, 1.0));
   }
 #endif
-#ifdef FLARE
-  {
-    vec2 sun = uFlare.xy;
-    vec2 axis = vec2(0.5) - sun;
-    vec2 asp = vec2(uFlare.w, 1.0);
-    vec3 f = uFlareColor * 0.35 * exp(-length((vUv - sun) * asp) * 9.0);
-    float k[4] = float[4](0.55, 0.9, 1.3, 1.75);
-    float rad[4] = float[4](0.05, 0.025, 0.08, 0.04);
-    vec3 tint[4] = vec3[4](vec3(0.5, 0.7, 1.0), vec3(1.0, 0.8, 0.5), vec3(0.6, 1.0, 0.7), vec3(1.0, 0.6, 0.8));
-    for (int i = 0; i < 4; ++i) {
-      float d = length((vUv - (sun + axis * 2.0 * k[i])) * asp);
-      f += tint[i] * 0.06 * (1.0 - smoothstep(rad[i] * 0.6, rad[i], d));
-    }
-    col += f * uFlare.z;
-  }
-#endif
   fragColor = vec4(col, 1.0);
+}
+)";
+
+// The lens flare over the frame, added (blended one to one): a glow round the sun and four
+// tinted discs along the line from the sun through the middle of the screen, each a sprite
+// that covers only where it shows. Vertex 6 s to 6 s + 5 are sprite s (0 the glow).
+#define LAPLINE_FLARE_SHAPES                                                       \
+  "const float kAlong[4] = float[4](0.55, 0.9, 1.3, 1.75);\n"                      \
+  "const float kRadius[4] = float[4](0.05, 0.025, 0.08, 0.04);\n"                  \
+  "uniform vec4 uFlare;  // sun on screen (uv), strength, the frame's aspect\n"    \
+  "vec2 discAt(int i) { return uFlare.xy + (vec2(0.5) - uFlare.xy) * 2.0 * kAlong[i]; }\n"
+
+const char* kFlareVS = LAPLINE_FLARE_SHAPES R"(
+uniform float uGlowReach;  // the glow's radius in screen heights: beyond it, less than half a level
+out vec2 vUv;
+flat out int vSprite;
+void main() {
+  int sprite = gl_VertexID / 6;
+  int v = gl_VertexID - sprite * 6;
+  int corner = v < 3 ? v : (v == 3 ? 0 : v - 2);  // two triangles: corners 0 1 2 and 0 2 3
+  vec2 q = vec2(corner == 1 || corner == 2 ? 1.0 : -1.0, corner >= 2 ? 1.0 : -1.0);
+  int i = max(sprite - 1, 0);
+  vec2 centre = sprite == 0 ? uFlare.xy : discAt(i);
+  float r = sprite == 0 ? uGlowReach : kRadius[i];
+  vUv = centre + q * vec2(r / uFlare.w, r);
+  vSprite = sprite;
+  gl_Position = vec4(vUv * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* kFlareFS = LAPLINE_FLARE_SHAPES R"(
+in vec2 vUv;
+flat in int vSprite;
+layout(location = 0) out vec4 fragColor;
+uniform vec3 uFlareColor;
+const vec3 kTint[4] = vec3[4](vec3(0.5, 0.7, 1.0), vec3(1.0, 0.8, 0.5), vec3(0.6, 1.0, 0.7), vec3(1.0, 0.6, 0.8));
+void main() {
+  vec2 asp = vec2(uFlare.w, 1.0);
+  int i = max(vSprite - 1, 0);
+  vec3 f = vSprite == 0 ? uFlareColor * 0.35 * exp(-length((vUv - uFlare.xy) * asp) * 9.0)
+                        : kTint[i] * 0.06 * (1.0 - smoothstep(kRadius[i] * 0.6, kRadius[i], length((vUv - discAt(i)) * asp)));
+  fragColor = vec4(f * uFlare.z, 1.0);
 }
 )";
 
@@ -450,6 +475,7 @@ const std::vector<ShaderProgramSource>& shaderPrograms() {
       {"sky", kSkyVS, kSkyFS, {}},
       {"post", kScreenVS, kPostFS, {kPostFeatures, kPostFeatureCount + kPostFeatures}},
       {"blur", kScreenVS, kBlurFS, {}},
+      {"flare", kFlareVS, kFlareFS, {}},
       {"flat", kFlatVS, kFlatFS, {}},
       {"effects", kEffectsVS, kEffectsFS, {}},
       {"widgets", kWidgetsVS, kWidgetsFS, {}},

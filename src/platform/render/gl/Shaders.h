@@ -30,12 +30,12 @@ inline constexpr const char* kLitFeatures[] = {"UNLIT", "VERTEX_COLORS", "NOISE"
 inline constexpr int kLitFeatureCount = 6;
 
 // The post program's feature bits.
-enum PostFeature : unsigned { kPostFxaa = 1u << 0, kPostFlare = 1u << 1, kPostMotion = 1u << 2 };
-inline constexpr const char* kPostFeatures[] = {"FXAA", "FLARE", "MOTION"};
-inline constexpr int kPostFeatureCount = 3;
+enum PostFeature : unsigned { kPostFxaa = 1u << 0, kPostMotion = 1u << 1 };
+inline constexpr const char* kPostFeatures[] = {"FXAA", "MOTION"};
+inline constexpr int kPostFeatureCount = 2;
 
-// The renderer's programs by name: "lit", "depth", "sky", "post", "blur", "flat", "effects", and the
-// widget layer's "widgets".
+// The renderer's programs by name: "lit", "depth", "sky", "post", "blur", "flare", "flat", "effects",
+// and the widget layer's "widgets".
 const std::vector<ShaderProgramSource>& shaderPrograms();
 const ShaderProgramSource* findShaderProgram(const std::string& name);
 
