@@ -24,8 +24,10 @@ void RenderQuality::apply(QualityPreset p) {
       sceneryDetail = 0.7f;
       resolutionScale = 0.75f;
       shadowMapPx = 512;
-      fxaa = false;
-      lensFlare = motionBlur = true;
+      // The speed blur's four taps cost as much as the rest of the last pass: off here, as
+      // the edge smoothing is.
+      fxaa = motionBlur = false;
+      lensFlare = true;
       drawDistanceScale = 0.8f;
       textureCameraEvery = 2;
       break;
