@@ -22,6 +22,7 @@ struct AppOptions {
   bool sizeGiven = false;  // --size was on the command line
   std::string screenshot;  // --screenshot: a PNG of the last frame, then the game ends
   int fps = 60;            // the window's frame-rate target where the driver has no vsync
+  double frameLogMs = 0;   // --frame-log: window frames slower than this are written to stderr (0: off)
   std::string icon;        // --write-icon: the game's icon as a square PNG of --size, then the game ends
   int iconSize = 0;        // its side in pixels; the screen is then the larger square it is drawn at
   std::string quality;     // --quality low, medium or high: this run's picture, neither chosen nor stored

@@ -48,6 +48,11 @@ std::optional<int> parseCommandLine(int argc, char** argv, AppOptions& o) {
   cli.add_option("--quality", o.quality,
                  "draw this run at low, medium or high quality (default: the one stored, which the game picks from its frame "
                  "times until the player chooses in Settings)");
+  cli.add_option("--frame-log", o.frameLogMs,
+                 "write a line to stderr for each window frame slower than MS milliseconds, with what it did "
+                 "(also LAPLINE_FRAME_LOG=MS)")
+      ->type_name("MS")
+      ->check(CLI::PositiveNumber);
   cli.add_option("--replay", o.replay, "play back a recorded race (a file written under <data>/replays)");
   cli.add_option("--write-icon", o.icon, "draw the game's icon from its car as a square PNG (--size NxN, default 256x256), then quit");
   cli.set_version_flag("--version", "lapline " + GameVersion::text(), "print the game's version and quit");

@@ -27,6 +27,7 @@ int runWindow(Engine& engine, const AppOptions& o) {
   w.screenshot = o.screenshot;
   w.frames = o.frames;
   w.fps = o.fps;
+  w.frameLogMs = o.frameLogMs;
   w.dataDir = o.dataDir;
   w.assetsDir = o.assetsDir;
   w.stopRequested = stopSignalled;

@@ -21,7 +21,9 @@
 #include "platform/render/gl/ProgramCache.h"
 #include "platform/render/gl/Renderer.h"
 #include "platform/scene/Engine.h"
+#include "platform/scene/Scene.h"
 #include "platform/system/FileBytes.h"
+#include "platform/window/FrameLog.h"
 #include "platform/window/GlWindow.h"
 #include "platform/window/WindowLayer.h"
 
@@ -150,7 +152,25 @@ struct WindowRun {
   std::chrono::steady_clock::time_point last;
   int code = 0;
   std::optional<QualityChooser> chooser;  // a player's window without --quality
+  FrameLog log;
+  bool buildingAhead = true;  // programs are left that the program cache lacks (as far as known)
+  bool builtAhead = false;    // the last frame also compiled a program behind the menu
 };
+
+// The menu's frames before the programs the tracks need start being built behind it: it shows
+// first, whole, at its own pace.
+constexpr long kMenuFramesFirst = 30;
+
+// A first start (the program cache empty) builds the programs the tracks will load behind the
+// menu, one program after each of its frames (tens of milliseconds on a software GL), so that no
+// track's load compiles GLSL; never in a race.
+void buildBehindTheMenu(WindowRun& r) {
+  Scene* scene = r.engine.activeScene();
+  if (!r.buildingAhead || r.shooting || r.f < kMenuFramesFirst || !scene || scene->buildIndex() != 0) return;
+  r.buildingAhead = r.s.renderer->buildOneAhead();
+  r.builtAhead = true;
+  r.log.phase("ahead");
+}
 
 // Events, one engine frame, the picture, an optional screenshot, present. False once the run
 // is over (quit, the last frame, the screenshot written).
@@ -159,6 +179,7 @@ bool runWindowFrame(WindowRun& r) {
   Engine& engine = r.engine;
   const WindowRunOptions& o = r.o;
   auto frameStart = Clock::now();
+  r.log.begin();
   SDL_Event ev;
   while (SDL_PollEvent(&ev)) {
     bool consumed = false;
@@ -181,15 +202,22 @@ bool runWindowFrame(WindowRun& r) {
   const double wall = std::chrono::duration<double>(frameStart - r.last).count();
   double dt = r.shooting ? r.period : wall;
   r.last = frameStart;
-  if (r.chooser && r.chooser->frame(wall)) RenderQuality::apply(r.chooser->preset());
+  // A frame that also compiled a program behind the menu says nothing of how fast the machine
+  // draws: the quality chooser does not see it.
+  if (r.chooser && !r.builtAhead && r.chooser->frame(wall)) RenderQuality::apply(r.chooser->preset());
+  r.builtAhead = false;
+  r.log.phase("events");
   engine.runFrame(std::clamp(dt, 0.0, 0.25));
   if (engine.quitRequested() && !r.shooting) return false;
+  r.log.phase("engine");
 
   int w = 0, h = 0;
   r.s.window->drawableSize(w, h);
   r.s.renderer->editorOverlay = EditorOverlay::enabled;
   r.s.renderer->renderFrame(engine.activeScene(), w, h, !r.shooting);
+  r.log.phase("picture");
   for (auto& l : windowLayers()) l->draw(w, h);
+  r.log.phase("layers");
   bool lastFrame = r.frames >= 0 && r.f + 1 >= r.frames;
   ++r.f;
   if (r.shooting && (lastFrame || engine.quitRequested())) {
@@ -203,6 +231,9 @@ bool runWindowFrame(WindowRun& r) {
   }
   r.s.renderer->presentToScreen(w, h);
   r.s.window->swap();
+  r.log.phase("present");
+  buildBehindTheMenu(r);
+  r.log.end(engine.activeScene());
   return !lastFrame;
 }
 
@@ -274,6 +305,7 @@ int runWindowLoop(Engine& engine, const WindowRunOptions& o) {
       r.chooser.emplace(period);
     }
   }
+  r.log = FrameLog(o.frameLogMs > 0 ? o.frameLogMs : FrameLog::thresholdFromEnvironment());
   r.frames = o.frames >= 0 ? o.frames : (r.shooting ? 1 : -1);
   r.last = std::chrono::steady_clock::now();
 #ifdef __EMSCRIPTEN__
@@ -291,6 +323,7 @@ int runWindowLoop(Engine& engine, const WindowRunOptions& o) {
     }
   }
   if (!r.shooting && rememberWindow) saveWindow(o.dataDir, *r.s.window);
+  if (r.log.on()) std::cerr << "lapline: " << r.log.summary() << "\n";
   return r.code;
 }
 

@@ -17,6 +17,7 @@ struct WindowRunOptions {
   std::string screenshot;      // a PNG written after the last frame, then the game ends
   long frames = -1;            // frames to run; with a screenshot, 1 unless given
   int fps = 60;                // the frame limiter's target when the driver has no vsync
+  double frameLogMs = 0;       // frames slower than this are written to stderr (FrameLog); 0: LAPLINE_FRAME_LOG's
   std::string dataDir;         // where the window's size is remembered
   std::string assetsDir;
   // Asked once a frame; true ends the game as closing the window does (the app's SIGINT and

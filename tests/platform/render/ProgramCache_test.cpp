@@ -12,6 +12,7 @@
 #include <functional>
 
 #include "platform/core/Fnv1a.h"
+#include "platform/render/gl/Programs.h"
 #include "platform/render/gl/Renderer.h"
 #include "platform/render/gl/Shaders.h"
 #include "platform/window/GlWindow.h"
@@ -91,6 +92,41 @@ TEST_F(ProgramCacheTest, AWarmStartDrawsTheSamePictureFromTheCachedPrograms) {
   EXPECT_EQ(ProgramCache::counts().stored, stored);
   EXPECT_EQ(ProgramCache::counts().refused, 0);
   EXPECT_TRUE(cold == warm);
+}
+
+// A first start builds the programs any scene may want behind the menu, one a frame, into the
+// cache; a later start's scene loads them all from it.
+TEST_F(ProgramCacheTest, BuildingAheadFillsTheCacheOneProgramAFrame) {
+  std::string err;
+  auto r = gl::Renderer::create(LAPLINE_FIXTURES, err);
+  ASSERT_TRUE(r) << err;
+  const int atStart = ProgramCache::counts().stored;
+  const size_t variants = gl::Programs::everyVariant().size();
+  size_t calls = 0;
+  for (int stored = atStart; r->buildOneAhead(); ++calls) {
+    EXPECT_EQ(ProgramCache::counts().stored, stored + 1) << "one program a call, no more";
+    stored = ProgramCache::counts().stored;
+    ASSERT_LE(calls, variants);
+  }
+  EXPECT_EQ(ProgramCache::counts().stored, atStart + static_cast<int>(calls));
+  EXPECT_EQ(calls, variants) << "every variant (none was in the cache but the start-up's)";
+  EXPECT_FALSE(r->buildOneAhead()) << "nothing is left";
+
+  // A later start: its scene loads every program it builds.
+  ProgramCache::setFolder(folder_.string());  // counts from zero
+  test::TestWorld w;
+  w.loadText(R"({"objects": [
+    {"name": "Cam", "tag": "MainCamera", "position": [0, 1, -4], "components": [{"type": "Camera"}]},
+    {"name": "Sun", "rotation": [50, 30, 0], "components": [{"type": "Light"}]},
+    {"name": "Box", "components": [{"type": "MeshRenderer", "mesh": "cube"}]},
+    {"name": "Lamp", "active": false, "components": [{"type": "Light", "kind": "Point"}]}
+  ]})");
+  auto later = gl::Renderer::create(LAPLINE_FIXTURES, err);
+  ASSERT_TRUE(later) << err;
+  later->renderFrame(&w.scene(), 64, 48);
+  EXPECT_GT(ProgramCache::counts().loaded, 4);
+  EXPECT_EQ(ProgramCache::counts().stored, 0) << "nothing compiled";
+  EXPECT_FALSE(later->buildOneAhead());
 }
 
 TEST_F(ProgramCacheTest, ADamagedOrForeignFileIsRefusedAndWrittenAgain) {

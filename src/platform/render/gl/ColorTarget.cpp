@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "platform/core/Log.h"
+#include "platform/render/gl/GlWork.h"
 
 namespace lapline::gl {
 
@@ -10,6 +11,7 @@ void makeColorTarget(ColorTarget& t, const char* name, int width, int height, Ta
   if (t.fbo && t.width == width && t.height == height) return;
   const bool wasComplete = t.complete || !t.fbo;
   t = ColorTarget{};
+  ++glWork().targetsMade;
   t.width = width;
   t.height = height;
   t.color = newTexture();

@@ -171,11 +171,25 @@ void FrameScene::addLight(Light& light) {
   points.push_back(p);
 }
 
-void FrameScene::gather(Scene* scene, MeshCache& meshes, uint64_t frame) {
+void FrameScene::clear() {
   items.clear();
   cameras.clear();
   points.clear();
   texts.clear();
+  worlds_.clear();
+}
+
+void FrameScene::gatherEvery(Scene& s, MeshCache& meshes, uint64_t frame) {
+  clear();
+  haveSun_ = false;
+  for (MeshRenderer* mr : s.findAll<MeshRenderer>(false)) addMesh(*mr, meshes, frame);
+  for (Camera* cam : s.findAll<Camera>(false)) addCamera(*cam);
+  for (Light* light : s.findAll<Light>(false)) addLight(*light);
+  for (WorldText* text : s.findAll<WorldText>(false)) texts.emplace_back(text, worldOf(text->gameObject()));
+}
+
+void FrameScene::gather(Scene* scene, MeshCache& meshes, uint64_t frame) {
+  clear();
   // Without a scene the sun stays as the last scene had it (the sky alone is drawn by it).
   if (!scene) return;
   Scene& s = *scene;
@@ -191,7 +205,6 @@ void FrameScene::gather(Scene* scene, MeshCache& meshes, uint64_t frame) {
   minimapLayer = layerOr("Minimap", 12);
   RenderRegistry* registry = RenderRegistry::find(s);
   if (!registry) return;
-  worlds_.clear();
   const RenderRegistry::Lists& on = registry->inSceneOrder(s);
   for (MeshRenderer* mr : on.meshes) addMesh(*mr, meshes, frame);
   for (Camera* cam : on.cameras) addCamera(*cam);

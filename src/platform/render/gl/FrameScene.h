@@ -59,6 +59,10 @@ class FrameScene {
   // Gathers the active objects of `scene` (none for null); the models it names are loaded into
   // `meshes` and marked as drawn in `frame`.
   void gather(Scene* scene, MeshCache& meshes, uint64_t frame);
+  // The same over every render component of `scene`, enabled and active or not (what a scene can
+  // come to draw: the ghost, the end panel's cars, lights switched on later), for building what
+  // the scene needs before its first frame. The next gather replaces it.
+  void gatherEvery(Scene& scene, MeshCache& meshes, uint64_t frame);
 
   std::vector<DrawItem> items;
   std::vector<CameraView> cameras;  // in depth order
@@ -78,6 +82,7 @@ class FrameScene {
   void addCamera(Camera& cam);
   void addLight(Light& light);
   Material materialFor(const MeshRenderer& mr, const ModelMaterial* own);
+  void clear();
 
   bool haveSun_ = false;
   int roadLayer_ = 9, terrainLayer_ = 10;

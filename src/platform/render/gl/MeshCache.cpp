@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/core/Log.h"
+#include "platform/render/gl/GlWork.h"
 #include "platform/render/ModelLibrary.h"
 
 namespace lapline::gl {
@@ -218,6 +219,7 @@ MeshCache::Model* MeshCache::loadModel(const std::string& name) {
   if (it != models_.end()) return it->second.get();
   std::unique_ptr<Model> m;
   if (std::unique_ptr<ModelData> data = ModelLibrary::read(name)) {
+    ++glWork().modelsLoaded;
     m = std::make_unique<Model>();
     m->materials = data->materials;
     for (const auto& mat : data->materials)

@@ -17,6 +17,56 @@
 
 namespace lapline::gl {
 
+std::set<unsigned> PostEffects::variantsFor(bool blur, bool motion) {
+  // FXAA drops out under a blur, under the speed blur and at a picture smaller than the frame
+  // (a lower quality), so the variant without it is always among them.
+  (void)blur;
+  std::set<unsigned> bits;
+  for (unsigned fxaa : {0u, unsigned(kPostFxaa)})
+    for (unsigned m : {0u, motion ? unsigned(kPostMotion) : 0u}) bits.insert(fxaa | m);
+  return bits;
+}
+
+void PostEffects::prepare(bool blur, bool motion, int w, int h, bool toScreen, const std::set<unsigned>& variants,
+                          uint64_t frameNumber, GLuint emptyVao, Programs& programs, GlStateCache& state) {
+  (void)motion;
+  if (blur) makeBlurTargets(w, h);
+  if (!toScreen) makeColorTarget(frame_, "frame", w, h, TargetDepth::None);
+  const GLuint out = toScreen ? 0 : frame_.fbo.get();
+  ColorTarget source;  // what the programs read: a texture of the picture's kind
+  makeColorTarget(source, "warm-up", 4, 4, TargetDepth::None);
+  glBindFramebuffer(GL_FRAMEBUFFER, out);
+  glViewport(0, 0, 1, 1);
+  state.apply(pass::kScreen);
+  glBindVertexArray(emptyVao);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, source.color.get());
+  for (unsigned bits : variants) {
+    PostProgram* post = programs.post(bits, frameNumber);
+    if (!post) continue;
+    glUseProgram(post->id.get());
+    glUniform1i(post->u.scene, 0);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+  }
+  glBindTexture(GL_TEXTURE_2D, 0);
+  // The flare's sprites are added over the frame in their own blend state.
+  if (const LinkedProgram<FlareUniforms>* f = RenderSettings::flareStrength > 0 ? programs.flare() : nullptr) {
+    state.apply(pass::kAdded);
+    glUseProgram(f->id.get());
+    glUniform4f(f->u.flare, 0.5f, 0.5f, 0.0f, static_cast<float>(w) / h);
+    glDrawArrays(GL_TRIANGLES, 0, 30);
+    state.apply(pass::kScreen);
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, out);
+}
+
+int PostEffects::makeBlurTargets(int w, int h) {
+  const int bw = std::max(1, w / 4), bh = std::max(1, h / 4);
+  makeColorTarget(blurA_, "blur", bw, bh, TargetDepth::None);
+  makeColorTarget(blurB_, "blur", bw, bh, TargetDepth::None);
+  return bw;
+}
+
 GLuint PostEffects::blur(GLuint picture, const CameraView& effects, int w, int h, GLuint emptyVao, Programs& programs,
                          GlStateCache& state, FrameStats& stats) {
   auto* b = effects.camera->gameObject().getComponent<BlurEffect>();
@@ -24,9 +74,7 @@ GLuint PostEffects::blur(GLuint picture, const CameraView& effects, int w, int h
   const LinkedProgram<BlurUniforms>* blur = programs.blur();
   if (!blur) return 0;
   // Target: the two quarter-size halves, in turn. The first pass shrinks the picture into one.
-  int bw = std::max(1, w / 4), bh = std::max(1, h / 4);
-  makeColorTarget(blurA_, "blur", bw, bh, TargetDepth::None);
-  makeColorTarget(blurB_, "blur", bw, bh, TargetDepth::None);
+  const int bw = makeBlurTargets(w, h), bh = blurA_.height;
   state.apply(pass::kScreen);
   glUseProgram(blur->id.get());
   glBindVertexArray(emptyVao);

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <set>
 
 #include "platform/render/Mat4.h"
 #include "platform/render/gl/ColorTarget.h"
@@ -28,6 +29,19 @@ class PostEffects {
            const Mat4& vp, int width, int height, bool toScreen, uint64_t frameNumber, GLuint emptyVao, Programs& programs,
            GlStateCache& state, FrameStats& stats);
 
+  // The post program's variants a scene can ask for: with and without FXAA (a blur, the speed
+  // blur and a smaller picture each leave it out), each with the speed blur where a camera
+  // carries it.
+  static std::set<unsigned> variantsFor(bool blur, bool motion);
+  // A new scene's targets, made before its first frame: the blur's halves and the frame for
+  // `width` × `height`. Then one draw with each of the post programs in `variants`, and one with
+  // the flare's, into the target the pass writes (the window with `toScreen`), over one pixel
+  // that the frame's own pass draws again: a software GL compiles a program's machine code for
+  // the target's format and blend state at its first draw, which would otherwise fall in the
+  // middle of the race.
+  void prepare(bool blur, bool motion, int width, int height, bool toScreen, const std::set<unsigned>& variants,
+               uint64_t frameNumber, GLuint emptyVao, Programs& programs, GlStateCache& state);
+
   const ColorTarget& frame() const { return frame_; }
   bool frameOnScreen() const { return frameOnScreen_; }
 
@@ -35,6 +49,9 @@ class PostEffects {
   // The blurred picture (in one of the halves); 0 when the camera has no blur on.
   GLuint blur(GLuint picture, const CameraView& effects, int width, int height, GLuint emptyVao, Programs& programs,
               GlStateCache& state, FrameStats& stats);
+
+  // The blur's two quarter-size halves for a picture of w × h; their width.
+  int makeBlurTargets(int w, int h);
 
   ColorTarget frame_, blurA_, blurB_;
   bool frameOnScreen_ = false;  // the last frame went straight to the window

@@ -187,6 +187,11 @@ unsigned ProgramCache::load(const std::string& vertexText, const std::string& fr
   return program;
 }
 
+bool ProgramCache::has(const std::string& vertexText, const std::string& fragmentText) {
+  std::error_code ec;
+  return !st().folder.empty() && std::filesystem::exists(fileFor(vertexText, fragmentText), ec);
+}
+
 bool ProgramCache::storing() { return !st().folder.empty() && st().writable && binariesSupported(); }
 
 void ProgramCache::store(unsigned program, const std::string& vertexText, const std::string& fragmentText) {

@@ -25,6 +25,8 @@ class ProgramCache {
   // A program linked from the file for this text, or 0 when there is none or it was refused.
   // Needs a current GL context.
   static unsigned load(const std::string& vertexText, const std::string& fragmentText);
+  // Whether the cache holds a file for this text (not whether the driver will take it).
+  static bool has(const std::string& vertexText, const std::string& fragmentText);
   // Whether programs about to be linked should ask the GL to keep their binary retrievable.
   static bool storing();
   // Writes the binary of `program`, linked from this text. A folder that cannot be written is

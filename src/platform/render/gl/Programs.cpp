@@ -1,6 +1,10 @@
 #include "platform/render/gl/Programs.h"
 
+#include <type_traits>
+
 #include "platform/core/Log.h"
+#include "platform/render/gl/GlWork.h"
+#include "platform/render/gl/ProgramCache.h"
 #include "platform/render/gl/Shaders.h"
 
 namespace lapline::gl {
@@ -64,19 +68,25 @@ bool Programs::init(std::string& error) {
   return true;
 }
 
-GLuint Programs::buildMidFrame(const char* program, unsigned bits) {
+GLuint Programs::build(const char* program, unsigned bits) {
   if (broken_.count({program, bits})) return 0;
   std::string error;
-  // A software GL holds the pass drawn so far (its binned triangles) until it is finished;
-  // finished first, that memory serves the compiler's, rather than both at once at the
-  // frame's peak. Only the frames that meet a new program wait.
-  glFinish();
   GLuint id = buildProgram(*findShaderProgram(program), contextDialect(), error, bits);
   if (!id) {
     broken_.insert({program, bits});
     Log::error(error);
   }
   return id;
+}
+
+GLuint Programs::buildMidFrame(const char* program, unsigned bits) {
+  if (broken_.count({program, bits})) return 0;
+  ++glWork().programsInFrame;
+  // A software GL holds the pass drawn so far (its binned triangles) until it is finished;
+  // finished first, that memory serves the compiler's, rather than both at once at the
+  // frame's peak. Only the frames that meet a new program wait.
+  glFinish();
+  return build(program, bits);
 }
 
 template <class P>
@@ -98,6 +108,18 @@ P* Programs::onDemand(std::unique_ptr<P>& slot, const char* program) {
   return slot.get();
 }
 
+template <class P>
+void Programs::prepareVariants(std::unordered_map<unsigned, P>& variants, const char* program, const std::set<unsigned>& wanted) {
+  for (auto it = variants.begin(); it != variants.end();) it = wanted.count(it->first) ? std::next(it) : variants.erase(it);
+  for (unsigned bits : wanted) {
+    if (variants.count(bits)) continue;
+    if (GLuint id = build(program, bits)) {
+      ++glWork().programsAhead;
+      variants.emplace(bits, P(id));
+    }
+  }
+}
+
 const LinkedProgram<BlurUniforms>* Programs::blur() { return onDemand(blur_, "blur"); }
 const LinkedProgram<FlareUniforms>* Programs::flare() { return onDemand(flare_, "flare"); }
 const LinkedProgram<FlatUniforms>* Programs::flat() { return onDemand(flat_, "flat"); }
@@ -105,13 +127,55 @@ const LinkedProgram<FlatUniforms>* Programs::effects() { return onDemand(effects
 LitProgram* Programs::lit(unsigned bits, uint64_t frame) { return variant(lit_, "lit", bits, frame); }
 PostProgram* Programs::post(unsigned bits, uint64_t frame) { return variant(post_, "post", bits, frame); }
 
-void Programs::releaseVariantsNotUsedIn(uint64_t frame) {
-  auto drop = [frame](auto& variants) {
-    for (auto it = variants.begin(); it != variants.end();)
-      it = it->second.lastFrame == frame ? std::next(it) : variants.erase(it);
+void Programs::prepare(const WantedPrograms& wanted) {
+  prepareVariants(lit_, "lit", wanted.lit);
+  prepareVariants(post_, "post", wanted.post);
+  auto ahead = [this](auto& slot, const char* program) {
+    if (slot) return;
+    using P = typename std::remove_reference_t<decltype(slot)>::element_type;
+    if (GLuint id = build(program, 0)) {
+      ++glWork().programsAhead;
+      slot = std::make_unique<P>(id);
+    }
   };
-  drop(lit_);
-  drop(post_);
+  if (wanted.blur) ahead(blur_, "blur");
+  if (wanted.flat) ahead(flat_, "flat");
+  if (wanted.effects) ahead(effects_, "effects");
+}
+
+std::vector<std::pair<const char*, unsigned>> Programs::everyVariant() {
+  std::vector<std::pair<const char*, unsigned>> all;
+  // A flat (minimap) draw takes only the vertex colours besides UNLIT; every other part
+  // combines with every other.
+  for (unsigned bits = 0; bits < (1u << kLitFeatureCount); ++bits)
+    if (!(bits & kLitUnlit) || (bits & ~unsigned(kLitUnlit | kLitVertexColors)) == 0) all.emplace_back("lit", bits);
+  for (unsigned bits = 0; bits < (1u << kPostFeatureCount); ++bits) all.emplace_back("post", bits);
+  all.emplace_back("blur", 0u);
+  all.emplace_back("flat", 0u);
+  all.emplace_back("effects", 0u);
+  return all;
+}
+
+bool Programs::storeNextMissing() {
+  if (!ProgramCache::storing()) return false;
+  static const std::vector<std::pair<const char*, unsigned>> all = everyVariant();
+  const GlslDialect dialect = contextDialect();
+  while (nextToStore_ < all.size()) {
+    const auto [name, bits] = all[nextToStore_++];
+    const ShaderProgramSource& src = *findShaderProgram(name);
+    if (broken_.count({name, bits}) || programCached(src, dialect, bits)) continue;
+    if (GLuint id = build(name, bits)) {
+      glDeleteProgram(id);
+      ++glWork().programsStored;
+    }
+    return true;
+  }
+  return false;
+}
+
+GlWork& glWork() {
+  static GlWork work;
+  return work;
 }
 
 }  // namespace lapline::gl

@@ -5,6 +5,7 @@
 #include <string>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "platform/render/gl/GlObjects.h"
 
@@ -57,11 +58,22 @@ struct LinkedProgram {
 using LitProgram = LinkedProgram<LitUniforms>;
 using PostProgram = LinkedProgram<PostUniforms>;
 
-// The renderer's programs. "depth" and "sky" are built at start-up; the lit and post variants
-// when a frame first needs them (start-up builds only what the first frame draws), and so are
-// the blur and the editor's lines, which most frames never draw: each program holds the better
-// part of a megabyte of the driver's. A program that does not build is logged once and not
-// tried again; its pass is left out.
+// The variants a scene can draw with: what Programs::prepare builds before the scene's first
+// frame draws.
+struct WantedPrograms {
+  std::set<unsigned> lit, post;  // feature bits (kLit…, kPost…)
+  std::set<unsigned> litBlended; // of `lit`, those a transparent part is drawn with (blended)
+  bool blur = false;             // a camera carries a BlurEffect
+  bool flat = false;             // world texts or the editor's lines
+  bool effects = false;          // smoke, dust, sparks and skid marks (a SceneEffects)
+};
+
+// The renderer's programs. "depth" and "sky" are built at start-up; the lit and post variants,
+// the blur and the editor's lines when a scene is loaded, for what it can draw (each program
+// holds the better part of a megabyte of the driver's, so a scene keeps only its own). A
+// program a frame still meets unbuilt is built on the spot and counted (GlWork::programsInFrame):
+// the hitch that preparing the scene avoids. A program that does not build is logged once and
+// not tried again; its pass is left out.
 class Programs {
  public:
   // Builds the start-up programs; false with the reason.
@@ -80,17 +92,30 @@ class Programs {
   LitProgram* lit(unsigned bits, uint64_t frame);
   PostProgram* post(unsigned bits, uint64_t frame);
 
-  // Drops the variants not asked for in `frame`; one asked for later is built again.
-  void releaseVariantsNotUsedIn(uint64_t frame);
+  // A new scene's programs: builds every one in `wanted` that is not built yet and drops the
+  // variants it does not name (the blur and the lines stay once built: one each).
+  void prepare(const WantedPrograms& wanted);
   int variantCount() const { return static_cast<int>(lit_.size() + post_.size()); }
+
+  // Every program a scene may want, by name and feature bits: what a first start builds behind
+  // the menu into the program cache.
+  static std::vector<std::pair<const char*, unsigned>> everyVariant();
+  // One step of that: builds the next program of everyVariant() that the program cache lacks
+  // (which writes its file) and drops it at once, so that a later scene loads it from the file
+  // instead of compiling it in its load. At most one program a call; false once the cache holds
+  // every one or keeps none.
+  bool storeNextMissing();
 
  private:
   // A program first needed in the middle of a frame; 0 when it does not build.
   GLuint buildMidFrame(const char* program, unsigned bits);
+  GLuint build(const char* program, unsigned bits);
   template <class P>
   P* variant(std::unordered_map<unsigned, P>& variants, const char* program, unsigned bits, uint64_t frame);
   template <class P>
   P* onDemand(std::unique_ptr<P>& slot, const char* program);
+  template <class P>
+  void prepareVariants(std::unordered_map<unsigned, P>& variants, const char* program, const std::set<unsigned>& wanted);
 
   std::unique_ptr<LinkedProgram<DepthUniforms>> depth_;
   std::unique_ptr<LinkedProgram<SkyUniforms>> sky_;
@@ -103,6 +128,7 @@ class Programs {
   std::unordered_map<unsigned, LitProgram> lit_;
   std::unordered_map<unsigned, PostProgram> post_;
   std::set<std::pair<std::string, unsigned>> broken_;  // (program, bits) that did not build: logged once
+  size_t nextToStore_ = 0;  // into everyVariant(): the ones before it are in the cache
 };
 
 }  // namespace lapline::gl

@@ -5,13 +5,16 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <set>
 #include <utility>
 #include <stb_easy_font.h>
 #include <stb_image_write.h>
 
 #include "platform/core/Log.h"
+#include "platform/render/BlurEffect.h"
 #include "platform/render/Camera.h"
 #include "platform/render/EditorDraw.h"
+#include "platform/render/MotionBlur.h"
 #include "platform/render/RenderQuality.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/SceneEffects.h"
@@ -64,6 +67,16 @@ void normalMatrix(const Mat4& m, float out[9]) {
 }
 
 Renderer* gActive = nullptr;
+
+// The lit variant's bits that come from a material: a flat (minimap) draw's all, the others'
+// before the shadow and the point lights, which depend on where the draw stands.
+unsigned materialBits(const Material& m, bool flatPass) {
+  unsigned bits = m.vertexColors ? unsigned(kLitVertexColors) : 0u;
+  if (flatPass) return bits | kLitUnlit;
+  if (m.noise > 0) bits |= kLitNoise;
+  if (m.clearcoat > 0) bits |= kLitCoat;
+  return bits;
+}
 
 // How far a screen camera sees: its far plane, nearer at a lower quality (the fog, which
 // follows the far plane, closes in with it, so nothing pops out of clear air).
@@ -135,12 +148,15 @@ struct Renderer::Impl {
   GlBuffer lineVbo;
   uint64_t frameNumber = 0;
   uint64_t sceneSerial = 0;      // the scene of the last frame
-  bool releaseVariants = false;  // at the end of a new scene's first frame
   uint64_t litPasses = 0;
   FrameStats* stats = nullptr;
 
   bool init(std::string& error);
-  void gather(Scene* s);
+  void gather(Scene* s, int width, int height, bool toScreen);
+  void prepareScene(Scene& s, int width, int height, bool toScreen);
+  void warmLit(const WantedPrograms& wanted);
+  WantedPrograms wantedBy(const FrameScene& every, bool blur, bool motion) const;
+  void prepareTextureCameras(const FrameScene& every);
   const CameraView* mainView() const;
   void drawTextureCameras();
   Mat4 drawScreenCameras(const CameraView* mainView, int width, int height, float aspect, bool editorOverlay, PassTimer& timer);
@@ -175,13 +191,98 @@ bool Renderer::Impl::init(std::string& error) {
   return true;
 }
 
-void Renderer::Impl::gather(Scene* s) {
+void Renderer::Impl::gather(Scene* s, int width, int height, bool toScreen) {
+  if (s && s->serial() != sceneSerial) prepareScene(*s, width, height, toScreen);
   scene.gather(s, meshes, frameNumber);
   effects = s ? SceneEffects::find(*s) : nullptr;
-  if (!s || s->serial() == sceneSerial) return;
+}
+
+// A new scene, in its first frame (the end of its load): everything it can come to draw is read,
+// uploaded and built now (every model, program variant and target of its render components,
+// enabled or not), and what the scene before it used alone goes, so that no frame of a race
+// reads a file or builds a program.
+void Renderer::Impl::prepareScene(Scene& s, int width, int height, bool toScreen) {
+  scene.gatherEvery(s, meshes, frameNumber);
   if (sceneSerial && meshes.releaseModelsNotIn(frameNumber)) shadow.forget();
-  releaseVariants = sceneSerial != 0;
-  sceneSerial = s->serial();
+  sceneSerial = s.serial();
+  bool blur = false, motion = false;
+  for (const CameraView& v : scene.cameras) {
+    blur = blur || v.camera->gameObject().getComponent<BlurEffect>();
+    motion = motion || v.camera->gameObject().getComponent<MotionBlur>();
+  }
+  WantedPrograms wanted = wantedBy(scene, blur, motion);
+  wanted.effects = SceneEffects::find(s) != nullptr;
+  programs.prepare(wanted);
+  prepareTextureCameras(scene);
+  warmLit(wanted);
+  post.prepare(blur, motion, width, height, toScreen, wanted.post, frameNumber, emptyVao.get(), programs, state);
+}
+
+// Every variant a draw of `every`'s items can ask for (Impl::drawLit's choice of bits): each
+// material with and without the shadow where anything casts one, with and without the point
+// lights where the scene has any, and flat where a camera draws into a texture; the post pass's
+// for the cameras' effects (`blur`, `motion`: a camera carries a BlurEffect, a MotionBlur).
+WantedPrograms Renderer::Impl::wantedBy(const FrameScene& every, bool blur, bool motion) const {
+  WantedPrograms w;
+  const bool casts = std::any_of(every.items.begin(), every.items.end(), [](const DrawItem& it) { return it.casts; });
+  const bool toTexture = std::any_of(every.cameras.begin(), every.cameras.end(),
+                                     [](const CameraView& v) { return v.camera->targetTexture.isSet(); });
+  const bool points = !every.points.empty();
+  for (const DrawItem& it : every.items) {
+    const unsigned bits = materialBits(it.material, false);
+    for (unsigned shadowBit : {0u, casts ? unsigned(kLitShadow) : 0u})
+      for (unsigned pointsBit : {0u, points ? unsigned(kLitPoints) : 0u}) {
+        w.lit.insert(bits | shadowBit | pointsBit);
+        if (it.material.transparent) w.litBlended.insert(bits | shadowBit | pointsBit);
+      }
+    if (toTexture) w.lit.insert(materialBits(it.material, true));
+  }
+  w.blur = blur;
+  w.post = PostEffects::variantsFor(blur, motion);
+  w.flat = !every.texts.empty();
+  return w;
+}
+
+// One draw with each lit variant in each state its passes draw with (opaque; blended for a
+// transparent part; flat into a camera's texture), into scratch targets of the formats those
+// passes draw into: a software GL compiles a program's machine code for each such state and
+// format at its first draw, which would otherwise fall in the middle of the race. What the
+// cube covers there is thrown away with the targets.
+void Renderer::Impl::warmLit(const WantedPrograms& wanted) {
+  const LitPass pass{++litPasses, Mat4::identity(), Vector3::zero(), Vector3::forward(), 1000.0f, false};
+  const GpuMesh& cube = *meshes.cube();
+  auto drawWith = [&](unsigned bits, const PassState& st) {
+    state.apply(st);
+    if (useLit(bits, pass)) glDrawElements(GL_TRIANGLES, cube.count, cube.indexType, nullptr);
+  };
+  PassState blended = pass::kOpaque;
+  blended.blend = true;
+  blended.depthWrite = false;
+  for (TargetDepth depth : {TargetDepth::Depth24Stencil8, TargetDepth::Depth24}) {
+    const bool flat = depth == TargetDepth::Depth24;
+    ColorTarget scratch;
+    makeColorTarget(scratch, "warm-up", 4, 4, depth);
+    glViewport(0, 0, 4, 4);
+    glBindVertexArray(cube.vao.get());
+    for (unsigned bits : wanted.lit) {
+      if (((bits & kLitUnlit) != 0) != flat) continue;
+      drawWith(bits, pass::kOpaque);
+      if (wanted.litBlended.count(bits)) drawWith(bits, blended);
+    }
+  }
+  glBindVertexArray(0);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+// The textures of the scene's cameras that draw into one (the minimap), made now; those of
+// cameras the scene does not have go.
+void Renderer::Impl::prepareTextureCameras(const FrameScene& every) {
+  std::set<std::string> names;
+  for (const CameraView& v : every.cameras)
+    if (v.camera->targetTexture.isSet()) names.insert(v.camera->targetTexture.name);
+  for (auto it = textures.begin(); it != textures.end();) it = names.count(it->first) ? std::next(it) : textures.erase(it);
+  for (const std::string& name : names)
+    makeColorTarget(textures[name].target, "camera texture", kTextureCameraSizePx, kTextureCameraSizePx, TargetDepth::Depth24);
 }
 
 // The screen camera whose view the shadow and the effects follow: the one tagged "MainCamera",
@@ -284,12 +385,8 @@ void Renderer::Impl::drawLit(const LitPass& pass, const Camera& cam, const Frust
       it.mesh = meshes.cube();
     }
     const Material& m = it.material;
-    unsigned bits = m.vertexColors ? unsigned(kLitVertexColors) : 0u;
-    if (flatPass) {
-      bits |= kLitUnlit;
-    } else {
-      if (m.noise > 0) bits |= kLitNoise;
-      if (m.clearcoat > 0) bits |= kLitCoat;
+    unsigned bits = materialBits(m, flatPass);
+    if (!flatPass) {
       // What lies outside the shadow map's box, or where no caster's shadow can fall, receives
       // no shadow: its variant reads no map.
       if (shadow.falls(item)) bits |= kLitShadow;
@@ -565,7 +662,7 @@ void Renderer::renderFrame(Scene* scene, int width, int height, bool toScreen) {
   width = std::max(width, 1);
   height = std::max(height, 1);
   d.state.forget();  // the widgets' drawer set state of its own since the last frame
-  d.gather(scene);
+  d.gather(scene, width, height, toScreen);
   stats_.cameras = static_cast<int>(d.scene.cameras.size());
   PassTimer timer(timePasses);
   const CameraView* main = d.mainView();
@@ -596,12 +693,6 @@ void Renderer::renderFrame(Scene* scene, int width, int height, bool toScreen) {
   d.post.run(d.picture.color.get(), pictureW, pictureH, main, d.scene.sunToward, mainVp, width, height, toScreen,
              d.frameNumber, d.emptyVao.get(), d.programs, d.state, stats_);
   timer.lap(&stats_.postMs);
-  // Like the models, the program variants the new scene's first frame did not use go (each
-  // holds a megabyte or more of the driver's); one asked for later is built again.
-  if (d.releaseVariants) {
-    d.releaseVariants = false;
-    d.programs.releaseVariantsNotUsedIn(d.frameNumber);
-  }
   stats_.models = d.meshes.modelCount();
   stats_.variants = d.programs.variantCount();
   d.state.apply(pass::kScreen);  // what the widgets and the copy to the window expect
@@ -642,6 +733,8 @@ void Renderer::presentToScreen(int drawableWidth, int drawableHeight) {
   glBlitFramebuffer(0, 0, f.width, f.height, 0, 0, drawableWidth, drawableHeight, GL_COLOR_BUFFER_BIT, GL_LINEAR);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
+
+bool Renderer::buildOneAhead() { return impl_->programs.storeNextMissing(); }
 
 unsigned Renderer::textureOf(const std::string& name) const {
   auto it = impl_->textures.find(name);

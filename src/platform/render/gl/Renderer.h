@@ -70,6 +70,10 @@ class Renderer {
   // a frame drawn to the screen.
   void presentToScreen(int drawableWidth, int drawableHeight);
 
+  // Behind the menu of a first start: builds one more of the programs any scene may want into
+  // the program cache, where the tracks' loads find it; false once none is left to build.
+  bool buildOneAhead();
+
   unsigned textureOf(const std::string& renderTextureName) const;
   const FrameStats& stats() const { return stats_; }
 

@@ -523,17 +523,29 @@ GLuint compileStage(GLenum stage, const std::string& text, std::string& error) {
   return sh;
 }
 
-}  // namespace
-
-unsigned buildProgram(const ShaderProgramSource& src, GlslDialect dialect, std::string& error, unsigned features) {
+// The variant's defines, and its features' names for messages (" (SHADOW, POINTS)").
+std::vector<const char*> variantDefines(const ShaderProgramSource& src, unsigned features, std::string& variant) {
   std::vector<const char*> defines;
-  std::string variant;
   for (size_t i = 0; i < src.features.size(); ++i)
     if (features & (1u << i)) {
       defines.push_back(src.features[i]);
       variant += std::string(variant.empty() ? " (" : ", ") + src.features[i];
     }
   if (!variant.empty()) variant += ")";
+  return defines;
+}
+
+}  // namespace
+
+bool programCached(const ShaderProgramSource& src, GlslDialect dialect, unsigned features) {
+  std::string variant;
+  const std::vector<const char*> defines = variantDefines(src, features, variant);
+  return ProgramCache::has(shaderText(src.vertex, dialect, false, defines), shaderText(src.fragment, dialect, true, defines));
+}
+
+unsigned buildProgram(const ShaderProgramSource& src, GlslDialect dialect, std::string& error, unsigned features) {
+  std::string variant;
+  const std::vector<const char*> defines = variantDefines(src, features, variant);
   const std::string vertexText = shaderText(src.vertex, dialect, false, defines);
   const std::string fragmentText = shaderText(src.fragment, dialect, true, defines);
   if (GLuint cached = ProgramCache::load(vertexText, fragmentText)) return cached;

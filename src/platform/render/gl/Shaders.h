@@ -48,5 +48,7 @@ std::string shaderText(const char* body, GlslDialect dialect, bool fragment, con
 // Compiles and links the variant with these feature bits on the current context; 0 with the
 // compiler's message (naming the variant) in `error`.
 unsigned buildProgram(const ShaderProgramSource& src, GlslDialect dialect, std::string& error, unsigned features = 0);
+// Whether the program cache (ProgramCache) holds that variant.
+bool programCached(const ShaderProgramSource& src, GlslDialect dialect, unsigned features = 0);
 
 }  // namespace lapline::gl
