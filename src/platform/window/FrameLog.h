@@ -13,8 +13,9 @@ class Scene;
 
 // Writes a line to stderr for each frame slower than a threshold, with what it spent its time
 // on and what the renderer built in it, to find the causes of hitches:
-//   frame 1834 in Track1, 28.41 s into the scene: 94.2 ms (events 0.1, engine 3.1, picture 80.0,
-//   layers 2.0, present 9.0); built in the frame: 1 program; ahead: 0 programs; 0 models; 0 targets
+//   frame 1834 in Track1, 28.41 s into the scene: 94.2 ms (events 0.1, engine 3.1, present 9.0,
+//   picture 80.0, layers 2.0, send 0.1); built in the frame: 1 program; ahead: 0 programs,
+//   0 stored programs; 0 models; 0 targets
 // On with `--frame-log MS` in the window, or LAPLINE_FRAME_LOG=MS for any run that draws.
 class FrameLog {
  public:

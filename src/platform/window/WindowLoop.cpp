@@ -153,6 +153,7 @@ struct WindowRun {
   int code = 0;
   std::optional<QualityChooser> chooser;  // a player's window without --quality
   FrameLog log;
+  bool swapPending = false;   // the last frame is drawn and sent, not yet shown
   bool buildingAhead = true;  // programs are left that the program cache lacks (as far as known)
   bool builtAhead = false;    // the last frame also compiled a program behind the menu
 };
@@ -210,6 +211,13 @@ bool runWindowFrame(WindowRun& r) {
   engine.runFrame(std::clamp(dt, 0.0, 0.25));
   if (engine.quitRequested() && !r.shooting) return false;
   r.log.phase("engine");
+  // The last frame is shown only now: it was sent to the GL at the end of the last call, and the
+  // events and the game ran while a software GL's threads still drew it (the swap waits for them).
+  if (r.swapPending) {
+    r.s.window->swap();
+    r.swapPending = false;
+    r.log.phase("present");
+  }
 
   int w = 0, h = 0;
   r.s.window->drawableSize(w, h);
@@ -230,8 +238,8 @@ bool runWindowFrame(WindowRun& r) {
     return false;
   }
   r.s.renderer->presentToScreen(w, h);
-  r.s.window->swap();
-  r.log.phase("present");
+  r.swapPending = true;
+  r.log.phase("send");
   buildBehindTheMenu(r);
   r.log.end(engine.activeScene());
   return !lastFrame;

@@ -28,9 +28,10 @@ struct WindowRunOptions {
   std::optional<QualityPreset> quality;
 };
 
-// The game in a window: events to the layers and the input, one engine frame, the picture,
-// the layers, an optional screenshot, present, pace. Returns the exit code: 2 when no window
-// or GL context can be made (the message says how to run headless).
+// The game in a window: events to the layers and the input, one engine frame, the last frame
+// shown (its swap comes after the game, which overlaps the GL's drawing of it), the picture, the
+// layers, an optional screenshot, the frame sent to the GL, pace. Returns the exit code: 2 when
+// no window or GL context can be made (the message says how to run headless).
 int runWindowLoop(Engine& engine, const WindowRunOptions& o);
 
 // Renders the active scene (and the layers) offscreen and writes it as a PNG: the scenario's

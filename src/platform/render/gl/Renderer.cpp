@@ -35,6 +35,7 @@
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/system/FileBytes.h"
+#include "platform/system/FreedMemory.h"
 
 namespace lapline::gl {
 namespace {
@@ -662,6 +663,7 @@ void Renderer::renderFrame(Scene* scene, int width, int height, bool toScreen) {
   width = std::max(width, 1);
   height = std::max(height, 1);
   d.state.forget();  // the widgets' drawer set state of its own since the last frame
+  const bool preparedScene = scene && scene->serial() != d.sceneSerial;
   d.gather(scene, width, height, toScreen);
   stats_.cameras = static_cast<int>(d.scene.cameras.size());
   PassTimer timer(timePasses);
@@ -698,6 +700,8 @@ void Renderer::renderFrame(Scene* scene, int width, int height, bool toScreen) {
   d.state.apply(pass::kScreen);  // what the widgets and the copy to the window expect
   glBindVertexArray(0);
   glUseProgram(0);
+  // The scene before this one and what the GL held for it alone are gone now.
+  if (preparedScene) giveBackFreedMemory();
 }
 
 std::vector<uint8_t> Renderer::readFrame(int& width, int& height) const {
@@ -726,12 +730,15 @@ std::vector<uint8_t> Renderer::readFrame(int& width, int& height) const {
 }
 
 void Renderer::presentToScreen(int drawableWidth, int drawableHeight) {
-  if (impl_->post.frameOnScreen()) return;
-  const ColorTarget& f = impl_->post.frame();
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, f.fbo.get());
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-  glBlitFramebuffer(0, 0, f.width, f.height, 0, 0, drawableWidth, drawableHeight, GL_COLOR_BUFFER_BIT, GL_LINEAR);
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  if (!impl_->post.frameOnScreen()) {
+    const ColorTarget& f = impl_->post.frame();
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, f.fbo.get());
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, f.width, f.height, 0, 0, drawableWidth, drawableHeight, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  }
+  // A software GL starts drawing the frame's last pass now rather than at the swap.
+  glFlush();
 }
 
 bool Renderer::buildOneAhead() { return impl_->programs.storeNextMissing(); }

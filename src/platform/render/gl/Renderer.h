@@ -66,8 +66,9 @@ class Renderer {
   void renderFrame(Scene* scene, int width, int height, bool toScreen = false);
   // The frame as RGBA rows from the top (after the layers drew on it).
   std::vector<uint8_t> readFrame(int& width, int& height) const;
-  // Copies the frame to the window's own frame buffer (before the swap); nothing to do after
-  // a frame drawn to the screen.
+  // Copies the frame to the window's own frame buffer (nothing to copy after a frame drawn to
+  // the screen) and sends it to the GL, so that what the caller does before the swap (the next
+  // frame's events and game) overlaps the GL's drawing.
   void presentToScreen(int drawableWidth, int drawableHeight);
 
   // Behind the menu of a first start: builds one more of the programs any scene may want into
