@@ -12,22 +12,58 @@
 #include <string>
 
 #include "platform/render/RenderQuality.h"
+#include "app/StartOrder.h"
+#include "app/scenario/Autopilot.h"
 #include "platform/render/gl/ProgramCache.h"
 #include "platform/render/gl/Renderer.h"
-#include "app/StartOrder.h"
 #include "platform/scene/Engine.h"
+#include "platform/scene/Scene.h"
+#include "platform/store/Store.h"
+#include "platform/ui/Button.h"
+#include "platform/vehicle/CarController.h"
 #include "platform/window/GlWindow.h"
 #include "platform/window/WindowLayer.h"
+#include "race/CheckpointsLaps.h"
+#include "state/LoadingScene.h"
+#include "state/StaticVars.h"
 
 namespace lapline::bench {
 
-// The process's peak resident memory so far (VmHWM), in kB; 0 where /proc cannot say.
-inline long peakResidentKb() {
+// A field of /proc/self/status in kB (VmRSS: resident now; VmHWM: the peak so far); 0 where
+// /proc cannot say.
+inline long statusKb(const char* field) {
   std::ifstream in("/proc/self/status");
   std::string line;
+  const std::string key = std::string(field) + ":";
   while (std::getline(in, line))
-    if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+    if (line.rfind(key, 0) == 0) return std::stol(line.substr(key.size()));
   return 0;
+}
+inline long peakResidentKb() { return statusKb("VmHWM"); }
+
+// A returning player's season race of `laps` laps on the track of build index `track`: loaded,
+// its first frame run by `frame()`, the race-start offer declined, `driver` on the track's route.
+// The player's car, or null with the reason in `error`.
+template <class Frame>
+CarController* startSeasonRace(Engine& engine, int track, int laps, Frame frame, Autopilot& driver, std::string& error) {
+  Store::setInt("FirstRace", 1);
+  StaticVars::seasonGame = true;
+  CheckpointsLaps::totalLaps = laps;
+  LoadingScene::sceneNum = track;
+  if (std::string e = engine.loadSceneNow(track); !e.empty()) {
+    error = e;
+    return nullptr;
+  }
+  frame();
+  Scene& race = *engine.activeScene();
+  if (SceneObject* decline = race.find("/Canvas/RaceStartOffer/NoThanks")) decline->getComponent<Button>()->click();
+  SceneObject* player = race.find("/PlayerCar");
+  CarController* car = player ? player->getComponent<CarController>() : nullptr;
+  if (!car || !driver.takeRoute(race)) {
+    error = "the track has no player's car or route";
+    return nullptr;
+  }
+  return car;
 }
 
 // The quality preset a benchmark draws at: `--quality low|medium|high` among its arguments

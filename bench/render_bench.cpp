@@ -205,24 +205,14 @@ int main(int argc, char** argv) {
   }
 
   // A returning player's three-lap season race, the race-start offer declined.
-  Store::setInt("FirstRace", 1);
-  StaticVars::seasonGame = true;
-  CheckpointsLaps::totalLaps = 3;
-  LoadingScene::sceneNum = track;
-  if (std::string e = engine.loadSceneNow(track); !e.empty()) {
-    std::fprintf(stderr, "render_bench: %s\n", e.c_str());
-    return 1;
-  }
-  frame();
-  Scene& race = *engine.activeScene();
-  if (SceneObject* decline = race.find("/Canvas/RaceStartOffer/NoThanks")) decline->getComponent<Button>()->click();
-  SceneObject* player = race.find("/PlayerCar");
   Autopilot driver;
-  CarController* car = player ? player->getComponent<CarController>() : nullptr;
-  if (!car || !driver.takeRoute(race)) {
-    std::fprintf(stderr, "render_bench: the fixture race has no player's car or route\n");
+  std::string error;
+  CarController* car = bench::startSeasonRace(engine, track, 3, frame, driver, error);
+  if (!car) {
+    std::fprintf(stderr, "render_bench: the fixture race: %s\n", error.c_str());
     return 1;
   }
+  SceneObject* player = &car->gameObject();
   auto* body = player->getComponent<RigidBody>();
   for (int f = 0; f < 60 * 20 && body->constraints != RigidbodyConstraints::None; ++f) frame();
   Figures raceFig = measure(kRaceFrames, [&] { car->setScriptedInput(driver.drive(*car)); });

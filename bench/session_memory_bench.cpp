@@ -15,23 +15,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <unistd.h>
 #include <vector>
 
 #include "GlBenchWorld.h"
-#include "app/scenario/Autopilot.h"
 #include "platform/render/gl/Renderer.h"
 #include "platform/scene/Engine.h"
-#include "platform/scene/Scene.h"
-#include "platform/store/Store.h"
-#include "platform/ui/Button.h"
 #include "platform/vehicle/CarController.h"
 #include "platform/window/WindowLayer.h"
 #include "race/CheckpointsLaps.h"
-#include "state/LoadingScene.h"
-#include "state/StaticVars.h"
 
 using namespace lapline;
 
@@ -40,16 +33,6 @@ namespace {
 constexpr int kW = 1280, kH = 720;
 constexpr double kStep = 1.0 / 60;
 constexpr int kMaxLapSteps = 60 * 180;
-
-// A field of /proc/self/status in kB (VmRSS, VmHWM).
-long statusKb(const char* field) {
-  std::ifstream in("/proc/self/status");
-  std::string line;
-  const std::string key = std::string(field) + ":";
-  while (std::getline(in, line))
-    if (line.rfind(key, 0) == 0) return std::stol(line.substr(key.size()));
-  return 0;
-}
 
 }  // namespace
 
@@ -93,7 +76,7 @@ int main(int argc, char** argv) {
   };
   auto row = [&](const char* what) {
     const struct mallinfo2 m = mallinfo2();
-    std::printf("%-10s %7.1f %7.1f %8.1f %8.1f %6d %8d\n", what, statusKb("VmRSS") / 1024.0, statusKb("VmHWM") / 1024.0,
+    std::printf("%-10s %7.1f %7.1f %8.1f %8.1f %6d %8d\n", what, bench::statusKb("VmRSS") / 1024.0, bench::statusKb("VmHWM") / 1024.0,
                 m.uordblks / 1048576.0, (m.arena + m.hblkhd) / 1048576.0, renderer.stats().models, renderer.stats().variants);
     std::fflush(stdout);
   };
@@ -103,22 +86,11 @@ int main(int argc, char** argv) {
   row("menu");
   for (int r = 0; r < races; ++r) {
     const int track = tracks[static_cast<size_t>(r) % tracks.size()];
-    Store::setInt("FirstRace", 1);
-    StaticVars::seasonGame = true;
-    CheckpointsLaps::totalLaps = 1;
-    LoadingScene::sceneNum = track;
-    if (std::string e = engine.loadSceneNow(track); !e.empty()) {
-      std::fprintf(stderr, "session_memory_bench: track %d: %s\n", track, e.c_str());
-      return 1;
-    }
-    frame();
-    Scene& race = *engine.activeScene();
-    if (SceneObject* decline = race.find("/Canvas/RaceStartOffer/NoThanks")) decline->getComponent<Button>()->click();
-    SceneObject* player = race.find("/PlayerCar");
     Autopilot driver;
-    CarController* car = player ? player->getComponent<CarController>() : nullptr;
-    if (!car || !driver.takeRoute(race)) {
-      std::fprintf(stderr, "session_memory_bench: track %d has no player's car or route\n", track);
+    std::string error;
+    CarController* car = bench::startSeasonRace(engine, track, 1, frame, driver, error);
+    if (!car) {
+      std::fprintf(stderr, "session_memory_bench: track %d: %s\n", track, error.c_str());
       return 1;
     }
     for (int s = 0; s < kMaxLapSteps && CheckpointsLaps::completedLaps < 1; ++s) {

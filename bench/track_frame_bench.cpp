@@ -141,30 +141,25 @@ int main(int argc, char** argv) {
               "p99", "worst", "cpu", "calls", "main", "shadow", "minimap", "max", "peak", "frames");
   int failures = 0;
   for (int track : tracks) {
-    Store::setInt("FirstRace", 1);
-    StaticVars::seasonGame = true;
-    CheckpointsLaps::totalLaps = 2;
-    LoadingScene::sceneNum = track;
     double cpu0 = cpuMs();
     auto t0 = Clock::now();
-    if (std::string e = engine.loadSceneNow(track); !e.empty()) {
-      std::fprintf(stderr, "track_frame_bench: track %d: %s\n", track, e.c_str());
-      return 1;
-    }
-    double loadMs = ms(Clock::now() - t0), loadCpu = cpuMs() - cpu0;
-    t0 = Clock::now();
-    frame();
-    double firstMs = ms(Clock::now() - t0);
-
-    Scene& race = *engine.activeScene();
-    if (SceneObject* decline = race.find("/Canvas/RaceStartOffer/NoThanks")) decline->getComponent<Button>()->click();
-    SceneObject* player = race.find("/PlayerCar");
+    double loadMs = 0, loadCpu = 0, firstMs = 0;
+    // The load timed apart from its first frame.
+    auto firstFrame = [&]() {
+      loadMs = ms(Clock::now() - t0), loadCpu = cpuMs() - cpu0;
+      t0 = Clock::now();
+      frame();
+      firstMs = ms(Clock::now() - t0);
+    };
     Autopilot driver;
-    CarController* car = player ? player->getComponent<CarController>() : nullptr;
-    if (!car || !driver.takeRoute(race)) {
-      std::fprintf(stderr, "track_frame_bench: track %d has no player's car or route\n", track);
+    std::string error;
+    CarController* car = bench::startSeasonRace(engine, track, 2, firstFrame, driver, error);
+    if (!car) {
+      std::fprintf(stderr, "track_frame_bench: track %d: %s\n", track, error.c_str());
       return 1;
     }
+    SceneObject* player = &car->gameObject();
+    Scene& race = *engine.activeScene();
     auto* body = player->getComponent<RigidBody>();
 
     std::vector<Sample> samples;

@@ -121,6 +121,7 @@ void WidgetLayerRenderer::releaseGlObjects() {
   program_ = vao_ = vbo_ = ebo_ = fontTexture_ = 0;
   projection_ = -1;
   vboBytes_ = eboBytes_ = 0;
+  cameraTextureDrawn_ = false;
 }
 
 void WidgetLayerRenderer::shutdown() {
@@ -276,11 +277,38 @@ void WidgetLayerRenderer::setDrawState(const ImDrawData& data, int fbW, int fbH)
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
 }
 
+// The widgets draw the font atlas and the cameras' textures (the minimap, made by the renderer
+// as an RGBA8 target with linear filtering): a software GL compiles the program's machine code
+// for each kind of texture at its first draw, which for the minimap's came in the first seconds
+// of a race. One draw of a triangle with no area, over a texture of that kind, does it with the
+// first frame's widgets. Needs the widgets' draw state set.
+void WidgetLayerRenderer::drawOnceWithACameraTexture() {
+  GLuint texture = 0;
+  glGenTextures(1, &texture);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  const uint32_t pixel = 0;
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, &pixel);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  const ImDrawVert none[3] = {};
+  upload(GL_ARRAY_BUFFER, vboBytes_, none, sizeof none);
+  pointAttributes(0);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glDeleteTextures(1, &texture);
+}
+
 void WidgetLayerRenderer::drawLists(const ImDrawData& data) {
   const ImVec2 scale = data.FramebufferScale, origin = data.DisplayPos;
   const int fbW = static_cast<int>(data.DisplaySize.x * scale.x), fbH = static_cast<int>(data.DisplaySize.y * scale.y);
   if (fbW <= 0 || fbH <= 0) return;
   setDrawState(data, fbW, fbH);
+  if (!cameraTextureDrawn_) {
+    cameraTextureDrawn_ = true;
+    drawOnceWithACameraTexture();
+  }
   for (int n = 0; n < data.CmdListsCount; ++n) {
     const ImDrawList& list = *data.CmdLists[n];
     if (list.VtxBuffer.Size == 0 || list.IdxBuffer.Size == 0) continue;

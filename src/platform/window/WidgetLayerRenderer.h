@@ -47,6 +47,7 @@ class WidgetLayerRenderer {
   bool makeGlObjects();
   void releaseGlObjects();
   void drawLists(const ImDrawData& data);
+  void drawOnceWithACameraTexture();
   void setDrawState(const ImDrawData& data, int framebufferWidth, int framebufferHeight);
   ImGuiContext* context_ = nullptr;
   unsigned fontTexture_ = 0;  // the atlas (GL name)
@@ -56,6 +57,7 @@ class WidgetLayerRenderer {
   float fontScale_ = -1;
   WidgetFonts fonts_;
   double lastBuildMs_ = 0;
+  bool cameraTextureDrawn_ = false;  // drawOnceWithACameraTexture has run on this context
 };
 
 }  // namespace lapline
