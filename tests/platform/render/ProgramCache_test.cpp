@@ -12,9 +12,13 @@
 #include <functional>
 
 #include "platform/core/Fnv1a.h"
+#include "platform/render/Materials.h"
+#include "platform/render/gl/GlWork.h"
 #include "platform/render/gl/Programs.h"
 #include "platform/render/gl/Renderer.h"
 #include "platform/render/gl/Shaders.h"
+#include "platform/scene/Scene.h"
+#include "platform/scene/SceneObject.h"
 #include "platform/window/GlWindow.h"
 #include "support/HiddenWindow.h"
 #include "support/HostileFiles.h"
@@ -88,7 +92,10 @@ TEST_F(ProgramCacheTest, AWarmStartDrawsTheSamePictureFromTheCachedPrograms) {
   EXPECT_EQ(ProgramCache::counts().loaded, 0);
   const int stored = ProgramCache::counts().stored;
   const std::vector<uint8_t> warm = picture();
-  EXPECT_EQ(ProgramCache::counts().loaded, stored);  // every program of the same frame, none compiled
+  // Every program it builds is loaded, none compiled: the start-up's and those the scene drew
+  // with the first time (not the variants it could have asked for and did not).
+  EXPECT_GT(ProgramCache::counts().loaded, 2);
+  EXPECT_LE(ProgramCache::counts().loaded, stored);
   EXPECT_EQ(ProgramCache::counts().stored, stored);
   EXPECT_EQ(ProgramCache::counts().refused, 0);
   EXPECT_TRUE(cold == warm);
@@ -127,6 +134,43 @@ TEST_F(ProgramCacheTest, BuildingAheadFillsTheCacheOneProgramAFrame) {
   EXPECT_GT(ProgramCache::counts().loaded, 4);
   EXPECT_EQ(ProgramCache::counts().stored, 0) << "nothing compiled";
   EXPECT_FALSE(later->buildOneAhead());
+}
+
+// A scene's next load builds the variants its loads drew with, not every one its materials could
+// ask for; one it meets later is built once in the frame and known from then on.
+TEST_F(ProgramCacheTest, ASceneBuildsWhatItsEarlierLoadsDrewWith) {
+  MaterialTable::clear();
+  MaterialTable::loadText(R"({"coat": {"baseColor": [0.8, 0.1, 0.1, 1], "clearcoat": 1}})", "test");
+  test::TestWorld w;
+  auto load = [&](const char* name) -> Scene& {
+    return w.loadText(R"({"objects": [
+      {"name": "Cam", "tag": "MainCamera", "position": [0, 1, -4], "components": [{"type": "Camera"}]},
+      {"name": "Box", "components": [{"type": "MeshRenderer", "mesh": "cube"}]},
+      {"name": "Coated", "active": false, "position": [2, 0, 0], "components": [{"type": "MeshRenderer", "mesh": "cube", "material": "coat"}]}
+    ]})", name);
+  };
+  std::string err;
+  auto r = gl::Renderer::create(LAPLINE_FIXTURES, err);
+  ASSERT_TRUE(r) << err;
+  auto draw = [&](Scene& s) {
+    r->renderFrame(&s, 64, 48);
+    return r->stats().variants;
+  };
+  const int everything = draw(load("A"));  // never drawn before: every variant it can ask for
+  draw(load("B"));
+  const int drawnWith = draw(load("A"));
+  EXPECT_LT(drawnWith, everything) << "the hidden coated box's variants wait";
+  Scene& a = w.scene();
+  const int inFrames = gl::glWork().programsInFrame;
+  a.find("/Coated")->setActive(true);
+  EXPECT_GT(draw(a), drawnWith);
+  EXPECT_EQ(gl::glWork().programsInFrame, inFrames + 1) << "built once, when first drawn";
+  draw(load("B"));
+  Scene& again = load("A");
+  again.find("/Coated")->setActive(true);
+  draw(again);
+  EXPECT_EQ(gl::glWork().programsInFrame, inFrames + 1) << "known since, so built with the load";
+  MaterialTable::clear();
 }
 
 TEST_F(ProgramCacheTest, ADamagedOrForeignFileIsRefusedAndWrittenAgain) {

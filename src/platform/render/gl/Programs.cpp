@@ -156,6 +156,20 @@ std::vector<std::pair<const char*, unsigned>> Programs::everyVariant() {
   return all;
 }
 
+std::set<std::pair<std::string, unsigned>> Programs::drawn() const {
+  std::set<std::pair<std::string, unsigned>> out;
+  for (const auto& [bits, p] : lit_)
+    if (p.lastFrame) out.emplace("lit", bits);
+  for (const auto& [bits, p] : post_)
+    if (p.lastFrame) out.emplace("post", bits);
+  return out;
+}
+
+void Programs::markUndrawn() {
+  for (auto& [bits, p] : lit_) p.lastFrame = 0;
+  for (auto& [bits, p] : post_) p.lastFrame = 0;
+}
+
 bool Programs::storeNextMissing() {
   if (!ProgramCache::storing()) return false;
   static const std::vector<std::pair<const char*, unsigned>> all = everyVariant();

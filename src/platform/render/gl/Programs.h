@@ -51,7 +51,7 @@ template <class Uniforms>
 struct LinkedProgram {
   GlProgram id;
   Uniforms u;
-  uint64_t lastFrame = 0;  // the frame it was last asked for in (variants)
+  uint64_t lastFrame = 0;  // the frame it was last asked for in (variants); 0: not since markUndrawn
   uint64_t pass = 0;       // the pass whose per-pass uniforms it holds (lit variants)
   explicit LinkedProgram(GLuint linked) : id(linked), u(linked) {}
 };
@@ -96,6 +96,9 @@ class Programs {
   // variants it does not name (the blur and the lines stay once built: one each).
   void prepare(const WantedPrograms& wanted);
   int variantCount() const { return static_cast<int>(lit_.size() + post_.size()); }
+  // The variants asked for since the last markUndrawn(), as (program, bits).
+  std::set<std::pair<std::string, unsigned>> drawn() const;
+  void markUndrawn();
 
   // Every program a scene may want, by name and feature bits: what a first start builds behind
   // the menu into the program cache.

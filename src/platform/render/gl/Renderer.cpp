@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <optional>
 #include <set>
 #include <utility>
 #include <stb_easy_font.h>
@@ -21,6 +22,7 @@
 #include "platform/render/RenderTargets.h"
 #include "platform/render/WorldText.h"
 #include "platform/render/gl/ColorTarget.h"
+#include "platform/render/gl/DrawnVariants.h"
 #include "platform/render/gl/Culling.h"
 #include "platform/render/gl/FrameScene.h"
 #include "platform/render/gl/GlState.h"
@@ -149,6 +151,7 @@ struct Renderer::Impl {
   GlBuffer lineVbo;
   uint64_t frameNumber = 0;
   uint64_t sceneSerial = 0;      // the scene of the last frame
+  std::string sceneName;         // and its name
   uint64_t litPasses = 0;
   FrameStats* stats = nullptr;
 
@@ -156,6 +159,7 @@ struct Renderer::Impl {
   void gather(Scene* s, int width, int height, bool toScreen);
   void prepareScene(Scene& s, int width, int height, bool toScreen);
   void warmLit(const WantedPrograms& wanted);
+  static void keepDrawn(WantedPrograms& wanted, const DrawnVariants::Set& drawn);
   WantedPrograms wantedBy(const FrameScene& every, bool blur, bool motion) const;
   void prepareTextureCameras(const FrameScene& every);
   const CameraView* mainView() const;
@@ -203,9 +207,11 @@ void Renderer::Impl::gather(Scene* s, int width, int height, bool toScreen) {
 // enabled or not), and what the scene before it used alone goes, so that no frame of a race
 // reads a file or builds a program.
 void Renderer::Impl::prepareScene(Scene& s, int width, int height, bool toScreen) {
+  if (sceneSerial) DrawnVariants::add(sceneName, programs.drawn());
   scene.gatherEvery(s, meshes, frameNumber);
   if (sceneSerial && meshes.releaseModelsNotIn(frameNumber)) shadow.forget();
   sceneSerial = s.serial();
+  sceneName = s.name();
   bool blur = false, motion = false;
   for (const CameraView& v : scene.cameras) {
     blur = blur || v.camera->gameObject().getComponent<BlurEffect>();
@@ -213,10 +219,12 @@ void Renderer::Impl::prepareScene(Scene& s, int width, int height, bool toScreen
   }
   WantedPrograms wanted = wantedBy(scene, blur, motion);
   wanted.effects = SceneEffects::find(s) != nullptr;
+  if (const std::optional<DrawnVariants::Set> drawn = DrawnVariants::of(s.name())) keepDrawn(wanted, *drawn);
   programs.prepare(wanted);
   prepareTextureCameras(scene);
   warmLit(wanted);
   post.prepare(blur, motion, width, height, toScreen, wanted.post, frameNumber, emptyVao.get(), programs, state);
+  programs.markUndrawn();  // the warm-up's draws are not the scene's
 }
 
 // Every variant a draw of `every`'s items can ask for (Impl::drawLit's choice of bits): each
@@ -273,6 +281,16 @@ void Renderer::Impl::warmLit(const WantedPrograms& wanted) {
   }
   glBindVertexArray(0);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+// Of the variants the scene can ask for, those its earlier loads drew with.
+void Renderer::Impl::keepDrawn(WantedPrograms& wanted, const DrawnVariants::Set& drawn) {
+  auto keep = [&](std::set<unsigned>& bits, const char* program) {
+    for (auto it = bits.begin(); it != bits.end();) it = drawn.count({program, *it}) ? std::next(it) : bits.erase(it);
+  };
+  keep(wanted.lit, "lit");
+  keep(wanted.litBlended, "lit");
+  keep(wanted.post, "post");
 }
 
 // The textures of the scene's cameras that draw into one (the minimap), made now; those of
@@ -646,6 +664,7 @@ Renderer::Renderer() : impl_(std::make_unique<Impl>()) { impl_->stats = &stats_;
 
 Renderer::~Renderer() {
   if (gActive == this) gActive = nullptr;
+  if (impl_->sceneSerial) DrawnVariants::add(impl_->sceneName, impl_->programs.drawn());
 }
 
 std::unique_ptr<Renderer> Renderer::create(const std::string& assetsDir, std::string& error) {
