@@ -33,8 +33,10 @@ void PostEffects::prepare(bool blur, bool motion, int w, int h, bool toScreen, c
   if (blur) makeBlurTargets(w, h);
   if (!toScreen) makeColorTarget(frame_, "frame", w, h, TargetDepth::None);
   const GLuint out = toScreen ? 0 : frame_.fbo.get();
-  ColorTarget source;  // what the programs read: a texture of the picture's kind
-  makeColorTarget(source, "warm-up", 4, 4, TargetDepth::None);
+  // What the programs read: a texture of the picture's kind, its sides no power of two like the
+  // picture's (the software GL's machine code differs for those).
+  ColorTarget source;
+  makeColorTarget(source, "warm-up", 3, 3, TargetDepth::None);
   glBindFramebuffer(GL_FRAMEBUFFER, out);
   glViewport(0, 0, 1, 1);
   state.apply(pass::kScreen);
