@@ -153,6 +153,7 @@ std::vector<std::pair<const char*, unsigned>> Programs::everyVariant() {
   all.emplace_back("blur", 0u);
   all.emplace_back("flat", 0u);
   all.emplace_back("effects", 0u);
+  all.emplace_back("flare", 0u);
   return all;
 }
 
