@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "app/RaceCommandRun.h"
+#include "support/TempDir.h"
 
 namespace lapline {
 namespace {
@@ -45,12 +46,15 @@ TEST(CommandLineTest, AWriteThatFailsIsAnErrorNamingTheFile) {
     std::string args;
     std::string said;
   };
+  // The windowed screenshot gets a data folder of its own: the player's default one may be held
+  // by a game running beside the tests.
+  test::TempDir data("lapline-cli-data");
   const std::vector<Row> rows{
       {"race --headless --track 1 --laps 1 --autopilot --frames 30 --report /dev/full",
        "the report: cannot write /dev/full: No space left on device"},
       {"race --headless --track 1 --laps 1 --autopilot --frames 30 --report /nonexistent/r.json",
        "the report: cannot write /nonexistent/r.json"},
-      {"--screenshot /dev/full --frames 1", "the picture: cannot write /dev/full: No space left on device"},
+      {"--screenshot /dev/full --frames 1 --data-dir " + data.path.string(), "the picture: cannot write /dev/full: No space left on device"},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.args);
