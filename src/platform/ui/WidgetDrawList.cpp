@@ -25,6 +25,7 @@ struct Frame {
   std::unordered_set<const SceneObject*> toggleGraphics;
   std::unordered_set<const Text*> placeholders;
   const Text* editedText = nullptr;
+  const Text* editedPlaceholder = nullptr;  // shown while the edited text is empty
   int caret = -1;
 };
 
@@ -65,7 +66,7 @@ void hover(WidgetShape& s) {
 
 std::vector<WidgetShape> WidgetDrawList::build(Scene& scene, int screenWidth, int screenHeight) {
   std::vector<WidgetShape> out;
-  Frame f{screenWidth, screenHeight, uiScale(screenWidth, screenHeight), {}, {}, nullptr, -1};
+  Frame f{screenWidth, screenHeight, uiScale(screenWidth, screenHeight), {}, {}, nullptr, nullptr, -1};
   const auto& components = scene.orderedComponents();
   for (Component* c : components) {
     if (auto* t = dynamic_cast<Toggle*>(c); t && !t->destroyed())
@@ -76,6 +77,8 @@ std::vector<WidgetShape> WidgetDrawList::build(Scene& scene, int screenWidth, in
       if (field->isFocused()) {
         f.editedText = field->textComponent.tryGet();
         f.caret = static_cast<int>(field->caret());
+        if (SceneObject* p = field->placeholder.tryGet(); p && p->activeSelf() && f.editedText && f.editedText->text.empty())
+          f.editedPlaceholder = p->getComponent<Text>();
       }
     }
   }
@@ -110,7 +113,10 @@ std::vector<WidgetShape> WidgetDrawList::build(Scene& scene, int screenWidth, in
       for (float stop : t->tabStops) s.tabStops.push_back(stop * f.scale);
       s.slant = t->slant;
       s.placeholder = f.placeholders.count(t) > 0;
-      if (t == f.editedText) s.caret = std::min<int>(f.caret, static_cast<int>(t->text.size()));
+      // An empty field's caret stands at the start of its placeholder, not across its middle
+      // (a centred empty text's place).
+      if (t == f.editedText && !f.editedPlaceholder) s.caret = std::min<int>(f.caret, static_cast<int>(t->text.size()));
+      if (t == f.editedPlaceholder) s.caret = 0;
       if (const SceneObject* parent = obj.parent()) {
         WidgetShape control;
         if (controlState(*parent, control)) {

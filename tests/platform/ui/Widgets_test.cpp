@@ -70,6 +70,36 @@ TEST(WidgetsTest, DrawListScalesNestedRectsInSceneOrder) {
   EXPECT_EQ(WidgetDrawList::build(s, 1920, 720)[0].rect, (UiRect{420, 50, 400, 300}));
 }
 
+// A focused field's caret: at the start of its placeholder while the field is empty (a centred
+// empty text would put it across the placeholder's middle), in its text once something is typed.
+TEST(WidgetsTest, AnEmptyFieldsCaretStandsAtItsPlaceholdersStart) {
+  test::TestWorld w;
+  Scene& s = w.loadText(R"({"objects": [
+    {"name": "F", "components": [{"type": "Image", "rect": [0, 0, 400, 60]},
+                                 {"type": "InputField", "textComponent": "/F/Text", "placeholder": "/F/Hint"}],
+     "children": [
+      {"name": "Text", "components": [{"type": "Text", "rect": [0, 0, 400, 60], "alignment": "MiddleCenter"}]},
+      {"name": "Hint", "components": [{"type": "Text", "rect": [0, 0, 400, 60], "text": "Your name", "alignment": "MiddleCenter"}]}]}]})");
+  auto* f = s.find("/F")->getComponent<InputField>();
+  ASSERT_TRUE(f->focus());
+  auto caretOf = [&](const char* path) {
+    const SceneObject* o = s.find(path);
+    for (const WidgetShape& sh : WidgetDrawList::build(s, 1280, 720))
+      if (sh.object == o) return sh.caret;
+    return -2;
+  };
+  EXPECT_EQ(caretOf("/F/Hint"), 0);
+  EXPECT_EQ(caretOf("/F/Text"), -1);
+  // Typed (the scenario's way leaves focus), shown as the field's late update shows it, focused
+  // again: the caret at the text's end.
+  ASSERT_TRUE(f->playerType("Al"));
+  f->onLateFrame();
+  ASSERT_TRUE(f->focus());
+  EXPECT_EQ(caretOf("/F/Hint"), -2) << "the placeholder is hidden";
+  EXPECT_EQ(caretOf("/F/Text"), 2);
+  f->endEdit(false);
+}
+
 // A backdrop or dimming that covers the reference screen covers the whole window at any
 // aspect ratio; anything smaller keeps the reference's shape, centred.
 TEST(WidgetsTest, AFullScreenPictureCoversTheWholeWindow) {
