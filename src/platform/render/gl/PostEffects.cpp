@@ -17,19 +17,17 @@
 
 namespace lapline::gl {
 
-std::set<unsigned> PostEffects::variantsFor(bool blur, bool motion) {
+std::set<unsigned> PostEffects::variantsFor(bool motion) {
   // FXAA drops out under a blur, under the speed blur and at a picture smaller than the frame
   // (a lower quality), so the variant without it is always among them.
-  (void)blur;
   std::set<unsigned> bits;
   for (unsigned fxaa : {0u, unsigned(kPostFxaa)})
     for (unsigned m : {0u, motion ? unsigned(kPostMotion) : 0u}) bits.insert(fxaa | m);
   return bits;
 }
 
-void PostEffects::prepare(bool blur, bool motion, int w, int h, bool toScreen, const std::set<unsigned>& variants,
+void PostEffects::prepare(bool blur, int w, int h, bool toScreen, const std::set<unsigned>& variants,
                           uint64_t frameNumber, GLuint emptyVao, Programs& programs, GlStateCache& state) {
-  (void)motion;
   if (blur) makeBlurTargets(w, h);
   if (!toScreen) makeColorTarget(frame_, "frame", w, h, TargetDepth::None);
   const GLuint out = toScreen ? 0 : frame_.fbo.get();

@@ -32,14 +32,14 @@ class PostEffects {
   // The post program's variants a scene can ask for: with and without FXAA (a blur, the speed
   // blur and a smaller picture each leave it out), each with the speed blur where a camera
   // carries it.
-  static std::set<unsigned> variantsFor(bool blur, bool motion);
+  static std::set<unsigned> variantsFor(bool motion);
   // A new scene's targets, made before its first frame: the blur's halves and the frame for
   // `width` × `height`. Then one draw with each of the post programs in `variants`, and one with
   // the flare's, into the target the pass writes (the window with `toScreen`), over one pixel
   // that the frame's own pass draws again: a software GL compiles a program's machine code for
   // the target's format and blend state at its first draw, which would otherwise fall in the
   // middle of the race.
-  void prepare(bool blur, bool motion, int width, int height, bool toScreen, const std::set<unsigned>& variants,
+  void prepare(bool blur, int width, int height, bool toScreen, const std::set<unsigned>& variants,
                uint64_t frameNumber, GLuint emptyVao, Programs& programs, GlStateCache& state);
 
   const ColorTarget& frame() const { return frame_; }

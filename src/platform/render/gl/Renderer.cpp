@@ -223,7 +223,7 @@ void Renderer::Impl::prepareScene(Scene& s, int width, int height, bool toScreen
   programs.prepare(wanted);
   prepareTextureCameras(scene);
   warmLit(wanted);
-  post.prepare(blur, motion, width, height, toScreen, wanted.post, frameNumber, emptyVao.get(), programs, state);
+  post.prepare(blur, width, height, toScreen, wanted.post, frameNumber, emptyVao.get(), programs, state);
   programs.markUndrawn();  // the warm-up's draws are not the scene's
 }
 
@@ -247,7 +247,7 @@ WantedPrograms Renderer::Impl::wantedBy(const FrameScene& every, bool blur, bool
     if (toTexture) w.lit.insert(materialBits(it.material, true));
   }
   w.blur = blur;
-  w.post = PostEffects::variantsFor(blur, motion);
+  w.post = PostEffects::variantsFor(motion);
   w.flat = !every.texts.empty();
   return w;
 }
