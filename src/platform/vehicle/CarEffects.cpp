@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <nlohmann/json.hpp>
 
 #include "platform/audio/AudioBackend.h"
 #include "platform/core/LayerTable.h"
@@ -14,9 +13,9 @@
 #include "platform/render/SceneEffects.h"
 #include "platform/scene/AppHooks.h"
 #include "platform/scene/Engine.h"
+#include "platform/scene/FieldCodec.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneObject.h"
-#include "platform/system/FileBytes.h"
 #include "platform/vehicle/CarController.h"
 
 namespace lapline {
@@ -41,20 +40,6 @@ constexpr CarEffects::PuffRecipe kDust{.perSecond = 16, .lift = 0.25f, .spread =
                                        .size1Gain = 1.5f, .gravity = 0.5f, .drag = 1.2f, .shade = 0.92f,
                                        .shadeSpread = 0.12f, .alpha = 0.45f, .alphaGain = 0.35f};
 
-// A display colour from "#rrggbb"; false for anything else.
-bool parseHex(const std::string& s, Color& out) {
-  if (s.size() != 7 || s[0] != '#') return false;
-  unsigned v = 0;
-  for (size_t i = 1; i < 7; ++i) {
-    char c = s[i];
-    int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
-    if (d < 0) return false;
-    v = v * 16 + static_cast<unsigned>(d);
-  }
-  out = Color(((v >> 16) & 255) / 255.0f, ((v >> 8) & 255) / 255.0f, (v & 255) / 255.0f, 1);
-  return true;
-}
-
 // The verge colour of the track this scene was written from (its "tracks/NAME.track.json"
 // beside the scene's "NAME.scene.json"): the ground the dust comes from. A grass verge throws
 // up the earth under it, so a dark or green verge leans to earth; snow stays snow. Lightened,
@@ -66,14 +51,20 @@ Color dustOf(const Scene& scene) {
   const std::string suffix = ".scene.json";
   if (!e || file.size() <= suffix.size() || file.compare(file.size() - suffix.size(), suffix.size(), suffix) != 0)
     return kDefaultDust;
-  auto text = FileBytes::read(e->config().assetsDir + "/tracks/" + file.substr(0, file.size() - suffix.size()) + ".track.json",
-                              FileBytes::kSettingsBytes);
-  if (!text) return kDefaultDust;
+  Json j;
+  if (!readJsonFile(e->config().assetsDir + "/tracks/" + file.substr(0, file.size() - suffix.size()) + ".track.json", j)
+           .empty() ||
+      !j.is_object() || !j.contains("palette") || !j["palette"].is_object())
+    return kDefaultDust;
   Color verge;
-  auto j = nlohmann::json::parse(*text, nullptr, false);
-  if (j.is_discarded() || !j.is_object() || !j.contains("palette") || !j["palette"].is_object()) return kDefaultDust;
   const auto& pal = j["palette"];
-  if (!pal.contains("verge") || !pal["verge"].is_string() || !parseHex(pal["verge"].get<std::string>(), verge)) return kDefaultDust;
+  if (!pal.contains("verge") || !pal["verge"].is_string()) return kDefaultDust;
+  try {
+    ReadContext ctx;
+    FieldCodec<Color>::read(verge, pal["verge"], ctx);  // "#rrggbb", as the track files write it
+  } catch (const FieldError&) {
+    return kDefaultDust;
+  }
   const float luma = 0.3f * verge.r + 0.59f * verge.g + 0.11f * verge.b;
   const float earth = luma > 0.75f ? 0.1f : 0.7f;
   auto mixed = [&](float c, float e) { return c + (e - c) * earth; };
